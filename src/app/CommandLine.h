@@ -1,0 +1,41 @@
+// The command line of the `portico` program:
+//
+//   portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad] [--screenshot FILE]
+//           [--exit-after SECONDS] [--key-file FILE]
+//
+// Values only; any thread.
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace portico {
+
+enum class DeviceKind { iPhone8, iPhoneX, iPad };
+
+struct LaunchOptions {
+    std::filesystem::path bundle; // empty: the demo bundle of the build
+    std::filesystem::path home;   // empty: the default application home
+    DeviceKind device = DeviceKind::iPhone8;
+    std::filesystem::path screenshot; // empty: no screenshot
+    std::optional<double> exitAfter;  // seconds after which the program ends
+    std::filesystem::path keyFile;    // empty: the key of the bundle's build configuration
+    bool help = false;                // --help / -h: print the usage and stop
+};
+
+inline constexpr const char* kPorticoUsage =
+    "usage: portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad]\n"
+    "               [--screenshot FILE] [--exit-after SECONDS] [--key-file FILE]\n";
+
+// Reads argv[1..argc). Both "--name value" and "--name=value" are accepted. An unknown option, a
+// missing or empty value, an unknown device or an exit time that is not a positive number of seconds
+// is an error whose message names the argument.
+fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv);
+
+// "iphone8", "iphonex", "ipad".
+const char* deviceName(DeviceKind device);
+
+} // namespace portico
