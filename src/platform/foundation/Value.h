@@ -17,14 +17,20 @@ using Value = nlohmann::json;
 // optional sign and zeros, it starts with Y, y, T, t or 1-9. Missing, null and other types: false.
 bool boolValue(const Value& v);
 bool boolValue(std::string_view text);
+bool boolValue(const std::string& text); // texts and literals pick the text rules, not Value's
+bool boolValue(const char* text);
 
 // Integer: leading blanks, optional sign, decimal digits; "12abc" → 12, "abc" → 0, 5.7 → 5.
 std::int64_t intValue(const Value& v);
 std::int64_t intValue(std::string_view text);
+std::int64_t intValue(const std::string& text);
+std::int64_t intValue(const char* text);
 
 // Float: the longest leading decimal number of a text; 0 when there is none.
 double floatValue(const Value& v);
 double floatValue(std::string_view text);
+double floatValue(const std::string& text);
+double floatValue(const char* text);
 
 // "%@" text: 123 → "123", 1.5 → "1.5", true → "1", a text as it is, missing/null → "(null)",
 // lists and dictionaries as compact JSON.

@@ -1,0 +1,233 @@
+#include "platform/foundation/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace portico::fnd {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t i = 0) {
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+// Truncates toward zero and saturates at the ends of the 64-bit range; NaN is 0.
+std::int64_t clampToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
+} // namespace
+
+bool boolValue(std::string_view text) {
+    std::size_t i = skipBlanks(text);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    if (i >= text.size()) return false;
+    char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+bool boolValue(const Value& v) {
+    switch (v.type()) {
+    case Value::value_t::boolean:
+        return v.get<bool>();
+    case Value::value_t::number_integer:
+        return v.get<std::int64_t>() != 0;
+    case Value::value_t::number_unsigned:
+        return v.get<std::uint64_t>() != 0;
+    case Value::value_t::number_float:
+        return v.get<double>() != 0.0;
+    case Value::value_t::string:
+        return boolValue(std::string_view(v.get_ref<const std::string&>()));
+    default:
+        return false;
+    }
+}
+
+std::int64_t intValue(std::string_view text) {
+    std::size_t i = skipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate as a negative number so that the minimum fits; saturate on overflow.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t acc = 0;
+    bool overflow = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        int digit = text[i] - '0';
+        if (overflow) continue;
+        if (acc < (kMin + digit) / 10) {
+            overflow = true;
+            continue;
+        }
+        acc = acc * 10 - digit;
+    }
+    if (overflow) return negative ? kMin : std::numeric_limits<std::int64_t>::max();
+    if (negative) return acc;
+    if (acc == kMin) return std::numeric_limits<std::int64_t>::max();
+    return -acc;
+}
+
+std::int64_t intValue(const Value& v) {
+    switch (v.type()) {
+    case Value::value_t::boolean:
+        return v.get<bool>() ? 1 : 0;
+    case Value::value_t::number_integer:
+        return v.get<std::int64_t>();
+    case Value::value_t::number_unsigned: {
+        std::uint64_t u = v.get<std::uint64_t>();
+        constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        return u > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
+    }
+    case Value::value_t::number_float:
+        return clampToInt(v.get<double>());
+    case Value::value_t::string:
+        return intValue(std::string_view(v.get_ref<const std::string&>()));
+    default:
+        return 0;
+    }
+}
+
+double floatValue(std::string_view text) {
+    std::size_t i = skipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // The longest leading decimal number: digits, an optional fraction, an optional exponent.
+    std::size_t start = i;
+    std::size_t intDigits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++intDigits;
+    }
+    std::size_t fracDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < text.size() && isDigit(text[j])) {
+            ++j;
+            ++fracDigits;
+        }
+        if (intDigits + fracDigits > 0) i = j;
+    }
+    if (intDigits + fracDigits == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        std::size_t expStart = j;
+        while (j < text.size() && isDigit(text[j]))
+            ++j;
+        if (j > expStart) i = j;
+    }
+    std::string_view number = text.substr(start, i - start);
+    double result = 0.0;
+    auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        // Either too large (infinity) or too small (zero); tell them apart by the exponent sign.
+        bool tiny =
+            number.find("e-") != std::string_view::npos || number.find("E-") != std::string_view::npos;
+        result = tiny ? 0.0 : HUGE_VAL;
+    } else if (ec != std::errc()) {
+        result = 0.0;
+    }
+    return negative ? -result : result;
+}
+
+double floatValue(const Value& v) {
+    switch (v.type()) {
+    case Value::value_t::boolean:
+        return v.get<bool>() ? 1.0 : 0.0;
+    case Value::value_t::number_integer:
+        return static_cast<double>(v.get<std::int64_t>());
+    case Value::value_t::number_unsigned:
+        return static_cast<double>(v.get<std::uint64_t>());
+    case Value::value_t::number_float:
+        return v.get<double>();
+    case Value::value_t::string:
+        return floatValue(std::string_view(v.get_ref<const std::string&>()));
+    default:
+        return 0.0;
+    }
+}
+
+std::string describe(const Value& v) {
+    switch (v.type()) {
+    case Value::value_t::null:
+    case Value::value_t::discarded:
+        return "(null)";
+    case Value::value_t::boolean:
+        return v.get<bool>() ? "1" : "0";
+    case Value::value_t::number_integer:
+        return std::to_string(v.get<std::int64_t>());
+    case Value::value_t::number_unsigned:
+        return std::to_string(v.get<std::uint64_t>());
+    case Value::value_t::number_float: {
+        double d = v.get<double>();
+        if (std::isnan(d)) return "nan";
+        if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+        if (ec != std::errc()) return "0";
+        return std::string(buffer, end);
+    }
+    case Value::value_t::string:
+        return v.get<std::string>();
+    default:
+        return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    }
+}
+
+bool boolValue(const std::string& text) {
+    return boolValue(std::string_view(text));
+}
+bool boolValue(const char* text) {
+    return text && boolValue(std::string_view(text));
+}
+std::int64_t intValue(const std::string& text) {
+    return intValue(std::string_view(text));
+}
+std::int64_t intValue(const char* text) {
+    return text ? intValue(std::string_view(text)) : 0;
+}
+double floatValue(const std::string& text) {
+    return floatValue(std::string_view(text));
+}
+double floatValue(const char* text) {
+    return text ? floatValue(std::string_view(text)) : 0.0;
+}
+
+const Value* find(const Value& dict, std::string_view key) {
+    if (!dict.is_object()) return nullptr;
+    auto it = dict.find(key);
+    if (it == dict.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+std::optional<std::string> textOf(const Value& dict, std::string_view key) {
+    const Value* entry = find(dict, key);
+    if (!entry) return std::nullopt;
+    if (entry->is_string()) return entry->get<std::string>();
+    // Booleans are numbers on the phone platform, so they describe as "1" and "0".
+    if (entry->is_number() || entry->is_boolean()) return describe(*entry);
+    return std::nullopt;
+}
+
+} // namespace portico::fnd
