@@ -1,0 +1,253 @@
+// The `portico` program and the demo server, run as the user runs them: the demo server on its
+// port, the app with the demo bundle writing a screenshot.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kDemoPort = 8787; // the demo settings' "MainUrl" points here
+
+// A child process that is ended (SIGTERM, then SIGKILL) when the holder goes.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args) {
+        std::vector<char*> argv;
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGTERM);
+            if (!waitFor(5s)) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+            }
+        }
+    }
+
+    bool started() const { return m_pid > 0; }
+    bool running() {
+        poll();
+        return m_pid > 0 && !m_status;
+    }
+    // The exit code once the child has ended within the time-out; -1 for a signal.
+    std::optional<int> waitFor(std::chrono::milliseconds timeout) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!poll() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+        }
+        return m_status;
+    }
+
+private:
+    bool poll() {
+        if (m_pid <= 0 || m_status) {
+            return m_status.has_value();
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return m_status.has_value();
+    }
+
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+bool portIsFree(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return free;
+}
+
+bool waitUntilAnswering(Child& server, int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(1);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline && server.running()) {
+        if (auto res = client.Get("/")) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+fs::path binary(const char* name) {
+    return fs::path(PORTICO_BINARY_DIR) / name;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "portico-app-XXXXXX").string();
+        m_path = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!m_path.empty()) {
+            fs::remove_all(m_path, ec);
+        }
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(GdkPixbuf* pixbuf, int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                      x * gdk_pixbuf_get_n_channels(pixbuf);
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+TEST(DemoServerTest, ServesTheSiteAndFixturesButNothingOutside) {
+    fs::path server = binary("tools/portico-demo-server");
+    if (!fs::exists(server)) {
+        GTEST_SKIP() << server << " is not built";
+    }
+    // A free port of our own: the server is started with --port.
+    int port = 0;
+    for (int candidate = 18787; candidate < 18887 && port == 0; ++candidate) {
+        port = portIsFree(candidate) ? candidate : 0;
+    }
+    ASSERT_NE(port, 0);
+    TempDir tmp;
+    fs::create_directories(tmp.path() / "fixtures" / "api");
+    std::ofstream(tmp.path() / "fixtures" / "api" / "version.json") << R"({"code":"200"})";
+    std::ofstream(tmp.path() / "secret.json") << R"({"secret":true})";
+
+    Child child({server.string(), "--port", std::to_string(port), "--root",
+                 std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site", "--fixtures",
+                 (tmp.path() / "fixtures").string()});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitUntilAnswering(child, port));
+
+    httplib::Client client("127.0.0.1", port);
+    auto index = client.Get("/");
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->status, 200);
+    EXPECT_NE(index->body.find("欢迎使用 Portico"), std::string::npos);
+    EXPECT_NE(index->get_header_value("Content-Type").find("text/html"), std::string::npos);
+
+    for (const char* path : {"/api/version", "/api/version.json"}) {
+        auto get = client.Get(path);
+        ASSERT_TRUE(get) << path;
+        EXPECT_EQ(get->status, 200) << path;
+        EXPECT_EQ(get->body, R"({"code":"200"})") << path;
+        EXPECT_NE(get->get_header_value("Content-Type").find("application/json"), std::string::npos);
+    }
+    auto post = client.Post("/api/version", "a=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->body, R"({"code":"200"})");
+
+    for (const char* path : {"/../secret", "/../secret.json", "/api/../../secret", "/missing"}) {
+        auto get = client.Get(path);
+        ASSERT_TRUE(get) << path;
+        EXPECT_EQ(get->status, 404) << path;
+        EXPECT_EQ(get->body.find("secret"), std::string::npos) << path;
+    }
+}
+
+TEST(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
+    fs::path app = binary("portico");
+    fs::path server = binary("tools/portico-demo-server");
+    fs::path bundle = binary("bundles/demo");
+    if (!fs::exists(app) || !fs::exists(server) || !fs::is_directory(bundle)) {
+        GTEST_SKIP() << "portico, the demo server or the demo bundle is not built";
+    }
+    if (!portIsFree(kDemoPort)) {
+        GTEST_SKIP() << "port " << kDemoPort << " is busy; the demo settings load their page from it";
+    }
+    Child demo({server.string(), "--port", std::to_string(kDemoPort), "--root",
+                std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(waitUntilAnswering(demo, kDemoPort));
+
+    TempDir tmp;
+    fs::path shot = tmp.path() / "shot.png";
+    Child portico({app.string(), "--bundle", bundle.string(), "--home", (tmp.path() / "home").string(),
+                   "--screenshot", shot.string(), "--exit-after", "30"});
+    ASSERT_TRUE(portico.started());
+    auto status = portico.waitFor(45s);
+    ASSERT_TRUE(status.has_value()) << "portico did not end";
+    EXPECT_EQ(*status, 0);
+    ASSERT_TRUE(fs::exists(shot));
+
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), &error);
+    ASSERT_NE(pixbuf, nullptr) << (error != nullptr ? error->message : "");
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int scale = width / 375;
+    EXPECT_GE(scale, 1);
+    EXPECT_EQ(width, 375 * scale);
+    EXPECT_EQ(height, 667 * scale);
+    if (scale >= 1 && width == 375 * scale && height == 667 * scale) {
+        // The demo's "NavBarBgColor" is 1E88E5; the bar lies below the 20-point status bar.
+        const Rgb kNavBar{0x1E, 0x88, 0xE5};
+        Rgb bar = pixelAt(pixbuf, 10 * scale, 40 * scale);
+        EXPECT_TRUE(near(bar, kNavBar)) << bar.r << "," << bar.g << "," << bar.b;
+        // The page below the bar is not one flat colour: the heading and text are drawn.
+        Rgb first = pixelAt(pixbuf, 0, 120 * scale);
+        bool varied = false;
+        for (int y = 70 * scale; y < height && !varied; y += 2) {
+            for (int x = 0; x < width && !varied; x += 2) {
+                varied = !near(pixelAt(pixbuf, x, y), first);
+            }
+        }
+        EXPECT_TRUE(varied) << "the page area is blank";
+    }
+    g_object_unref(pixbuf);
+}
+
+} // namespace
