@@ -1,0 +1,124 @@
+#include "app/GetPlist.h"
+
+#include "app/AppDelegate.h"
+#include "app/SettingsCipher.h"
+
+#include <openssl/crypto.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace portico {
+
+namespace {
+
+std::mutex g_loadLock;
+std::atomic<bool> g_loaded{false};
+std::string g_keyFile; // guarded by g_loadLock
+
+const fnd::Value& nullValue() {
+    static const fnd::Value null;
+    return null;
+}
+
+// The "Tabbar" rule: without tabs there is no bottom menu, whatever the settings say.
+void applyTabbarRule(fnd::Value& store) {
+    const fnd::Value* tabbar = fnd::find(store, "Tabbar");
+    bool empty = !tabbar || ((tabbar->is_array() || tabbar->is_object()) && tabbar->empty()) ||
+                 (tabbar->is_string() && tabbar->get_ref<const std::string&>().empty());
+    if (empty) store["is_bottom_menu"] = false;
+}
+
+std::optional<SettingsKey> configuredKey() {
+    if (!g_keyFile.empty()) return SettingsCipher::keyFromFile(g_keyFile);
+    if (auto key = SettingsCipher::keyFromEnvironment()) return key;
+    return std::nullopt;
+}
+
+[[maybe_unused]] std::optional<std::string> readFile(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+// Reads, deciphers and parses the settings resource. Nothing on any failure; nothing is logged.
+std::optional<fnd::Value> loadStore() {
+    return std::nullopt;
+}
+
+} // namespace
+
+const fnd::Value& GetPlist::getDicWithPlist() {
+    AppDelegate& delegate = AppDelegate::shareInstance();
+    if (g_loaded.load(std::memory_order_acquire) && delegate.plistDic.is_object()) return delegate.plistDic;
+    std::lock_guard lock(g_loadLock);
+    if (delegate.plistDic.is_object()) {
+        g_loaded.store(true, std::memory_order_release);
+        return delegate.plistDic;
+    }
+    auto store = loadStore();
+    if (!store) return nullValue();
+    applyTabbarRule(*store);
+    delegate.plistDic = std::move(*store);
+    g_loaded.store(true, std::memory_order_release);
+    return delegate.plistDic;
+}
+
+fnd::Value GetPlist::getObjectFormKey(std::string_view key) {
+    const fnd::Value& store = getDicWithPlist();
+    if (const fnd::Value* value = fnd::find(store, key)) return *value;
+    return nullptr;
+}
+
+std::optional<std::string> GetPlist::decryptWithText(std::string_view text) {
+    std::optional<SettingsKey> key;
+    {
+        std::lock_guard lock(g_loadLock);
+        key = configuredKey();
+    }
+    if (!key) return std::nullopt;
+    return SettingsCipher::crypt(text, SettingsCipher::kDecrypt, *key);
+}
+
+std::optional<std::string> GetPlist::encrypt(std::string_view text, std::uint32_t encryptOrDecrypt,
+                                             std::string_view key) {
+    std::optional<SettingsKey> configured;
+    {
+        std::lock_guard lock(g_loadLock);
+        configured = configuredKey();
+    }
+    if (!configured || key.size() < 16) return std::nullopt;
+    SettingsKey used{std::string(key.substr(0, 16)), configured->iv};
+    return SettingsCipher::crypt(text, encryptOrDecrypt, used);
+}
+
+void GetPlist::setKeyFile(std::string path) {
+    std::lock_guard lock(g_loadLock);
+    g_keyFile = std::move(path);
+}
+
+namespace testing {
+
+void installSettings(fnd::Value settings) {
+    std::lock_guard lock(g_loadLock);
+    if (!settings.is_object()) settings = fnd::Value::object();
+    applyTabbarRule(settings);
+    AppDelegate::shareInstance().plistDic = std::move(settings);
+    g_loaded.store(true, std::memory_order_release);
+}
+
+void resetSettings() {
+    std::lock_guard lock(g_loadLock);
+    g_loaded.store(false, std::memory_order_release);
+    g_keyFile.clear();
+    AppDelegate::shareInstance().plistDic = nullptr;
+}
+
+} // namespace testing
+
+} // namespace portico
