@@ -1,0 +1,175 @@
+#include "shell/PrimitiveTool.h"
+
+#include "app/GetPlist.h"
+#include "shell/GXViewController.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+namespace portico {
+
+namespace {
+
+std::mutex g_toolLock;
+std::unique_ptr<PrimitiveTool> g_tool;
+
+std::unique_ptr<icu::RegexPattern> compile(const icu::UnicodeString& expression, uint32_t flags) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(expression, flags, parseError, status));
+    if (U_FAILURE(status)) return nullptr;
+    return pattern;
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+const char* className(PrimitiveClass cls) {
+    switch (cls) {
+    case PrimitiveClass::MainViewController:
+        return "MainViewController";
+    case PrimitiveClass::ListViewController:
+        return "ListViewController";
+    case PrimitiveClass::PersonViewController:
+        return "PersonViewController";
+    case PrimitiveClass::ClassificationListViewController:
+        return "ClassificationListViewController";
+    case PrimitiveClass::None:
+        break;
+    }
+    return "";
+}
+
+PrimitiveTool& PrimitiveTool::shareInstance() {
+    std::lock_guard lock(g_toolLock);
+    if (!g_tool) g_tool = std::make_unique<PrimitiveTool>();
+    return *g_tool;
+}
+
+std::optional<std::string> PrimitiveTool::stringInterceptLink(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    if (text.back() == '/') return text.substr(0, text.size() - 1);
+    return text;
+}
+
+namespace regexpress {
+
+bool getRegExpressResult(const std::optional<std::string>& link, const std::optional<std::string>& pattern) {
+    if (!link || !pattern) return false;
+    if (pattern->find('*') == std::string::npos) return *link == *pattern;
+    auto compiled = compile(icu::UnicodeString::fromUTF8(*pattern), UREGEX_CASE_INSENSITIVE);
+    if (!compiled) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(*link);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher) return false;
+    const bool found = matcher->find(status);
+    return U_SUCCESS(status) && found;
+}
+
+std::string jiequRegExpressResult(const std::string& text, const std::string& pattern) {
+    if (text.empty() || pattern.empty()) return {};
+    // Indices count UTF-16 units, as the platform's strings do.
+    const icu::UnicodeString t = icu::UnicodeString::fromUTF8(text);
+    const icu::UnicodeString p = icu::UnicodeString::fromUTF8(pattern);
+    const int32_t star = p.indexOf(u'*');
+    if (star >= 0 && p.length() == star + 1) {
+        if (t.length() <= star) return {};
+        return utf8(t.tempSubString(star));
+    }
+    std::vector<icu::UnicodeString> pieces;
+    int32_t start = 0;
+    for (;;) {
+        const int32_t at = p.indexOf(u'*', start);
+        if (at < 0) {
+            pieces.push_back(p.tempSubString(start));
+            break;
+        }
+        pieces.push_back(p.tempSubString(start, at - start));
+        start = at + 1;
+    }
+    icu::UnicodeString expression;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size()) {
+            expression = icu::UnicodeString(u"(?<=") + pieces[i] + icu::UnicodeString(u").*.");
+        } else {
+            expression = expression + icu::UnicodeString(u"(?=") + pieces[i] + icu::UnicodeString(u")");
+        }
+    }
+    auto compiled = compile(expression, 0);
+    if (!compiled) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(t, status));
+    if (U_FAILURE(status) || !matcher) return {};
+    if (!matcher->find(status) || U_FAILURE(status)) return {};
+    icu::UnicodeString match = matcher->group(status);
+    if (U_FAILURE(status)) return {};
+    return utf8(match);
+}
+
+} // namespace regexpress
+
+std::array<std::string, 4> PrimitiveTool::configuredPatterns() {
+    static constexpr const char* kKeys[] = {"nativeMainMatchUrl", "nativeListMatchUrl",
+                                            "nativeMemberMatchUrl", "nativeLinkageMatchUrl"};
+    std::array<std::string, 4> patterns;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const fnd::Value value = GetPlist::getObjectFormKey(kKeys[i]);
+        if (value.is_string()) patterns[i] = value.get<std::string>();
+    }
+    return patterns;
+}
+
+PrimitiveClass PrimitiveTool::classOfPrimitiveWithLink(const std::string& link) const {
+    return classOfPrimitiveWithLink(link, configuredPatterns());
+}
+
+PrimitiveClass PrimitiveTool::classOfPrimitiveWithLink(const std::string& link,
+                                                       const std::array<std::string, 4>& patterns) {
+    static constexpr PrimitiveClass kClasses[] = {
+        PrimitiveClass::MainViewController, PrimitiveClass::ListViewController,
+        PrimitiveClass::PersonViewController, PrimitiveClass::ClassificationListViewController};
+    const auto cut = stringInterceptLink(link);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const auto pattern = stringInterceptLink(patterns[i]);
+        if (!pattern) continue; // an empty setting never matches
+        if (regexpress::getRegExpressResult(cut, pattern)) return kClasses[i];
+    }
+    return PrimitiveClass::None;
+}
+
+std::int64_t PrimitiveTool::numOfPrimitiveWithLink(const std::string& link,
+                                                   const GXViewController* controllers,
+                                                   const std::string& /*param*/) const {
+    if (!controllers) return 999;
+    std::vector<std::string> urls;
+    for (const auto& item : controllers->bottomItems)
+        urls.push_back(item.btn_url);
+    return returnClassNumWithClass(&urls, stringInterceptLink(link));
+}
+
+std::int64_t PrimitiveTool::returnClassNumWithClass(const std::vector<std::string>* tabUrls,
+                                                    const std::optional<std::string>& link) {
+    if (!tabUrls || !link) return 999;
+    for (std::size_t i = 0; i < tabUrls->size(); ++i)
+        if ((*tabUrls)[i] == *link) return static_cast<std::int64_t>(i);
+    return 999;
+}
+
+namespace testing {
+void resetPrimitiveTool() {
+    std::lock_guard lock(g_toolLock);
+    g_tool.reset();
+}
+} // namespace testing
+
+} // namespace portico
