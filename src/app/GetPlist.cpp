@@ -2,12 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/SettingsCipher.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Plist.h"
 
 #include <openssl/crypto.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace portico {
@@ -31,24 +31,39 @@ void applyTabbarRule(fnd::Value& store) {
     if (empty) store["is_bottom_menu"] = false;
 }
 
+// The bundle resource "Setting" of type "txt".
+std::string settingsResourcePath() {
+    return {};
+}
+
+// "settings.key" in the bundle folder.
+std::string bundleKeyPath() {
+    return {};
+}
+
 std::optional<SettingsKey> configuredKey() {
     if (!g_keyFile.empty()) return SettingsCipher::keyFromFile(g_keyFile);
     if (auto key = SettingsCipher::keyFromEnvironment()) return key;
-    return std::nullopt;
-}
-
-[[maybe_unused]] std::optional<std::string> readFile(const std::string& path) {
+    std::string path = bundleKeyPath();
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    return SettingsCipher::keyFromFile(path);
 }
 
-// Reads, deciphers and parses the settings resource. Nothing on any failure; nothing is logged.
+// Reads, deciphers and parses the settings resource. Nothing on any failure; nothing is logged and
+// the plaintext never leaves memory.
 std::optional<fnd::Value> loadStore() {
-    return std::nullopt;
+    std::optional<SettingsKey> key = configuredKey();
+    if (!key) return std::nullopt;
+    std::string path = settingsResourcePath();
+    if (path.empty()) return std::nullopt;
+    auto text = fnd::readFile(path);
+    if (!text) return std::nullopt;
+    auto plain = SettingsCipher::crypt(*text, SettingsCipher::kDecrypt, *key);
+    if (!plain) return std::nullopt;
+    auto parsed = fnd::plist::parse(*plain);
+    OPENSSL_cleanse(plain->data(), plain->size());
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return std::move(parsed.value());
 }
 
 } // namespace

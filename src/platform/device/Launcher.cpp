@@ -1,0 +1,69 @@
+#include "platform/device/Launcher.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+
+#include <mutex>
+
+namespace portico::device {
+
+namespace {
+
+class DesktopLauncher : public Launcher {
+public:
+    bool spawn(const std::vector<std::string>& argv) override {
+        if (argv.empty() || argv.front().empty()) return false;
+        std::vector<gchar*> args;
+        args.reserve(argv.size() + 1);
+        for (const auto& arg : argv)
+            args.push_back(const_cast<gchar*>(arg.c_str()));
+        args.push_back(nullptr);
+        GError* error = nullptr;
+        // No shell: the program gets exactly these arguments. Its output stays with ours, and the
+        // child is reaped by GLib.
+        gboolean ok = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                                    nullptr, &error);
+        if (error) g_error_free(error);
+        return ok;
+    }
+
+    bool openDefault(const std::string& uri) override {
+        if (uri.empty()) return false;
+        GError* error = nullptr;
+        gboolean ok = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+        if (error) g_error_free(error);
+        return ok;
+    }
+
+    bool programExists(const std::string& name) override {
+        if (name.empty() || name.find('/') != std::string::npos) return false;
+        gchar* path = g_find_program_in_path(name.c_str());
+        bool found = path != nullptr;
+        g_free(path);
+        return found;
+    }
+};
+
+std::mutex g_lock;
+std::unique_ptr<Launcher> g_installed;
+
+} // namespace
+
+std::unique_ptr<Launcher> makeDesktopLauncher() {
+    return std::make_unique<DesktopLauncher>();
+}
+
+Launcher& Launcher::shared() {
+    std::lock_guard lock(g_lock);
+    if (!g_installed) g_installed = makeDesktopLauncher();
+    return *g_installed;
+}
+
+std::unique_ptr<Launcher> Launcher::install(std::unique_ptr<Launcher> launcher) {
+    std::lock_guard lock(g_lock);
+    auto previous = std::move(g_installed);
+    g_installed = std::move(launcher);
+    return previous;
+}
+
+} // namespace portico::device

@@ -1,0 +1,50 @@
+// A Launcher for tests: records every request and answers from what the test set up.
+// Any thread (the records are locked).
+#pragma once
+
+#include "platform/device/Launcher.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace portico::device::testing {
+
+class FakeLauncher : public Launcher {
+public:
+    bool spawn(const std::vector<std::string>& argv) override;
+    bool openDefault(const std::string& uri) override;
+    bool programExists(const std::string& name) override;
+
+    // Programs that exist on the fake PATH (spawn succeeds only for them).
+    void addProgram(const std::string& name);
+    // Whether openDefault succeeds (true by default).
+    void setDefaultHandlerWorks(bool works);
+
+    std::vector<std::vector<std::string>> spawned() const;
+    std::vector<std::string> opened() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::set<std::string> m_programs;
+    bool m_defaultWorks = true;
+    std::vector<std::vector<std::string>> m_spawned;
+    std::vector<std::string> m_opened;
+};
+
+// Installs a FakeLauncher for the guard's lifetime and restores the previous launcher.
+class ScopedFakeLauncher {
+public:
+    ScopedFakeLauncher();
+    ~ScopedFakeLauncher();
+    FakeLauncher& operator*() { return *m_fake; }
+    FakeLauncher* operator->() { return m_fake; }
+
+private:
+    FakeLauncher* m_fake;
+    std::unique_ptr<Launcher> m_previous;
+};
+
+} // namespace portico::device::testing
