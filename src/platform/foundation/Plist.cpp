@@ -1,0 +1,210 @@
+#include "platform/foundation/Plist.h"
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Files.h"
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+namespace portico::fnd::plist {
+
+namespace {
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using Node = std::unique_ptr<void, PlistFree>;
+
+// Nesting deeper than this is refused rather than recursed into.
+constexpr int kMaxDepth = 512;
+
+std::string takeString(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+// Seconds since 2001-01-01T00:00:00Z → "YYYY-MM-DDTHH:MM:SSZ".
+std::string isoDate(std::int32_t sec) {
+    constexpr std::int64_t kMacEpoch = 978307200;
+    std::time_t t = static_cast<std::time_t>(kMacEpoch + sec);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
+}
+
+bool toValue(plist_t node, Value& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        out = Value::object();
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            Value child;
+            bool ok = toValue(item, child, depth + 1);
+            std::string name = takeString(key);
+            if (!ok) {
+                std::free(iter);
+                return false;
+            }
+            out[name] = std::move(child);
+        }
+        std::free(iter);
+        return true;
+    }
+    case PLIST_ARRAY: {
+        out = Value::array();
+        std::uint32_t size = plist_array_get_size(node);
+        for (std::uint32_t i = 0; i < size; ++i) {
+            Value child;
+            if (!toValue(plist_array_get_item(node, i), child, depth + 1)) return false;
+            out.push_back(std::move(child));
+        }
+        return true;
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        out = takeString(text);
+        return true;
+    }
+    case PLIST_BOOLEAN: {
+        std::uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        out = b != 0;
+        return true;
+    }
+    case PLIST_UINT: {
+        std::uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    case PLIST_UID: {
+        std::uint64_t u = 0;
+        plist_get_uid_val(node, &u);
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        out = d;
+        return true;
+    }
+    case PLIST_DATE: {
+        std::int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        out = isoDate(sec);
+        return true;
+    }
+    case PLIST_DATA: {
+        char* data = nullptr;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &data, &length);
+        out = base64Encode(std::string_view(data ? data : "", data ? length : 0));
+        std::free(data);
+        return true;
+    }
+    default:
+        out = nullptr;
+        return true;
+    }
+}
+
+plist_t fromValue(const Value& v, int depth) {
+    if (depth > kMaxDepth) return plist_new_string("");
+    switch (v.type()) {
+    case Value::value_t::object: {
+        plist_t dict = plist_new_dict();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            plist_dict_set_item(dict, it.key().c_str(), fromValue(it.value(), depth + 1));
+        return dict;
+    }
+    case Value::value_t::array: {
+        plist_t array = plist_new_array();
+        for (const auto& item : v)
+            plist_array_append_item(array, fromValue(item, depth + 1));
+        return array;
+    }
+    case Value::value_t::string:
+        return plist_new_string(v.get_ref<const std::string&>().c_str());
+    case Value::value_t::boolean:
+        return plist_new_bool(v.get<bool>() ? 1 : 0);
+    case Value::value_t::number_integer:
+        return plist_new_uint(static_cast<std::uint64_t>(v.get<std::int64_t>()));
+    case Value::value_t::number_unsigned:
+        return plist_new_uint(v.get<std::uint64_t>());
+    case Value::value_t::number_float:
+        return plist_new_real(v.get<double>());
+    default:
+        return plist_new_string("");
+    }
+}
+
+} // namespace
+
+Result<Value> parse(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.empty()) return Error{"plist", 1, "empty property list"};
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        return Error{"plist", 2, "property list too large"};
+    plist_t root = nullptr;
+    auto length = static_cast<std::uint32_t>(bytes.size());
+    if (plist_is_binary(bytes.data(), length))
+        plist_from_bin(bytes.data(), length, &root);
+    else
+        plist_from_xml(bytes.data(), length, &root);
+    if (!root) return Error{"plist", 3, "not a property list"};
+    Node holder(root);
+    Value out;
+    if (!toValue(root, out, 0)) return Error{"plist", 4, "property list nested too deeply"};
+    return out;
+}
+
+Result<Value> parseFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return bytes.error();
+    return parse(*bytes);
+}
+
+std::string toXml(const Value& value) {
+    Node root(fromValue(value, 0));
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
+    std::string out(xml ? xml : "", xml ? length : 0);
+    plist_to_xml_free(xml);
+    return out;
+}
+
+std::string toBinary(const Value& value) {
+    Node root(fromValue(value, 0));
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(static_cast<plist_t>(root.get()), &bin, &length);
+    std::string out(bin ? bin : "", bin ? length : 0);
+    plist_to_bin_free(bin);
+    return out;
+}
+
+Status writeXmlFile(const std::string& path, const Value& value, unsigned mode) {
+    return writeFileAtomically(path, toXml(value), static_cast<mode_t>(mode));
+}
+
+} // namespace portico::fnd::plist
