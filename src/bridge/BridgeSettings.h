@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bridge/BridgeCommandTable.h"
+#include "bridge/BridgeOriginPolicy.h"
 
 namespace portico {
 
