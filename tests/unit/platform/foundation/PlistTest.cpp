@@ -1,0 +1,64 @@
+#include "platform/foundation/Plist.h"
+
+#include <gtest/gtest.h>
+
+namespace portico::fnd {
+namespace {
+
+Value sample() {
+    return Value{
+        {"name", "门户 Portico ✓"},
+        {"count", 42},
+        {"negative", -7},
+        {"big", 9007199254740993LL},
+        {"ratio", 0.1},
+        {"on", true},
+        {"off", false},
+        {"escaped", "<a href=\"x\">&amp;</a>"},
+        {"empty", ""},
+        {"list", Value::array({1, "two", Value::array({3.5}), Value::object({{"k", "v"}})})},
+        {"nested", {{"inner", {{"deep", Value::array()}}}, {"blank", Value::object()}}},
+    };
+}
+
+TEST(PlistTest, RoundTripsThroughXmlAndBinary) {
+    Value value = sample();
+    for (const std::string& bytes : {plist::toXml(value), plist::toBinary(value)}) {
+        auto parsed = plist::parse(bytes);
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        EXPECT_EQ(*parsed, value);
+        EXPECT_TRUE((*parsed)["count"].is_number_integer());
+        EXPECT_TRUE((*parsed)["ratio"].is_number_float());
+    }
+    EXPECT_EQ(plist::toBinary(value).substr(0, 8), "bplist00");
+}
+
+TEST(PlistTest, ReadsDatesDataAndAByteOrderMark) {
+    std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<plist version=\"1.0\"><dict>"
+                      "<key>when</key><date>2020-01-02T03:04:05Z</date>"
+                      "<key>blob</key><data>Zm9v</data>"
+                      "<key>uid</key><integer>18446744073709551615</integer>"
+                      "<key>keys</key><array><string>a</string><true/></array>"
+                      "</dict></plist>";
+    auto parsed = plist::parse(xml);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ((*parsed)["when"], "2020-01-02T03:04:05Z");
+    EXPECT_EQ((*parsed)["blob"], "Zm9v");
+    EXPECT_EQ((*parsed)["uid"], -1);
+    EXPECT_EQ((*parsed)["keys"], Value::array({"a", true}));
+}
+
+TEST(PlistTest, RejectsWhatIsNotAPropertyList) {
+    for (const std::string bytes : {"", "garbage<", "bplist00", "{\"json\":1}", "\xEF\xBB\xBF"})
+        EXPECT_FALSE(plist::parse(bytes).ok()) << bytes;
+}
+
+TEST(PlistTest, NullIsWrittenAsAnEmptyString) {
+    auto parsed = plist::parse(plist::toXml(Value{{"a", nullptr}}));
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(*parsed, (Value{{"a", ""}}));
+}
+
+} // namespace
+} // namespace portico::fnd
