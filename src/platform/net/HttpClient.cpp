@@ -161,6 +161,23 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
+// True when the address starts with a scheme other than http and https.
+bool hasOtherScheme(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
+        return false;
+    }
+    for (char ch : url.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '+' && ch != '-' && ch != '.') {
+            return false;
+        }
+    }
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return scheme != "http" && scheme != "https";
+}
+
 bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -182,11 +199,11 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
 
     for (int hop = 0;; ++hop) {
         auto parsed = HttpUrl::parse(url);
-        if (!parsed) {
+        if (!parsed && !hasOtherScheme(url)) {
             op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorBadURL, "bad URL"};
             return op;
         }
-        if (!parsed->isHttp()) {
+        if (!parsed || !parsed->isHttp()) {
             op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorUnsupportedURL, "unsupported URL"};
             return op;
         }

@@ -1,0 +1,176 @@
+#include "platform/net/HttpClient.h"
+#include "platform/net/CookieJar.h"
+
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "support/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace portico::net {
+namespace {
+
+using fnd::testing::ScopedVirtualScheduler;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = server.server();
+        s.Get("/echo-cookie", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Cookie"), "text/plain");
+        });
+        s.Get("/set", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "sid=42; Path=/");
+            res.set_content("ok", "text/plain");
+        });
+        s.Get("/to-localhost", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(server.urlWithHost("localhost", "/echo-cookie"));
+        });
+        s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        s.Post("/post-redirect",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/method", 302); });
+        s.Get("/method", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + ":" + req.body, "text/plain");
+        });
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(3), [this] { return done; });
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'x'), "application/octet-stream");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/html");
+        });
+        ASSERT_TRUE(server.start());
+    }
+
+    void TearDown() override {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        released.notify_all();
+        server.stop();
+    }
+
+    std::shared_ptr<const HttpOperation> send(HttpRequest request) {
+        std::shared_ptr<const HttpOperation> result;
+        client.send(std::move(request), [&](auto op) { result = op; });
+        EXPECT_TRUE(sched->runUntil([&] { return result != nullptr; }));
+        return result;
+    }
+
+    ScopedVirtualScheduler sched{false};
+    CookieJar jar{[] { return 1'700'000'000.0; }};
+    HttpClient client{&jar};
+    support::LoopbackServer server;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool done = false;
+};
+
+TEST_F(HttpClientTest, CookiesFollowTheHostThroughRedirects) {
+    auto set = send({.url = server.url("/set")});
+    ASSERT_FALSE(set->error);
+    EXPECT_EQ(jar.cookieHeaderForUrl(server.url("/")), "sid=42");
+
+    auto same = send({.url = server.url("/echo-cookie")});
+    EXPECT_EQ(same->response.body, "sid=42");
+
+    // A redirect to another host carries neither the jar's cookies nor the caller's own.
+    HttpRequest request{.url = server.url("/to-localhost")};
+    request.setHeader("Cookie", "mine=1");
+    auto moved = send(request);
+    ASSERT_FALSE(moved->error);
+    EXPECT_EQ(moved->response.status, 200);
+    EXPECT_EQ(moved->response.body, "");
+    EXPECT_EQ(moved->response.url, server.urlWithHost("localhost", "/echo-cookie"));
+}
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken) {
+    auto redirected = send({.url = server.url("/to-file")});
+    ASSERT_TRUE(redirected->error);
+    EXPECT_EQ(redirected->error->code, kUrlErrorUnsupportedURL);
+
+    auto direct = send({.url = "file:///etc/passwd"});
+    ASSERT_TRUE(direct->error);
+    EXPECT_EQ(direct->error->code, kUrlErrorUnsupportedURL);
+    EXPECT_TRUE(direct->response.body.empty());
+}
+
+TEST_F(HttpClientTest, PostRedirectedWith302BecomesGet) {
+    auto op = send({.method = "POST", .url = server.url("/post-redirect"), .body = "a=1"});
+    ASSERT_FALSE(op->error);
+    EXPECT_EQ(op->response.body, "GET:");
+}
+
+TEST_F(HttpClientTest, SlowServerHitsTheTimeOut) {
+    auto op = send({.url = server.url("/slow"), .timeout = 0.5});
+    ASSERT_TRUE(op->error);
+    EXPECT_EQ(op->error->code, kUrlErrorTimedOut);
+    EXPECT_EQ(op->error->domain, kUrlErrorDomain);
+}
+
+TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {
+    char folder[] = "/tmp/portico-dl-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string path = std::string(folder) + "/style.css";
+    { std::ofstream(path) << "old"; }
+    auto download = [&](const std::string& url) {
+        std::shared_ptr<const HttpOperation> result;
+        float lastProgress = 0;
+        client.download(
+            {.url = url}, path, [&](float f) { lastProgress = f; }, [&](auto op) { result = op; });
+        EXPECT_TRUE(sched->runUntil([&] { return result != nullptr; }));
+        return std::make_pair(result, lastProgress);
+    };
+
+    auto [missing, p1] = download(server.url("/missing"));
+    EXPECT_EQ(missing->response.status, 404);
+    EXPECT_EQ(readAll(path), "old");
+
+    auto [refused, p2] = download("http://127.0.0.1:1/style.css");
+    EXPECT_TRUE(refused->error);
+    EXPECT_EQ(readAll(path), "old");
+
+    auto [ok, progress] = download(server.url("/file"));
+    ASSERT_FALSE(ok->error);
+    EXPECT_EQ(ok->response.status, 200);
+    EXPECT_EQ(readAll(path), std::string(100000, 'x'));
+    EXPECT_FLOAT_EQ(progress, 1.0f);
+
+    // No temporary file is left behind.
+    std::remove(path.c_str());
+    EXPECT_EQ(rmdir(folder), 0) << "the folder holds leftovers";
+    (void)p1;
+    (void)p2;
+}
+
+TEST(FormEncodingTest, EscapesAndRoundTrips) {
+    fnd::Value form = {{"text", "&=+ 中文"}, {"n", 3}, {"list", {1, 2}}, {"d", {{"k", "v"}}}};
+    std::string body = formEncode(form);
+    EXPECT_EQ(body, "d%5Bk%5D=v&list%5B%5D=1&list%5B%5D=2&n=3&text=%26%3D%2B%20%E4%B8%AD%E6%96%87");
+    EXPECT_EQ(percentUnescape(percentEscape("&=+ 中文/?~")), "&=+ 中文/?~");
+    EXPECT_EQ(formEncode(fnd::Value()), "");
+}
+
+} // namespace
+} // namespace portico::net
