@@ -1,11 +1,14 @@
 #include "app/DeviceInfo.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Screen.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/utsname.h>
 
 #include <array>
 #include <cstdio>
@@ -116,9 +119,7 @@ DeviceInfo& DeviceInfo::shareManager() {
 }
 
 std::uint64_t DeviceInfo::transformMachineToIdevice() {
-    struct utsname name {};
-    if (uname(&name) != 0) return kModelCount - 1;
-    return transformMachineToIdevice(name.machine);
+    return transformMachineToIdevice(ui::Device::currentDevice().machine);
 }
 
 std::uint64_t DeviceInfo::transformMachineToIdevice(std::string_view machine) {
@@ -148,6 +149,34 @@ std::int64_t DeviceInfo::getBatteryCapacity() const {
 
 double DeviceInfo::getBatterVolocity() const {
     return model(m_iDevice).voltage;
+}
+
+std::string DeviceInfo::getCurrentSystem() const {
+    return ui::Device::currentDevice().systemVersion;
+}
+
+std::string DeviceInfo::getDeviceOtherName() const {
+    return ui::Device::currentDevice().name;
+}
+
+ui::Size DeviceInfo::getResolution() const {
+    const ui::Screen& screen = ui::Screen::mainScreen();
+    ui::Rect bounds = screen.bounds();
+    return {bounds.size.width * screen.scale(), bounds.size.height * screen.scale()};
+}
+
+double DeviceInfo::getScreenLight() const {
+    return ui::Screen::mainScreen().brightness();
+}
+
+fnd::Value DeviceInfo::getCFBundleVersion() const {
+    const fnd::Value* value = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
+    return value ? *value : fnd::Value();
+}
+
+fnd::Value DeviceInfo::getCFBundleShortVersionString() const {
+    const fnd::Value* value = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
+    return value ? *value : fnd::Value();
 }
 
 std::string DeviceInfo::chooseIPAddress(const std::vector<InterfaceAddress>& list) {

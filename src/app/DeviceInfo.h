@@ -4,6 +4,7 @@
 // `iDevice` never changes afterwards. Getters that ask the screen belong on the main queue.
 #pragma once
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
 
     static DeviceInfo& shareManager();
 
-    // The table row of this device's machine identifier.
+    // The table row of the machine identifier of the device the app runs as (ui::Device).
     static std::uint64_t transformMachineToIdevice();
     // The table row of a machine identifier: its row, 77 for "i386", 78 for "x86_64", else 79.
     static std::uint64_t transformMachineToIdevice(std::string_view machine);
@@ -41,6 +42,17 @@ public:
     std::optional<std::string> getCPUProcessor() const;
     std::int64_t getBatteryCapacity() const;
     double getBatterVolocity() const;
+
+    // The system version and the owner's name for the device.
+    std::string getCurrentSystem() const;
+    std::string getDeviceOtherName() const;
+    // The main screen's size in pixels.
+    ui::Size getResolution() const;
+    // The main screen's brightness, 0...1.
+    double getScreenLight() const;
+    // The Info.plist values "CFBundleVersion" and "CFBundleShortVersionString" (null when absent).
+    fnd::Value getCFBundleVersion() const;
+    fnd::Value getCFBundleShortVersionString() const;
 
     // One IPv4 address of an interface that is up (the last one listed), or "".
     std::string getDeviceIPAddresses() const;
@@ -72,6 +84,13 @@ public:
 private:
     DeviceInfo() = default;
     std::uint64_t m_iDevice = kModelCount - 1;
+};
+
+// Stands in for the advertising and vendor identifiers, and gives neither.
+class DeviceInfo2 {
+public:
+    static std::optional<std::string> getIDFA() { return std::nullopt; }
+    static std::optional<std::string> getIDFV() { return std::nullopt; }
 };
 
 } // namespace portico
