@@ -1,0 +1,182 @@
+#include "web/LocalResource.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Value.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace portico {
+
+namespace {
+
+// Splits UTF-8 text into code points (bytes of a broken sequence count one by one).
+std::vector<std::string_view> codePoints(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + len > text.size()) len = 1;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
+        out.push_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+constexpr const char* kResourceHost = "bundle";
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string percentEncodePath(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// The file of a relative path below the bundle's "LocalResource" folder, when it exists there.
+std::optional<std::string> fileInFolder(const fnd::Bundle& bundle, std::string_view relativePath) {
+    if (relativePath.empty() || relativePath.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::string folder = fnd::joinPath(bundle.path(), LocalResourceMap::kFolder);
+    std::string relative(relativePath);
+    while (!relative.empty() && relative.front() == '/')
+        relative.erase(relative.begin());
+    const std::string path = fnd::joinPath(folder, relative);
+    if (!fnd::isPathInside(folder, path) || !fnd::fileExists(path) || fnd::isDirectory(path))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+bool wildcardMatch(std::string_view pattern, std::string_view text) {
+    const auto p = codePoints(pattern);
+    const auto t = codePoints(text);
+    std::size_t pi = 0, ti = 0;
+    std::optional<std::size_t> star;
+    std::size_t starText = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && (p[pi] == "?" || p[pi] == t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (pi < p.size() && p[pi] == "*") {
+            star = pi++;
+            starText = ti;
+        } else if (star) {
+            pi = *star + 1;
+            ti = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == "*")
+        ++pi;
+    return pi == p.size();
+}
+
+std::optional<LocalResourceMap> LocalResourceMap::parse(std::string_view json) {
+    auto parsed = fnd::Value::parse(json, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    LocalResourceMap map;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (!it.value().is_string()) continue;
+        map.m_keys.push_back(it.key());
+        map.m_values.push_back(it.value().get<std::string>());
+    }
+    return map;
+}
+
+std::optional<LocalResourceMap> LocalResourceMap::read(const fnd::Bundle& bundle) {
+    auto path = bundle.pathForResource(kMapName);
+    if (!path) return std::nullopt;
+    auto bytes = fnd::readFile(*path);
+    if (!bytes.ok()) return std::nullopt;
+    return parse(*bytes);
+}
+
+std::optional<std::size_t> LocalResourceMap::isContainsWithURL(std::string_view tail) const {
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] != kLoadFailKey && wildcardMatch(m_keys[i], tail)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::string> LocalResourceMap::pageForTail(std::string_view tail) const {
+    if (tail.find(".html") == std::string_view::npos) return std::nullopt;
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == tail) return m_values[i];
+    return std::nullopt;
+}
+
+std::optional<std::string> replacementFileForUrl(const LocalResourceMap& map, std::string_view url,
+                                                 const BridgeOriginPolicy& hosts, const fnd::Bundle& bundle,
+                                                 ReplacementMatch match) {
+    auto parts = splitUrl(url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return std::nullopt;
+    if (!hosts.allowsHost(parts->host)) return std::nullopt;
+    std::optional<std::string> value;
+    if (match == ReplacementMatch::WholePage) {
+        value = map.pageForTail(parts->tail);
+    } else if (auto index = map.isContainsWithURL(parts->tail)) {
+        value = map.values()[*index];
+    }
+    if (!value) return std::nullopt;
+    return fileInFolder(bundle, *value);
+}
+
+std::string localResourceUrl(std::string_view relativePath) {
+    while (!relativePath.empty() && relativePath.front() == '/')
+        relativePath.remove_prefix(1);
+    return std::string(BridgeOriginPolicy::kLocalResourceScheme) + "://" + kResourceHost + "/" +
+           percentEncodePath(relativePath);
+}
+
+std::optional<std::string> localResourceFileForUrl(std::string_view url, const fnd::Bundle& bundle) {
+    auto parts = splitUrl(url);
+    if (!parts || parts->scheme != BridgeOriginPolicy::kLocalResourceScheme || parts->host != kResourceHost ||
+        !parts->port.empty())
+        return std::nullopt;
+    std::string_view path = parts->tail;
+    path = path.substr(0, path.find_first_of("?#"));
+    return fileInFolder(bundle, percentDecode(path));
+}
+
+std::string mimeTypeForPath(std::string_view path) {
+    static const std::vector<std::pair<const char*, const char*>> types = {
+        {".html", "text/html"},     {".htm", "text/html"},         {".css", "text/css"},
+        {".js", "text/javascript"}, {".json", "application/json"}, {".png", "image/png"},
+        {".jpg", "image/jpeg"},     {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
+        {".svg", "image/svg+xml"},  {".webp", "image/webp"},       {".ico", "image/x-icon"},
+        {".txt", "text/plain"},     {".woff", "font/woff"},        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},       {".mp4", "video/mp4"},         {".mp3", "audio/mpeg"},
+    };
+    std::string lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const auto& [ext, type] : types)
+        if (lower.ends_with(ext)) return type;
+    return "application/octet-stream";
+}
+
+} // namespace portico
