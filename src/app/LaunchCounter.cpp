@@ -1,5 +1,9 @@
 #include "app/LaunchCounter.h"
 
+#include "app/GetPlist.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -42,6 +46,21 @@ LaunchCounter::State LaunchCounter::next(const State& stored, const std::string&
     if (cap != 0 && stored.count > cap) return stored;
     if (stored.dateRecord && *stored.dateRecord == today) return State{stored.dateRecord, stored.count + 1};
     return State{today, 1};
+}
+
+std::int64_t LaunchCounter::getAppOpenNum() {
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    State stored;
+    stored.dateRecord = defaults.stringForKey(kDateKey);
+    stored.count = defaults.integerForKey(kCountKey);
+    const std::int64_t cap = fnd::intValue(GetPlist::getObjectFormKey("todayOpenNumber"));
+    const State next = LaunchCounter::next(stored, dayText(fnd::Scheduler::main().wallTime()), cap);
+    if (next == stored) return stored.count;
+    if (cap != 0 && stored.count == cap) defaults.removeObjectForKey(kCountKey);
+    if (next.dateRecord != stored.dateRecord && next.dateRecord)
+        defaults.setObject(kDateKey, *next.dateRecord);
+    defaults.setInteger(kCountKey, next.count);
+    return next.count;
 }
 
 } // namespace portico

@@ -1,0 +1,139 @@
+// The root container: the window's root view controller for the whole run. It holds the main page
+// (the tab bar controller or the web page screen) and the side menu page, opens and closes the menu
+// by call, tap and pan in one of two looks (the main page slides aside, or the menu slides over it),
+// keeps the display state every web page shares, answers the orientation questions, and starts the
+// launch flow when its view loads.
+//
+// Threads: main queue only, except setScreenOrientation (any thread) and sharedSliderController
+// (created once, safe against concurrent first calls).
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace portico {
+
+class SliderViewController : public ui::ViewController {
+public:
+    SliderViewController();
+    ~SliderViewController() override;
+    std::string typeName() const override { return "SliderViewController"; }
+
+    static std::shared_ptr<SliderViewController> sharedSliderController();
+
+    // --- Configuration (set by the start-up before the view loads) ---
+    double LeftSContentOffset = 160;
+    double RightSContentOffset = 160;
+    double LeftSContentScale = 0.85;
+    double RightSContentScale = 0.85;
+    double LeftSJudgeOffset = 100;
+    double RightSJudgeOffset = 100;
+    double LeftSOpenDuration = 0.4;
+    double RightSOpenDuration = 0.4;
+    double LeftSCloseDuration = 0.3;
+    double RightSCloseDuration = 0.3;
+    double LeftContentViewSContentOffset = 0;
+    bool canShowLeft = true;
+    bool canShowRight = true;
+    bool canPanShowLeft = true;
+    int style = 0;
+    // Poses the menu's content with a scale and a horizontal translation.
+    std::function<void(double scale, double translation)> changeLeftView;
+    ui::ViewControllerPtr LeftVC;
+    ui::ViewControllerPtr RightVC;
+    ui::ViewControllerPtr MainVC;
+
+    // --- Shared display state ---
+    bool showNavBar = false;
+    bool showTabBar = false;
+    bool sBarHidden = false;
+    bool currentSBarHidden = false;
+    std::string foreverOrientation;
+    int orientation = 0;
+    int swipeFun = 0;
+    std::string networkType;
+    fnd::Value preloadArray; // a list of dictionaries, or null when the bundle has none
+
+    // --- Launch-flow state shared with the launch steps ---
+    bool isReachProgress = false;
+    bool showIntroductionView = false;
+    bool advShow = false;
+    int pViewCount = 0;
+    std::function<void(bool)> hiddenLunchResult;
+
+    // --- View life cycle ---
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    // --- Menu ---
+    void showContentControllerWithModel(const std::string& className);
+    void showLeftViewController();
+    void showRightViewController();
+    void closeSideBar();
+    void closeSideBarWithAnimate(bool animated, std::function<void(bool finished)> complete);
+    void showLeft(bool flag);
+    ui::AffineTransform transformWithDirection(int direction) const;
+    void configureViewShadowWithDirection(int direction);
+    static std::string deviceWithNumString();
+
+    void moveViewWithGesture(ui::PanGestureRecognizer& pan);
+    void leftMoveViewWithGesture(ui::PanGestureRecognizer& pan);
+
+    // --- Launch flow and ready report ---
+    void readPreloadData();
+    void addFunction();
+    void hiddenLunchImageWithResult(std::function<void(bool)> result);
+
+    // --- Orientation ---
+    void setScreenOrientation(int code);
+    bool shouldAutorotate() const override { return true; }
+    ui::OrientationMask supportedInterfaceOrientations() const override;
+    ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+
+    // --- State for the screens and tests ---
+    bool showingLeft() const { return m_showingLeft; }
+    bool showingRight() const { return m_showingRight; }
+    const ui::ViewPtr& mainContentView() const { return m_mainContentView; }
+    const ui::ViewPtr& leftSideView() const { return m_leftSideView; }
+    const ui::ViewPtr& rightSideView() const { return m_rightSideView; }
+    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRec() const { return m_tapGestureRec; }
+    const std::shared_ptr<ui::PanGestureRecognizer>& mainPan() const { return m_mainPan; }
+
+private:
+    class GestureFilter;
+
+    void initSubviews();
+    void initChildControllers(const ui::ViewControllerPtr& leftVC, const ui::ViewControllerPtr& rightVC);
+    void poseMenu(double scale, double translation);
+    void layCover();
+    void removeCover();
+    void setMainTakesTouches(bool takes);
+    void setMainX(double x);
+
+    ui::ViewPtr m_rightSideView;
+    ui::ViewPtr m_leftSideView;
+    ui::ViewPtr m_mainContentView;
+    ui::ViewPtr m_mainCView;
+    std::shared_ptr<ui::TapGestureRecognizer> m_tapGestureRec;
+    std::shared_ptr<ui::TapGestureRecognizer> m_leftTap;
+    std::shared_ptr<ui::PanGestureRecognizer> m_mainPan;
+    std::shared_ptr<ui::PanGestureRecognizer> m_leftPan;
+    std::shared_ptr<GestureFilter> m_filter;
+    bool m_showingLeft = false;
+    bool m_showingRight = false;
+    double m_mainViewX = 0;
+    double m_mainPanStart = 0;
+    double m_leftPanStart = 0;
+};
+
+namespace testing {
+// Drops the shared root container; the next sharedSliderController() creates a fresh one.
+void resetSliderViewController();
+} // namespace testing
+
+} // namespace portico
