@@ -1,0 +1,119 @@
+// The seam between a WebView and the web engine that renders it. The WebView keeps every decision;
+// an engine only converts and forwards. Two implementations: the WebKitGTK engine (src/gtk, installed
+// by the program and the integration tests) and testing::FakeEngine (the default, for unit tests).
+// Main queue only.
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/Geometry.h"
+#include "platform/webview/BackForwardList.h"
+#include "platform/webview/HTTPCookie.h"
+#include "platform/webview/Navigation.h"
+#include "platform/webview/URLSchemeHandler.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace portico::webview {
+
+class UserContentController;
+class WebsiteDataStore;
+class WebViewConfiguration;
+class WebView;
+
+using ScriptCompletion = std::function<void(fnd::Result<fnd::Value>)>;
+
+// The engine state that can change by itself; the client reads the new value from the engine.
+enum class EngineProperty { EstimatedProgress, URL, Title, Loading, BackForwardList };
+
+// What an engine reports to its web view. The engine calls nothing after the client call that may
+// have destroyed it (the web view keeps itself alive during each call).
+class EngineClient {
+public:
+    virtual ~EngineClient() = default;
+    virtual void engineDecidePolicyForNavigationAction(const NavigationAction& action,
+                                                       DecisionHandler<NavigationActionPolicy> decision) = 0;
+    virtual void
+    engineDecidePolicyForNavigationResponse(const NavigationResponse& response,
+                                            DecisionHandler<NavigationResponsePolicy> decision) = 0;
+    // A page asks for a new window; true when a web view took the action's request.
+    virtual bool engineCreateWebView(const NavigationAction& action) = 0;
+    virtual void engineDidStartProvisionalNavigation() = 0;
+    virtual void engineDidReceiveServerRedirect() = 0;
+    virtual void engineDidCommitNavigation() = 0;
+    virtual void engineDidFinishNavigation() = 0;
+    virtual void engineDidFailProvisionalNavigation(const fnd::Error& error) = 0;
+    virtual void engineDidFailNavigation(const fnd::Error& error) = 0;
+    virtual void engineDidChange(EngineProperty property) = 0;
+    // `envelope` is what the relay script posted (see UserContentController).
+    virtual void engineDidReceiveScriptMessage(const std::string& name, const fnd::Value& envelope) = 0;
+    virtual void engineRunJavaScriptAlert(const std::string& message, std::function<void()> done) = 0;
+    virtual void engineRunJavaScriptConfirm(const std::string& message, std::function<void(bool)> done) = 0;
+    virtual void engineRunJavaScriptTextInput(const std::string& prompt, const std::string& defaultText,
+                                              std::function<void(std::optional<std::string>)> done) = 0;
+    virtual void engineStartURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) = 0;
+    virtual void engineStopURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) = 0;
+    virtual void engineDidScroll(ui::Point contentOffset) = 0;
+};
+
+class EngineFactory;
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // The installed factory (FakeEngine's until the program or a test installs another). Install
+    // before the first web view or data store is used.
+    static void setFactory(std::shared_ptr<EngineFactory> factory);
+    static EngineFactory& factory();
+
+    virtual void loadRequest(const URLRequest& request) = 0;
+    virtual void loadHTMLString(const std::string& html, const std::string& baseURL) = 0;
+    // Runs `script` in the main frame's page world; the completion gets its value as JSON types.
+    virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion) = 0;
+    // Runs `functionBody` as the body of an async function whose parameters are the members of
+    // `arguments` (an object); the values arrive unchanged, never parsed as script.
+    virtual void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
+                                     ScriptCompletion completion) = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual void goToBackForwardListItem(std::uint64_t identifier) = 0;
+    virtual void reload() = 0;
+    virtual void stopLoading() = 0;
+    // Empty: the engine's own agent.
+    virtual void setCustomUserAgent(const std::string& userAgent) = 0;
+    // The scripts or handler names of the web view's user content controller changed.
+    virtual void userContentDidChange(const UserContentController& controller) = 0;
+    virtual void setAllowsBackForwardNavigationGestures(bool allows) = 0;
+    virtual void setContentOffset(ui::Point offset) = 0;
+
+    virtual std::string URL() const = 0;
+    virtual std::string title() const = 0;
+    virtual double estimatedProgress() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual BackForwardList backForwardList() const = 0;
+};
+
+// The engine's side of a WebsiteDataStore. Completions run on the main queue.
+class DataStoreBackend {
+public:
+    virtual ~DataStoreBackend() = default;
+    virtual void getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) = 0;
+    virtual void setCookie(const HTTPCookie& cookie, std::function<void()> completion) = 0;
+    virtual void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) = 0;
+    virtual void removeAllData(std::function<void()> completion) = 0;
+};
+
+class EngineFactory {
+public:
+    virtual ~EngineFactory() = default;
+    virtual std::unique_ptr<Engine> createEngine(EngineClient& client,
+                                                 const WebViewConfiguration& configuration) = 0;
+    virtual std::unique_ptr<DataStoreBackend> createDataStoreBackend(WebsiteDataStore& store) = 0;
+};
+
+} // namespace portico::webview

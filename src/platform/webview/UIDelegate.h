@@ -1,0 +1,43 @@
+// What a web view asks its UI delegate: new windows and the page's script panels. Every method has a
+// default, so a delegate overrides only what it needs. Each completion handler must be called once;
+// one that is dropped unanswered answers as the default does. Main queue only.
+#pragma once
+
+#include "platform/webview/Navigation.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace portico::webview {
+
+class WebView;
+class WebViewConfiguration;
+
+class UIDelegate {
+public:
+    virtual ~UIDelegate() = default;
+
+    // A page asks for a new window. Return a new web view made with `configuration` to load the action
+    // in it, or nullptr to open nothing (the default).
+    virtual std::shared_ptr<WebView> createWebView(WebView& webView,
+                                                   const WebViewConfiguration& configuration,
+                                                   const NavigationAction& navigationAction,
+                                                   const WindowFeatures& windowFeatures);
+
+    // alert(): default closes at once.
+    virtual void runJavaScriptAlertPanel(WebView& webView, const std::string& message, const FrameInfo& frame,
+                                         std::function<void()> completionHandler);
+    // confirm(): default answers false.
+    virtual void runJavaScriptConfirmPanel(WebView& webView, const std::string& message,
+                                           const FrameInfo& frame,
+                                           std::function<void(bool)> completionHandler);
+    // prompt(): default answers no text (as a cancelled prompt).
+    virtual void
+    runJavaScriptTextInputPanel(WebView& webView, const std::string& prompt, const std::string& defaultText,
+                                const FrameInfo& frame,
+                                std::function<void(std::optional<std::string>)> completionHandler);
+};
+
+} // namespace portico::webview

@@ -1,0 +1,88 @@
+// The user scripts and script-message handlers of the web views that share one configuration.
+// Main queue only.
+//
+// Script-message handlers live in the application's private script world (ContentWorld::Bridge):
+//   - A user script of the bridge world posts with   porticoPost(name, body)
+//     (a function that the relay script defines in that world; it returns false for unknown names).
+//   - A page script (the page's own world) cannot see any handler. It can reach a handler that was
+//     added with addRelayedScriptMessageHandler by dispatching on its document
+//         document.dispatchEvent(new CustomEvent("portico-relay",
+//             {detail: JSON.stringify({name: "<handler name>", body: <message>})}))
+//     relayExpression() writes exactly that call. The detail must be a JSON text; anything else is
+//     dropped. Messages relayed to a handler that was added without relay are dropped.
+// In both cases the private side adds the true origin of the posting frame (self.origin) and whether
+// it is the top frame; the handler receives them in ScriptMessage. The engine installs the relay
+// script (bridge world, all frames, document start) before every other user script.
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/webview/ScriptMessage.h"
+#include "platform/webview/UserScript.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace portico::webview {
+
+class WebView;
+
+class UserContentController {
+public:
+    static constexpr std::string_view kBridgeWorldName = "portico-bridge";
+    static constexpr std::string_view kRelayEventName = "portico-relay";
+
+    UserContentController() = default;
+    UserContentController(const UserContentController&) = delete;
+    UserContentController& operator=(const UserContentController&) = delete;
+
+    // Scripts of the same injection time run in the order added. Changes apply to documents loaded
+    // afterwards.
+    void addUserScript(UserScript script);
+    void removeAllUserScripts();
+    const std::vector<UserScript>& userScripts() const { return m_userScripts; }
+
+    // Registers a handler reachable from bridge-world user scripts only. False (and nothing changes)
+    // when the name is empty or already taken.
+    bool addScriptMessageHandler(ScriptMessageHandler handler, std::string name);
+    // Registers a handler that page scripts may also reach through the relay event (see above).
+    bool addRelayedScriptMessageHandler(ScriptMessageHandler handler, std::string name);
+    void removeScriptMessageHandlerForName(const std::string& name);
+    void removeAllScriptMessageHandlers();
+    std::vector<std::string> scriptMessageHandlerNames() const;
+    bool hasScriptMessageHandler(const std::string& name) const { return m_handlers.count(name) != 0; }
+
+    // A page-world script expression that relays `messageExpression` (a script expression, evaluated
+    // once) to the handler `handlerName`.
+    static std::string relayExpression(std::string_view handlerName, std::string_view messageExpression);
+    // The bridge-world relay script that every engine installs first.
+    static const std::string& relayScript();
+
+    // --- For web views and engines ---
+    // Delivers a message that arrived for `name`. `envelope` is what the relay posted:
+    // {"body": ..., "origin": "...", "top": bool, "relayed": bool}. Anything else is dropped.
+    void dispatch(WebView* webView, const std::string& name, const fnd::Value& envelope) const;
+
+    // Calls `changed` after every change of scripts or handler names, until removed.
+    using ObserverId = std::uint64_t;
+    ObserverId addObserver(std::function<void()> changed);
+    void removeObserver(ObserverId id);
+
+private:
+    struct Handler {
+        ScriptMessageHandler handler;
+        bool relayed = false;
+    };
+    bool add(ScriptMessageHandler handler, std::string name, bool relayed);
+    void changed();
+
+    std::vector<UserScript> m_userScripts;
+    std::map<std::string, Handler> m_handlers;
+    std::map<ObserverId, std::function<void()>> m_observers;
+    ObserverId m_nextObserver = 1;
+};
+
+} // namespace portico::webview

@@ -1,0 +1,48 @@
+#include "support/LoopbackServer.h"
+
+#include <filesystem>
+
+namespace portico::support {
+
+LoopbackServer::LoopbackServer() = default;
+
+LoopbackServer::~LoopbackServer() {
+    stop();
+}
+
+bool LoopbackServer::mount(const std::string& mountPoint, const std::string& directory) {
+    if (!std::filesystem::is_directory(directory)) return false;
+    return m_server.set_mount_point(mountPoint, directory);
+}
+
+void LoopbackServer::serve(const std::string& path, std::string body, std::string contentType) {
+    m_server.Get(path, [body = std::move(body), contentType = std::move(contentType)](
+                           const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, contentType.c_str());
+    });
+}
+
+bool LoopbackServer::start() {
+    if (m_thread.joinable()) return true;
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) return false;
+    // The socket listens from here on; connections wait in the backlog until the thread accepts.
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    return true;
+}
+
+void LoopbackServer::stop() {
+    if (!m_thread.joinable()) return;
+    m_server.stop();
+    m_thread.join();
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return urlWithHost("127.0.0.1", path);
+}
+
+std::string LoopbackServer::urlWithHost(const std::string& host, const std::string& path) const {
+    return "http://" + host + ":" + std::to_string(m_port) + path;
+}
+
+} // namespace portico::support
