@@ -1,0 +1,644 @@
+#include "web/ViewController.h"
+
+#include "app/CacheManager.h"
+#include "app/GetPlist.h"
+#include "app/SliderViewController.h"
+#include "bridge/BridgeOriginPolicy.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Idna.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/webview/ScriptLiteral.h"
+#include "platform/webview/UserContentController.h"
+#include "platform/webview/WebViewConfiguration.h"
+#include "web/LocalResource.h"
+#include "web/ViewControllerLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace portico {
+
+namespace {
+
+fnd::Value setting(const char* key) {
+    return GetPlist::getObjectFormKey(key);
+}
+bool settingOn(const char* key) {
+    return fnd::boolValue(setting(key));
+}
+std::int64_t settingInt(const char* key) {
+    return fnd::intValue(setting(key));
+}
+double settingFloat(const char* key) {
+    return fnd::floatValue(setting(key));
+}
+std::string settingText(const char* key) {
+    const fnd::Value value = setting(key);
+    if (value.is_null()) return {};
+    return fnd::describe(value);
+}
+
+// The settings' colour text read as one base-16 number (reading stops at the first character that is
+// not a hexadecimal digit); the empty text gives the clear colour.
+ui::Color hexColor(const std::string& text, double alpha) {
+    if (text.empty()) return ui::Color::clear();
+    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
+    return ui::Color::rgb255(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                             static_cast<int>(rgb & 0xFF), alpha);
+}
+
+std::shared_ptr<ui::Image> bundleImage(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const auto& bundle = fnd::Bundle::main();
+    for (const char* type : {"png", "jpg", ""}) {
+        if (auto path = bundle.pathForResource(name, type)) {
+            if (auto image = ui::Image::fromFile(*path)) return image;
+        }
+    }
+    return nullptr;
+}
+
+bool isNotchScreen() {
+    const ui::Size mode = ui::Screen::mainScreen().currentModeSize();
+    return isNotchScreenMode(mode.width, mode.height);
+}
+
+std::string fileUrl(const std::string& path) {
+    return "file://" + fnd::percentEncode(path, fnd::kUrlPathAllowed);
+}
+
+} // namespace
+
+std::shared_ptr<ViewController> ViewController::create() {
+    return std::make_shared<ViewController>();
+}
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() {
+    if (m_reachabilityObserver) net::Reachability::shared().removeObserver(*m_reachabilityObserver);
+}
+
+std::shared_ptr<ViewController> ViewController::self() {
+    return std::static_pointer_cast<ViewController>(shared_from_this());
+}
+
+void ViewController::setLeftBtnStrFunction(const std::string& code) {
+    m_leftBtnStrFunction = code;
+    if (auto button = leftButton()) button->setHidden(code.empty() || code == "-1");
+}
+
+void ViewController::setRightBtnStrFunction(const std::string& code) {
+    m_rightBtnStrFunction = code;
+    if (auto button = rightBtn()) button->setHidden(code.empty() || code == "-1");
+}
+
+void ViewController::loadView() {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    auto root = std::make_shared<ui::View>(bounds);
+    setView(root);
+
+    m_bottomView = std::make_shared<ui::View>();
+    root->addSubview(m_bottomView);
+
+    m_myWebView = PWKWebView::create(bounds);
+    root->addSubview(m_myWebView);
+
+    m_showMenuView = std::make_shared<ui::View>();
+    root->addSubview(m_showMenuView);
+
+    auto bar = std::make_shared<CustomNavBar>(ui::Rect(0, 0, bounds.width(), 64));
+    bar->canTouch = true;
+    root->addSubview(bar);
+    m_navView = bar;
+
+    auto title = std::make_shared<ui::Label>();
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setFont(ui::Font::boldSystemFont(17));
+    bar->addSubview(title);
+    m_titleLabel = title;
+
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto left = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 20, 44, 44));
+    left->addTarget(
+        [weakSelf](ui::Control&) {
+            if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
+                screen->showLetfView();
+        },
+        ui::kControlEventTouchUpInside);
+    bar->addSubview(left);
+    m_leftButton = left;
+
+    auto right = ui::Button::create(ui::ButtonType::Custom, ui::Rect(bounds.width() - 44, 20, 44, 44));
+    right->addTarget(
+        [weakSelf](ui::Control&) {
+            if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock())) screen->showMenu();
+        },
+        ui::kControlEventTouchUpInside);
+    bar->addSubview(right);
+    m_rightBtn = right;
+
+    auto line = std::make_shared<ui::View>();
+    bar->addSubview(line);
+    m_navBarLineView = line;
+}
+
+void ViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+
+    // 2. Clean the caches once per bundle version.
+    if (settingOn("isReadResource")) {
+        const auto version =
+            fnd::textOf(fnd::Bundle::main().infoDictionary(), "CFBundleVersion").value_or("");
+        const auto stored = defaults.stringForKey("myBundleVersion");
+        if (!stored || *stored != version) {
+            defaults.setObject("myBundleVersion", version);
+            CacheManager::cleanCache();
+        }
+    }
+    // 3-5.
+    const auto localPage = localHtmlPathFor(beginUrl);
+    isLocalHTML = localPage.has_value();
+    m_localHtmlPath = localPage.value_or("");
+    iphonexBottom = settingOn("iphonexBottom") || settingOn("is_bottom_menu");
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    m_bottomView->setBackgroundColor(hexColor(settingText("iPhoneXColor"), 1));
+    // 6-7.
+    addObserver();
+    scorllHiddenNavbar = settingOn("SlideHideNavLayout");
+    scorllHiddenTabbar = settingOn("SlideHideTabLayout");
+    // 8.
+    const double statusFrameHeight = ui::Application::sharedApplication().statusBarFrame().height();
+    statusBarHeight = static_cast<int>(statusFrameHeight);
+    navBarHeight = statusBarHeight + 44;
+    leftBtnTop = statusFrameHeight;
+
+    const double a = settingFloat("NavBarAlpha");
+    auto bar = navView();
+    auto title = titleLabel();
+    auto left = leftButton();
+    auto right = rightBtn();
+    auto line = navBarLineView();
+    if (settingOn("is_nav_menu")) {
+        // 9.
+        webViewTop = a < 1 ? -navBarHeight : 0;
+        navHight = navBarHeight;
+        title->setTextColor(titleColor);
+        if (const auto size = settingInt("NavBarTitleFont"); size != 0)
+            title->setFont(ui::Font::systemFont(static_cast<double>(size)));
+        const std::string backgroundType = settingText("navBackgroundType");
+        if (backgroundType == "1") {
+            if (auto image = imageByApplyingAlpha(a, bundleImage(settingText("navBackgroundImageiOS")))) {
+                auto background = std::make_shared<ui::ImageView>(bar->bounds());
+                background->setImage(image);
+                background->setConstraints(ui::Constraints::fill());
+                background->setUserInteractionEnabled(false);
+                bar->insertSubview(background, 0);
+            }
+        } else if (backgroundType == "0") {
+            bar->setBackgroundColor(navBgColor.value_or(ui::Color::clear()));
+            navForeverColor = navBgColor;
+        }
+        title->setUserInteractionEnabled(false);
+        if (settingOn("isNavTitle")) {
+            if (!this->title().empty()) title->setText(this->title());
+            title->setHidden(false);
+        } else {
+            title->setHidden(true);
+        }
+        left->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+        right->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+        line->setHidden(a < 1);
+        leftBtnStr = settingText("LeftBtn");
+        setLeftBtnStrFunction(settingText("NavBarLeftBtnFunction"));
+        setRightBtnStrFunction(settingText("NavBarRightBtnFunction"));
+        if (!m_rightBtnStrFunction.empty() && m_rightBtnStrFunction != "-1")
+            right->setImage(bundleImage(settingText("RightBtn")));
+        else
+            right->setHidden(true);
+        if (!m_leftBtnStrFunction.empty() && m_leftBtnStrFunction != "-1")
+            left->setImage(bundleImage(leftBtnStr));
+        else
+            left->setHidden(true);
+        line->setBackgroundColor(hexColor(settingText("NavBarLineColor"), a));
+    } else {
+        // 10.
+        navHight = a < 1 ? 0 : statusBarHeight;
+        line->setHidden(true);
+        navBarHideen = true;
+        webViewTop = 0;
+        bar->setBackgroundColor(hexColor(settingText("StatusBarColor"), a));
+        title->setHidden(true);
+        scorllHiddenNavbar = false;
+        left->setHidden(true);
+        right->setHidden(true);
+    }
+
+    // 11. The space under the web content.
+    BottomInputs bottom;
+    bottom.isBottomMenu = settingOn("is_bottom_menu");
+    bottom.bottomMenuHeight = settingInt("bottom_menu_height");
+    bottom.isCopyrightBtn = settingOn("is_copyrightBtn");
+    bottom.tabbarAlpha = bottom.isBottomMenu ? settingFloat("TabbarAlpha") : 0;
+    bottom.notchInset = isNotchScreen() && iphonexBottom;
+    bottom.tall = view()->bounds().height() > view()->bounds().width();
+    if (bottom.isBottomMenu) tabbarAlpha = bottom.tabbarAlpha;
+    const BottomHeights heights = bottomHeightsAtSetUp(bottom);
+    tabBarNotHiddenHeight = heights.tabBarNotHiddenHeight;
+    tabBarHiddenHeight = heights.tabBarHiddenHeight;
+    webViewBottom = heights.webViewBottom;
+    if (!bottom.isBottomMenu && bottom.isCopyrightBtn) {
+        m_copyrightBtn = ui::Button::create(ui::ButtonType::Custom);
+        m_copyrightBtn->setBackgroundColor(ui::Color::white(1, settingFloat("TabbarAlpha")));
+        m_copyrightBtn->titleLabel()->setFont(ui::Font::systemFont(13));
+        m_copyrightBtn->setTitleColor(ui::Color::black());
+        if (settingText("WebAppCodeVersion") == "3") m_copyrightBtn->setTitle(settingText("copyrightTitle"));
+        view()->addSubview(m_copyrightBtn);
+    }
+    m_showMenuView->setHidden(true);
+    // 12.
+    urlStr = beginUrl;
+
+    // 13. The load-failure page, behind the container.
+    {
+        webview::WebViewConfiguration configuration;
+        configuration.userContentController = std::make_shared<webview::UserContentController>();
+        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+        configuration.userContentController->addRelayedScriptMessageHandler(
+            [weakSelf](const webview::ScriptMessage& message) {
+                if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
+                    screen->errorPageMessage(message);
+            },
+            "local_tevlan_obj");
+        m_errorWebView = std::make_shared<webview::WebView>(view()->bounds(), configuration);
+        view()->insertSubviewBelow(m_errorWebView, m_myWebView);
+        if (const auto failPage = readLoadFail())
+            m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));
+    }
+    // 14.
+    m_myWebView->setDelegate(std::static_pointer_cast<PWKWebViewDelegate>(self()));
+    m_myWebView->setJsDelegate(std::static_pointer_cast<PWKJSDelegate>(self()));
+    // 15.
+    if (isLocalHTML || !settingOn("is_bottom_menu") || loadUrl) loadStartPage();
+    // 16.
+    loadSavedCookies();
+    // 17.
+    if (a == 0) {
+        bar->canTouch = false;
+        title->setHidden(true);
+    }
+    // 18-19.
+    isObserver = false;
+    reloadTimes = 0;
+    applyLayout();
+}
+
+void ViewController::loadStartPage() {
+    if (isLocalHTML) {
+        m_myWebView->myWebView()->loadRequest(webview::URLRequest(fileUrl(m_localHtmlPath)));
+        return;
+    }
+    const std::string encoded = encodeStartUrl(beginUrl);
+    m_myWebView->currentUrlStr = encoded;
+    if (encoded.empty()) return;
+    m_myWebView->myWebView()->loadRequest(webview::URLRequest(encoded));
+}
+
+void ViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    applyLayout();
+}
+
+void ViewController::viewDidLayoutSubviews() {
+    applyLayout();
+}
+
+bool ViewController::isTabItemVC() const {
+    auto navigation = navigationController();
+    return navigation && navigation->viewControllers().size() == 1;
+}
+
+void ViewController::applyLayout() {
+    if (!isViewLoaded()) return;
+    const ui::Rect bounds = view()->bounds();
+    const double W = bounds.width(), H = bounds.height();
+    if (auto bar = navView()) bar->setFrame(ui::Rect(0, 0, W, std::max(0.0, navHight)));
+    if (auto title = titleLabel()) title->setFrame(ui::Rect(64, leftBtnTop, std::max(0.0, W - 128), 44));
+    if (auto left = leftButton()) left->setFrame(ui::Rect(leftBtnL, leftBtnTop, 44, 44));
+    if (auto right = rightBtn()) right->setFrame(ui::Rect(W - rightBtnR - 44, leftBtnTop, 44, 44));
+    if (auto line = navBarLineView()) line->setFrame(ui::Rect(0, std::max(0.0, navHight - 0.5), W, 0.5));
+    const double top = navHight + webViewTop;
+    const ui::Rect content(0, top, W, std::max(0.0, H - webViewBottom - top));
+    if (m_myWebView) m_myWebView->setFrame(content);
+    if (m_errorWebView) m_errorWebView->setFrame(content);
+    if (m_bottomView) m_bottomView->setFrame(ui::Rect(0, H - webViewBottom, W, webViewBottom));
+    if (m_copyrightBtn) m_copyrightBtn->setFrame(ui::Rect(0, content.maxY(), W, 20));
+    if (m_showMenuView) m_showMenuView->setFrame(ui::Rect(0, navHight, W, 0));
+}
+
+void ViewController::addObserver() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto screen = [weakSelf] { return std::static_pointer_cast<ViewController>(weakSelf.lock()); };
+    m_observers.push_back(
+        center.addObserver(ui::kApplicationDidChangeStatusBarOrientationNotification, [screen](const auto&) {
+            if (auto s = screen()) s->statusBarOrientationChange();
+        }));
+    m_observers.push_back(center.addObserver("StatusBarHidden", [screen](const fnd::Notification& note) {
+        const fnd::Value* hidden = fnd::find(note.userInfo, "barHidden");
+        if (auto s = screen()) s->statusBarHidden(hidden && fnd::boolValue(*hidden));
+    }));
+    m_observers.push_back(center.addObserver("functionPWKWebview", [screen](const fnd::Notification& note) {
+        auto s = screen();
+        if (!s) return;
+        if (fnd::describe(note.object) == "999") s->startObservingReachability();
+    }));
+    m_observers.push_back(center.addObserver("UIKeyboardWillShowNotification", [screen](const auto&) {
+        if (auto s = screen()) s->keyboardWillShow();
+    }));
+    m_observers.push_back(center.addObserver("UIKeyboardWillHideNotification", [screen](const auto&) {
+        if (auto s = screen()) s->keyboardWillHide();
+    }));
+}
+
+void ViewController::showLetfView() {
+    auto left = leftButton();
+    if (left && left->tag() != 0) return m_myWebView->webviewBack();
+    const std::string code = m_leftBtnStrFunction;
+    if (code == "6") {
+        m_myWebView->webviewBack();
+    } else if (code == "7") {
+        m_myWebView->reload();
+    } else if (code == "9") {
+        SliderViewController::sharedSliderController()->showLeftViewController();
+    }
+}
+
+void ViewController::showMenu() {
+    const std::string code = m_rightBtnStrFunction;
+    if (code == "6") {
+        m_myWebView->webviewBack();
+    } else if (code == "7") {
+        m_myWebView->reload();
+    } else if (code == "9") {
+        SliderViewController::sharedSliderController()->showLeftViewController();
+    }
+}
+
+std::optional<std::string> ViewController::readLoadFail() {
+    const auto& bundle = fnd::Bundle::main();
+    if (const auto map = LocalResourceMap::read(bundle)) {
+        for (std::size_t i = 0; i < map->keys().size(); ++i) {
+            if (map->keys()[i] != LocalResourceMap::kLoadFailKey) continue;
+            // Only a file inside the bundle's folder "LocalResource".
+            return bundle.pathForResource(std::string(LocalResourceMap::kFolder) + "/" + map->values()[i]);
+        }
+    }
+    return bundle.pathForResource("LoadFail/index.html");
+}
+
+void ViewController::errorPageMessage(const webview::ScriptMessage& message) {
+    if (!message.body.is_object()) return;
+    if (fnd::textOf(message.body, "methodName").value_or("") != "localReload") return;
+    localReload();
+}
+
+void ViewController::localReload() {
+    auto web = m_myWebView->myWebView();
+    if (web->canGoBack()) return web->reload();
+    if (isLocalHTML) return web->loadRequest(webview::URLRequest(fileUrl(m_localHtmlPath)));
+    web->loadRequest(webview::URLRequest(beginUrl));
+}
+
+void ViewController::network() {
+    // No cellular-data restriction exists on this system: the state is always "not restricted".
+    log::debug("screen", "cellular data not restricted");
+}
+
+bool ViewController::isCurrentTab() const {
+    std::int64_t position = 0;
+    if (auto tabs = tabBarController()) {
+        auto navigation = navigationController();
+        const auto& children = tabs->childViewControllers();
+        const auto it = std::find(children.begin(), children.end(), navigation);
+        position = it == children.end() ? -1 : static_cast<std::int64_t>(it - children.begin());
+    }
+    return position == fnd::intValue(currentIndex);
+}
+
+void ViewController::reloadSelf() {
+    if (!isCurrentTab()) return;
+    auto web = m_myWebView->myWebView();
+    if (isLocalHTML)
+        web->loadRequest(webview::URLRequest(fileUrl(m_localHtmlPath)));
+    else
+        web->loadRequest(webview::URLRequest(beginUrl));
+}
+
+void ViewController::startObservingReachability() {
+    isObserver = true;
+    if (!m_reachabilityObserver) {
+        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+        m_reachabilityObserver =
+            net::Reachability::shared().addObserver([weakSelf](net::NetworkStatus status) {
+                if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
+                    screen->reachabilityChanged(status);
+            });
+    }
+    network();
+}
+
+void ViewController::reachabilityChanged(net::NetworkStatus status) {
+    if (!isObserver) return;
+    if (status != net::NetworkStatus::NotReachable) {
+        if (!isReachable && firstLoadState == 1) reloadSelf();
+        isReachable = true;
+        return;
+    }
+    isReachable = false;
+    log::info("screen", "网络连接异常: 无法连接到网络");
+}
+
+void ViewController::statusBarOrientationChange() {
+    if (changeOri) {
+        statusBarHeight = 20;
+        navBarHeight = 64;
+        changeOri = false;
+    } else {
+        statusBarHeight = static_cast<int>(ui::Application::sharedApplication().statusBarFrame().height());
+        navBarHeight = statusBarHeight + 44;
+    }
+    const ui::InterfaceOrientation o = ui::Application::sharedApplication().statusBarOrientation();
+    RotationInputs in;
+    switch (o) {
+    case ui::InterfaceOrientation::PortraitUpsideDown:
+        in.orientation = StatusBarOrientation::PortraitUpsideDown;
+        break;
+    case ui::InterfaceOrientation::LandscapeLeft:
+        in.orientation = StatusBarOrientation::LandscapeLeft;
+        break;
+    case ui::InterfaceOrientation::LandscapeRight:
+        in.orientation = StatusBarOrientation::LandscapeRight;
+        break;
+    default:
+        in.orientation = StatusBarOrientation::Portrait;
+        break;
+    }
+    in.notch = isNotchScreen();
+    in.navBarHideen = navBarHideen;
+    in.currentSBarHidden = SliderViewController::sharedSliderController()->currentSBarHidden;
+    in.statusBarHeight = statusBarHeight;
+    in.navBarHeight = navBarHeight;
+    const BarLayout bar = barLayoutForOrientation(in);
+    if (bar.skipRest) return;
+    if (bar.leftBtnTop) leftBtnTop = *bar.leftBtnTop;
+    if (bar.buttonInset) leftBtnL = rightBtnR = *bar.buttonInset;
+    const double H = bar.navHight.value_or(navHight);
+
+    BottomInputs bottom;
+    bottom.isBottomMenu = settingOn("is_bottom_menu");
+    bottom.bottomMenuHeight = settingInt("bottom_menu_height");
+    bottom.isCopyrightBtn = settingOn("is_copyrightBtn");
+    bottom.tabbarAlpha = tabbarAlpha;
+    bottom.notchInset = in.notch && iphonexBottom;
+    bottom.tall = !ui::isLandscape(o);
+    bottom.tabBarViewHidden = true; // no tab bar view in this screen's frame
+    const BottomHeights heights = bottomHeightsAfterRotation(bottom);
+    tabBarNotHiddenHeight = heights.tabBarNotHiddenHeight;
+    tabBarHiddenHeight = heights.tabBarHiddenHeight;
+    webViewBottom = heights.webViewBottom;
+
+    webViewTop = m_myWebView->navAlpha < 1 ? -H : 0;
+    navHight = H;
+    applyLayout();
+}
+
+void ViewController::statusBarHidden(bool barHidden) {
+    isStatusBarHidden = barHidden;
+    const ui::Rect bounds = view()->bounds();
+    const BarLayout bar =
+        barLayoutForStatusBar(bounds.width() > bounds.height(), barHidden, isNotchScreen(), !navBarHideen);
+    if (bar.leftBtnTop) leftBtnTop = *bar.leftBtnTop;
+    if (bar.navHight) navHight = *bar.navHight;
+    applyLayout();
+}
+
+void ViewController::keyboardWillShow() {
+    keyboardShow = true;
+    keyBoardPoint = m_myWebView->myWebView()->contentOffset();
+}
+
+void ViewController::keyboardWillHide() {
+    keyboardShow = false;
+    m_myWebView->myWebView()->setContentOffset(keyBoardPoint);
+}
+
+std::shared_ptr<ui::Image> ViewController::imageByApplyingAlpha(double alpha,
+                                                                const std::shared_ptr<ui::Image>& image) {
+    if (!image) return nullptr;
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const ui::Color c = image->pixelAt(x, y);
+            const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+            rgba[at] = static_cast<std::uint8_t>(std::lround(c.red * 255));
+            rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.green * 255));
+            rgba[at + 2] = static_cast<std::uint8_t>(std::lround(c.blue * 255));
+            rgba[at + 3] = static_cast<std::uint8_t>(std::lround(c.alpha * a * 255));
+        }
+    }
+    return ui::Image::fromRGBA(w, h, rgba, image->scale());
+}
+
+void ViewController::saveCookies() {
+    // The engine keeps its cookies in its own persistent store (0600 files in the app home); nothing
+    // is archived here. An archive written by an older version is dropped.
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    if (!defaults.objectForKey(kLegacyCookieKey).is_null()) defaults.removeObjectForKey(kLegacyCookieKey);
+}
+
+void ViewController::loadSavedCookies() {
+    // Nothing is restored: the engine's store already holds the live, unexpired cookies, and a
+    // session that ended with a sign-out must not come back with a new screen.
+    saveCookies();
+}
+
+std::string ViewController::encodeStartUrl(const std::string& url) {
+    const std::string withHost = fnd::idna::encodeUrlHost(url);
+    static constexpr std::string_view kUnsafe = " \"<>\\^`{|}";
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : withHost) {
+        if (c >= 0x80 || c < 0x20 || c == 0x7F ||
+            kUnsafe.find(static_cast<char>(c)) != std::string_view::npos) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> ViewController::localHtmlPathFor(const std::string& url) {
+    if (url.empty()) return std::nullopt;
+    const auto& bundle = fnd::Bundle::main();
+    const auto map = LocalResourceMap::read(bundle);
+    if (!map) return std::nullopt;
+    return replacementFileForUrl(*map, url, BridgeOriginPolicy::current(), bundle,
+                                 ReplacementMatch::WholePage);
+}
+
+void ViewController::webViewDidStartLoad(PWKWebView&) {
+    // A page start uncovers the container again after the load-failure page.
+    m_myWebView->setHidden(false);
+}
+
+void ViewController::webViewDidFinishLoad(PWKWebView&) {
+    firstLoadState = 2;
+    saveCookies();
+}
+
+void ViewController::webViewDidFailLoad(PWKWebView&, const fnd::Error& error) {
+    if (firstLoadState == 0) firstLoadState = 1;
+    if (reloadTimes == 1) reloadTimes = 2;
+    std::string headline;
+    if (error.code == -1009 || error.code == -1005)
+        headline = "网络已断开";
+    else if (error.code == -1001)
+        headline = "网络请求超时";
+    else
+        headline = error.message.empty() ? "网络请求失败" : error.message;
+    if (m_errorWebView) {
+        m_errorWebView->evaluateJavaScript("setErrorTitle(" + webview::javaScriptStringLiteral(headline) +
+                                           ")");
+        m_errorWebView->evaluateJavaScript(
+            "setErrorCode(" + webview::javaScriptStringLiteral("错误码：" + std::to_string(error.code)) +
+            ")");
+    }
+    m_myWebView->setHidden(true);
+}
+
+std::optional<std::string> ViewController::webViewTitle() {
+    auto title = titleLabel();
+    return title ? title->text() : std::string();
+}
+
+void ViewController::setVCTitle(const std::optional<std::string>& text) {
+    if (auto title = titleLabel()) title->setText(text.value_or(""));
+}
+
+} // namespace portico
