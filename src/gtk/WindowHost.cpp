@@ -1,0 +1,234 @@
+#include "gtk/WindowHost.h"
+
+#include "gtk/ViewWidget.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Screen.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace portico::gtk {
+
+WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) {
+    m_gtkWindow = GTK_WINDOW(gtk_window_new());
+    g_object_ref_sink(m_gtkWindow);
+    gtk_window_set_title(m_gtkWindow, "Portico");
+    gtk_window_set_resizable(m_gtkWindow, FALSE);
+
+    m_root = viewWidgetNew(m_window);
+    m_entries[m_window.get()] = Entry{m_window, GTK_WIDGET(g_object_ref_sink(m_root)), 0};
+    gtk_window_set_child(m_gtkWindow, m_root);
+    applyScreenSize();
+
+    // Pointer events are seen before any widget handles them and passed on unchanged, so the
+    // touches reach the view tree and the real widgets still get their events.
+    m_legacy = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(m_legacy, GTK_PHASE_CAPTURE);
+    g_signal_connect(m_legacy, "event", G_CALLBACK(onLegacyEvent), this);
+    gtk_widget_add_controller(GTK_WIDGET(m_gtkWindow), m_legacy);
+    g_signal_connect(m_gtkWindow, "close-request", G_CALLBACK(onCloseRequestSignal), this);
+
+    m_window->setNeedsDisplayHandler([this] { sync(); });
+}
+
+WindowHost::~WindowHost() {
+    m_window->setNeedsDisplayHandler({});
+    g_signal_handlers_disconnect_by_data(m_gtkWindow, this);
+    g_signal_handlers_disconnect_by_data(m_legacy, this);
+    gtk_window_destroy(m_gtkWindow);
+    for (auto& [view, entry] : m_entries) {
+        (void)view;
+        g_object_unref(entry.widget);
+    }
+    m_entries.clear();
+    g_object_unref(m_gtkWindow);
+}
+
+void WindowHost::addNativeWidgetProvider(NativeWidgetProvider provider) {
+    m_providers.push_back(std::move(provider));
+    sync();
+}
+
+void WindowHost::present() {
+    sync();
+    gtk_window_present(m_gtkWindow);
+}
+
+void WindowHost::applyScreenSize() {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    const int width = static_cast<int>(std::lround(bounds.width()));
+    const int height = static_cast<int>(std::lround(bounds.height()));
+    if (width == m_width && height == m_height) {
+        return;
+    }
+    m_width = width;
+    m_height = height;
+    gtk_widget_set_size_request(m_root, width, height);
+    gtk_window_set_default_size(m_gtkWindow, width, height);
+}
+
+void WindowHost::sync() {
+    if (m_syncing) {
+        return;
+    }
+    m_syncing = true;
+    try {
+        applyScreenSize();
+        m_window->layoutTree();
+        ++m_generation;
+        reconcile(m_window, m_root);
+        // Widgets of views that left the tree go now.
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.generation != m_generation) {
+                if (gtk_widget_get_parent(it->second.widget) != nullptr) {
+                    gtk_widget_unparent(it->second.widget);
+                }
+                g_object_unref(it->second.widget);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } catch (const std::exception& e) {
+        log::error("WindowHost", std::string("updating the window failed: ") + e.what());
+    }
+    m_syncing = false;
+}
+
+GtkWidget* WindowHost::widgetFor(const std::shared_ptr<ui::View>& view) {
+    auto it = m_entries.find(view.get());
+    if (it != m_entries.end() && it->second.view.lock() == view) {
+        return it->second.widget;
+    }
+    if (it != m_entries.end()) {
+        // The address now belongs to another view: the old widget goes.
+        if (gtk_widget_get_parent(it->second.widget) != nullptr) {
+            gtk_widget_unparent(it->second.widget);
+        }
+        g_object_unref(it->second.widget);
+        m_entries.erase(it);
+    }
+    GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(viewWidgetNew(view)));
+    m_entries[view.get()] = Entry{view, widget, 0};
+    return widget;
+}
+
+void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget) {
+    m_entries[view.get()].generation = m_generation;
+    viewWidgetUpdate(widget);
+    if (view->isNativeWidget()) {
+        viewWidgetSetNativeChild(widget, nativeWidgetFor(*view));
+    }
+    std::vector<GtkWidget*> children;
+    children.reserve(view->subviews().size());
+    for (const auto& subview : view->subviews()) {
+        GtkWidget* child = widgetFor(subview);
+        reconcile(subview, child);
+        children.push_back(child);
+    }
+    viewWidgetSetChildren(widget, children);
+}
+
+GtkWidget* WindowHost::nativeWidgetFor(ui::View& view) {
+    for (const auto& provider : m_providers) {
+        if (GtkWidget* widget = provider(view)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+gboolean WindowHost::onLegacyEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+    try {
+        static_cast<WindowHost*>(self)->handleEvent(event);
+    } catch (const std::exception& e) {
+        log::error("WindowHost", std::string("a touch failed: ") + e.what());
+    }
+    return FALSE;
+}
+
+gboolean WindowHost::onCloseRequestSignal(GtkWindow*, gpointer self) {
+    auto* host = static_cast<WindowHost*>(self);
+    if (host->onCloseRequest) {
+        host->onCloseRequest();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void WindowHost::handleEvent(GdkEvent* event) {
+    switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS:
+        if (gdk_button_event_get_button(event) == GDK_BUTTON_PRIMARY && !m_pointerDown) {
+            m_pointerDown = true;
+            sendTouch(0, ui::TouchPhase::Began, event);
+        }
+        break;
+    case GDK_MOTION_NOTIFY:
+        if (m_pointerDown) {
+            sendTouch(0, ui::TouchPhase::Moved, event);
+        }
+        break;
+    case GDK_BUTTON_RELEASE:
+        if (gdk_button_event_get_button(event) == GDK_BUTTON_PRIMARY && m_pointerDown) {
+            m_pointerDown = false;
+            sendTouch(0, ui::TouchPhase::Ended, event);
+        }
+        break;
+    case GDK_GRAB_BROKEN:
+        if (m_pointerDown) {
+            m_pointerDown = false;
+            sendTouch(0, ui::TouchPhase::Cancelled, event);
+        }
+        break;
+    case GDK_TOUCH_BEGIN: {
+        const GdkEventSequence* sequence = gdk_event_get_event_sequence(event);
+        int identifier = m_nextTouchIdentifier++;
+        m_sequences[sequence] = identifier;
+        sendTouch(identifier, ui::TouchPhase::Began, event);
+        break;
+    }
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL: {
+        auto it = m_sequences.find(gdk_event_get_event_sequence(event));
+        if (it == m_sequences.end()) {
+            break;
+        }
+        GdkEventType type = gdk_event_get_event_type(event);
+        ui::TouchPhase phase = type == GDK_TOUCH_UPDATE ? ui::TouchPhase::Moved
+                               : type == GDK_TOUCH_END  ? ui::TouchPhase::Ended
+                                                        : ui::TouchPhase::Cancelled;
+        int identifier = it->second;
+        if (phase != ui::TouchPhase::Moved) {
+            m_sequences.erase(it);
+        }
+        sendTouch(identifier, phase, event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowHost::sendTouch(int identifier, ui::TouchPhase phase, GdkEvent* event) {
+    double x = 0;
+    double y = 0;
+    if (!gdk_event_get_position(event, &x, &y)) {
+        return;
+    }
+    // Surface coordinates → the GTK window's → the root view widget's (the window's points).
+    double surfaceX = 0;
+    double surfaceY = 0;
+    gtk_native_get_surface_transform(GTK_NATIVE(m_gtkWindow), &surfaceX, &surfaceY);
+    double rootX = 0;
+    double rootY = 0;
+    if (!gtk_widget_translate_coordinates(GTK_WIDGET(m_gtkWindow), m_root, x - surfaceX, y - surfaceY, &rootX,
+                                          &rootY)) {
+        return;
+    }
+    m_window->sendTouch(identifier, phase, ui::Point{rootX, rootY});
+}
+
+} // namespace portico::gtk

@@ -1,0 +1,73 @@
+// Shows a ui::Window in a GTK window the size of the main screen (in points): each view is a light
+// widget placed by its frame and drawn by the ui Painter, web views and text fields are their real
+// widgets in z-order. Pointer and touch-screen events become touches of the window; the real widgets
+// get their events too. Every change of the view tree shows at once: the window's change hook brings
+// the widgets in line. Main thread only.
+#pragma once
+
+#include "platform/ui/Window.h"
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace portico::gtk {
+
+class WindowHost {
+public:
+    // The real widget that shows a native view (nullptr when there is none for it).
+    using NativeWidgetProvider = std::function<GtkWidget*(ui::View&)>;
+
+    explicit WindowHost(std::shared_ptr<ui::Window> window);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Adds a source of real widgets for native views (web views, text fields); asked in order.
+    void addNativeWidgetProvider(NativeWidgetProvider provider);
+
+    GtkWindow* gtkWindow() const { return m_gtkWindow; }
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+
+    // Brings the widgets in line with the view tree and shows the GTK window.
+    void present();
+    // Brings the widgets in line with the view tree now (it also runs on every change).
+    void sync();
+    // Called when the user closes the GTK window.
+    std::function<void()> onCloseRequest;
+
+private:
+    struct Entry {
+        std::weak_ptr<ui::View> view;
+        GtkWidget* widget = nullptr; // a reference of our own
+        std::uint64_t generation = 0;
+    };
+
+    GtkWidget* widgetFor(const std::shared_ptr<ui::View>& view);
+    void reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget);
+    GtkWidget* nativeWidgetFor(ui::View& view);
+    void applyScreenSize();
+    void handleEvent(GdkEvent* event);
+    void sendTouch(int identifier, ui::TouchPhase phase, GdkEvent* event);
+
+    static gboolean onLegacyEvent(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer self);
+    static gboolean onCloseRequestSignal(GtkWindow* window, gpointer self);
+
+    std::shared_ptr<ui::Window> m_window;
+    GtkWindow* m_gtkWindow = nullptr; // a reference of our own
+    GtkWidget* m_root = nullptr;
+    GtkEventController* m_legacy = nullptr; // owned by the GTK window
+    std::map<const ui::View*, Entry> m_entries;
+    std::uint64_t m_generation = 0;
+    std::vector<NativeWidgetProvider> m_providers;
+    bool m_pointerDown = false;
+    std::map<const GdkEventSequence*, int> m_sequences;
+    int m_nextTouchIdentifier = 1;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_syncing = false;
+};
+
+} // namespace portico::gtk
