@@ -82,6 +82,15 @@ std::shared_ptr<ViewController> ViewController::create() {
     return std::make_shared<ViewController>();
 }
 
+std::shared_ptr<ViewController> ViewController::makeFromSettings(const std::string& url) {
+    auto screen = create();
+    screen->titleColor = hexColor(settingText("NavBarTitleColor"), 1);
+    if (settingText("navBackgroundType") == "0")
+        screen->navBgColor = hexColor(settingText("NavBarBgColor"), settingFloat("NavBarAlpha"));
+    screen->beginUrl = url;
+    return screen;
+}
+
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {

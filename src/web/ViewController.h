@@ -32,6 +32,10 @@ class ViewController : public ui::ViewController, public PWKWebViewDelegate, pub
 public:
     // The screen as the scene "myView" makes it; set the properties, then show it.
     static std::shared_ptr<ViewController> create();
+    // A screen for an address with the bar colours of the settings: `titleColor` from
+    // "NavBarTitleColor" (clear when empty) and, when "navBackgroundType" is "0", `navBgColor` from
+    // "NavBarBgColor" at the alpha "NavBarAlpha" (clear when empty).
+    static std::shared_ptr<ViewController> makeFromSettings(const std::string& url);
     ViewController();
     ~ViewController() override;
     std::string typeName() const override { return "ViewController"; }

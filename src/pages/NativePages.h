@@ -1,0 +1,49 @@
+// The native content pages, as far as the link router and the web container use them: created plain,
+// given the page parameter with setParam before they are shown, and pushed on a navigation
+// controller. Their JSON-built content comes with the native pages themselves.
+//
+// Main queue only.
+#pragma once
+
+#include "platform/ui/ViewController.h"
+#include "shell/PrimitiveTool.h"
+
+#include <memory>
+#include <string>
+
+namespace portico {
+
+class NativePage : public ui::ViewController {
+public:
+    const std::string& param() const { return m_param; }
+    void setParam(const std::string& param) { m_param = param; }
+    void viewDidLoad() override;
+
+private:
+    std::string m_param;
+};
+
+class MainViewController : public NativePage {
+public:
+    std::string typeName() const override { return "MainViewController"; }
+};
+
+class ListViewController : public NativePage {
+public:
+    std::string typeName() const override { return "ListViewController"; }
+};
+
+class PersonViewController : public NativePage {
+public:
+    std::string typeName() const override { return "PersonViewController"; }
+};
+
+class ClassificationListViewController : public NativePage {
+public:
+    std::string typeName() const override { return "ClassificationListViewController"; }
+};
+
+// A new page of the class the link router named, with its parameter; nullptr for none.
+std::shared_ptr<NativePage> makeNativePage(PrimitiveClass cls, const std::string& param);
+
+} // namespace portico
