@@ -1,5 +1,7 @@
 #include "bridge/BridgeOriginPolicy.h"
 
+#include "platform/foundation/Idna.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,7 +20,8 @@ bool isSchemeChar(char c) {
 }
 
 std::optional<std::string> hostOf(std::string_view url) {
-    auto parts = splitUrl(url);
+    // Settings may name an international host; frames report its ASCII form.
+    auto parts = splitUrl(fnd::idna::encodeUrlHost(url));
     if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
         return std::nullopt;
     return parts->host;

@@ -12,6 +12,8 @@ SettingsLookup bridgeSettings() {
     };
 }
 
-BridgeOriginPolicy BridgeOriginPolicy::current() { return fromSettings(bridgeSettings()); }
+BridgeOriginPolicy BridgeOriginPolicy::current() {
+    return fromSettings(bridgeSettings());
+}
 
 } // namespace portico

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "bridge/ScriptMessageDispatcher.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/webview/NavigationDelegate.h"
@@ -112,6 +113,8 @@ public:
                                const webview::ScriptMessage& message);
     // The controller that owns the container (the first along the superview chain), or none.
     std::shared_ptr<ui::ViewController> viewController() const;
+    // Answers the page function kept by "pay" with the "resultStatus" of the payment result.
+    void payResult(const fnd::Value& object);
     // The player of "VideoIsPlaying": made for an address and a title, presented full screen. Empty
     // until the video player page plugs itself in.
     using VideoPlayerFactory =
@@ -198,6 +201,11 @@ private:
     void showGateAlert(AlertForm form, const std::string& message);
     void playVideo(const std::string& url);
     void layoutDelegateView();
+    void placeProgressView(webview::WebView& window);
+    bool isWaitingForAgent(const webview::WebView& webView) const;
+    static bool progressBarShown();
+    static ui::Color progressColor(const char* key);
+    static bool longPressFeaturesOn();
 
     std::weak_ptr<PWKWebViewDelegate> m_delegate;
     std::weak_ptr<PWKJSDelegate> m_jsDelegate;
@@ -205,8 +213,10 @@ private:
     std::shared_ptr<ui::PanGestureRecognizer> m_panGesture;
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
     std::shared_ptr<ui::View> m_progressView;
+    ui::Color m_progressTint;
+    fnd::NotificationCenter::Observer m_payResultObserver;
+    std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
     bool m_transitioning = false; // a window is sliding out; the stack changes when it has gone
-    bool m_userAgentPending = false;
     std::vector<std::pair<std::weak_ptr<webview::WebView>, webview::URLRequest>> m_waitingForAgent;
 };
 

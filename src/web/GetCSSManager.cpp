@@ -1,0 +1,309 @@
+#include "web/GetCSSManager.h"
+
+#include "app/VersionCheck.h"
+#include "bridge/BridgeOriginPolicy.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpUrl.h"
+
+#include <cstdio>
+
+namespace portico {
+
+namespace {
+
+constexpr std::string_view kLogArea = "GetCSSManager";
+
+std::unique_ptr<GetCSSManager> g_manager;
+
+bool isValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t n = 0;
+        unsigned cp = 0;
+        if ((c >> 5) == 0x6) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if ((c >> 4) == 0xE) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if ((c >> 3) == 0x1E) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) {
+            return false;
+        }
+        for (size_t k = 1; k <= n; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string trimBlanksAndLineBreaks(std::string_view text) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+fnd::Value cssDic() {
+    fnd::Value dic = fnd::UserDefaults::standardUserDefaults().objectForKey(GetCSSManager::kCssDicKey);
+    return dic.is_object() ? dic : fnd::Value();
+}
+
+} // namespace
+
+struct GetCSSManager::Kind {
+    const char* numberKey;
+    const char* urlKey;
+    std::string path;
+    bool styleSheet;
+};
+
+GetCSSManager& GetCSSManager::shareManager() {
+    if (!g_manager) {
+        g_manager = std::make_unique<GetCSSManager>();
+    }
+    return *g_manager;
+}
+
+std::string GetCSSManager::cssPath() {
+    return fnd::joinPath(fnd::Paths::tmp(), "style.css");
+}
+std::string GetCSSManager::jsPath() {
+    return fnd::joinPath(fnd::Paths::tmp(), "qzmJS.js");
+}
+
+std::optional<std::string> GetCSSManager::getCSS() {
+    return read({"cssno", "cssurl", cssPath(), true});
+}
+std::optional<std::string> GetCSSManager::getJS() {
+    return read({"jsno", "jsurl", jsPath(), false});
+}
+
+void GetCSSManager::downloadCSS() {
+    download({"cssno", "cssurl", cssPath(), true});
+}
+void GetCSSManager::downloadJS() {
+    download({"jsno", "jsurl", jsPath(), false});
+}
+
+std::optional<std::string> GetCSSManager::read(const Kind& kind) {
+    fnd::Value dic = cssDic();
+    if (!fnd::find(dic, kind.numberKey)) {
+        return std::nullopt;
+    }
+    auto url = fnd::textOf(dic, kind.urlKey);
+    if (url && !url->empty()) {
+        // A new file is announced: fetch it; this page goes without. The current file stays until
+        // the new one has arrived whole.
+        download(kind);
+        return std::nullopt;
+    }
+    auto file = fnd::readFile(kind.path);
+    if (!file.ok()) {
+        log::debug(kLogArea, "no site file: " + file.error().message);
+        return std::nullopt;
+    }
+    auto text = dencode(file.value());
+    if (!text) {
+        log::debug(kLogArea, "the site file is not Base64 of UTF-8 text");
+        return std::nullopt;
+    }
+    if (!kind.styleSheet) {
+        return text;
+    }
+    // One line for the page; blanks inside the style sheet stay, since selectors and values need
+    // them.
+    std::string css;
+    css.reserve(text->size());
+    for (char c : *text) {
+        css.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return trimBlanksAndLineBreaks(css);
+}
+
+bool GetCSSManager::isAllowedFileAddress(const std::string& url) {
+    auto parsed = net::HttpUrl::parse(url);
+    if (!parsed || !parsed->isHttp()) {
+        return false;
+    }
+    if (!BridgeOriginPolicy::current().allowsHost(parsed->host)) {
+        return false;
+    }
+    auto main = net::HttpUrl::parse(VersionCheck::mainUrl());
+    return !(main && main->isSecure() && !parsed->isSecure());
+}
+
+void GetCSSManager::download(const Kind& kind) {
+    fnd::Value dic = cssDic();
+    auto url = fnd::textOf(dic, kind.urlKey);
+    if (!url || url->empty()) {
+        return;
+    }
+    if (isDownloading(kind.path)) {
+        return;
+    }
+    if (!isAllowedFileAddress(*url)) {
+        log::warn(kLogArea, std::string("refused a site file address outside the customer's site (") +
+                                kind.urlKey + ")");
+        return;
+    }
+    std::string urlKey = kind.urlKey;
+    std::string announced = *url;
+    downloadFileWithOption(fnd::Value(), *url, kind.path,
+                           [urlKey, announced](Operation, const fnd::Value&) {
+                               fnd::Value current = cssDic();
+                               // Blank the address only when it is still the one that was fetched.
+                               if (current.is_object() && fnd::textOf(current, urlKey) == announced) {
+                                   current[urlKey] = "";
+                                   fnd::UserDefaults::standardUserDefaults().setObject(kCssDicKey, current);
+                               }
+                           },
+                           {}, {});
+}
+
+void GetCSSManager::downloadFileWithOption(const fnd::Value& option, const std::string& inferface,
+                                           const std::string& savedPath, DownloadSuccess downloadSuccess,
+                                           DownloadFailure downloadFailure, DownloadProgress progress) {
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = inferface;
+    request.body = net::formEncode(option);
+    request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    m_downloading.insert(savedPath);
+    net::HttpClient::shared().download(
+        std::move(request), savedPath,
+        [progress](float fraction) {
+            log::debug(kLogArea, "download：" + std::to_string(fraction));
+            if (progress) {
+                progress(fraction);
+            }
+        },
+        [savedPath, downloadSuccess, downloadFailure](Operation op) {
+            if (g_manager) {
+                g_manager->m_downloading.erase(savedPath);
+            }
+            if (!op->error && op->response.isSuccess()) {
+                log::debug(kLogArea, "下载成功");
+                if (downloadSuccess) {
+                    downloadSuccess(op, fnd::Value(savedPath));
+                }
+                return;
+            }
+            log::debug(kLogArea, "下载失败");
+            fnd::Error error =
+                op->error ? *op->error
+                          : fnd::Error{"com.alamofire.error.serialization.response", -1011,
+                                       "Request failed (" + std::to_string(op->response.status) + ")"};
+            if (downloadFailure) {
+                downloadFailure(op, error);
+            }
+        });
+}
+
+void GetCSSManager::removePath(const std::string& path) const {
+    if (fnd::fileExists(path) && std::remove(path.c_str()) != 0) {
+        log::warn(kLogArea, "could not delete a site file");
+    }
+}
+
+std::optional<std::string> GetCSSManager::dencode(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    static const std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        auto index = kAlphabet.find(c);
+        if (index == std::string_view::npos) {
+            continue; // line breaks, padding and anything else outside the alphabet
+        }
+        buffer = (buffer << 6) | static_cast<unsigned>(index);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    if (!isValidUtf8(bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string GetCSSManager::getResourcesStr() const {
+    std::string joined;
+    for (const char* name : {"qzm.jquery", "qzm.Axios"}) {
+        if (auto path = fnd::Bundle::main().pathForResource(name, "js")) {
+            if (auto text = fnd::readFile(*path); text.ok()) {
+                joined += text.value();
+            }
+        }
+    }
+    return joined;
+}
+
+std::string GetCSSManager::announcedCssNo() {
+    fnd::Value dic = cssDic();
+    auto number = fnd::textOf(dic, "cssno");
+    if (!number) {
+        return "-1";
+    }
+    auto url = fnd::textOf(dic, "cssurl");
+    if ((!url || url->empty()) && !fnd::fileExists(cssPath())) {
+        return "-1";
+    }
+    return *number;
+}
+
+std::string GetCSSManager::announcedJsNo() {
+    fnd::Value dic = cssDic();
+    auto number = fnd::textOf(dic, "jsno");
+    if (!number) {
+        return "-1";
+    }
+    auto url = fnd::textOf(dic, "jsurl");
+    if ((!url || url->empty()) && !fnd::fileExists(jsPath())) {
+        return "-1";
+    }
+    return *number;
+}
+
+namespace testing {
+void resetGetCSSManager() {
+    g_manager.reset();
+}
+} // namespace testing
+
+} // namespace portico

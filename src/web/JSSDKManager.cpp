@@ -1,0 +1,87 @@
+// Installing the bridge scripts and delivering answers.
+#include "web/JSSDKManager.h"
+
+#include "bridge/BridgeOriginPolicy.h"
+#include "bridge/ScriptMessageDispatcher.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/webview/UserContentController.h"
+#include "platform/webview/WebView.h"
+#include "web/PWKWebViewSettings.h"
+
+namespace portico {
+
+namespace {
+
+std::optional<std::string> bundleScript(const char* name) {
+    auto path = fnd::Bundle::main().pathForResource(name, "js");
+    if (!path) return std::nullopt;
+    auto text = fnd::readFile(*path);
+    if (!text.ok()) return std::nullopt;
+    return *text;
+}
+
+using webview::UserScript;
+using webview::UserScriptInjectionTime;
+
+} // namespace
+
+std::optional<std::string> JSSDKManager::getSDKStr() {
+    return bundleScript("plz");
+}
+std::optional<std::string> JSSDKManager::getVStr() {
+    return bundleScript("video_play_messenger");
+}
+std::optional<std::string> JSSDKManager::getJCStr() {
+    return bundleScript("add_js_css");
+}
+
+std::string JSSDKManager::bridgeFunctionScript() {
+    // Inside a frame the caller's window is kept on its parent (a parent of another origin cannot
+    // take it); the message then goes to the application's private side, which adds the frame's
+    // true origin.
+    return "function QZMJSBridge(message){"
+           "if(self!=top){try{window.parent.iframeOJB=self}catch(e){}}else{self.iframeOJB=null}" +
+           webview::UserContentController::relayExpression(kBridgeMessageName, "message") + "}";
+}
+
+std::vector<UserScript> JSSDKManager::bridgeScripts(bool interceptVideo) {
+    std::vector<UserScript> scripts;
+    auto add = [&](std::optional<std::string> source, UserScriptInjectionTime time) {
+        if (source) scripts.emplace_back(std::move(*source), time, false);
+    };
+    add(getSDKStr(), UserScriptInjectionTime::AtDocumentStart);
+    add(bridgeFunctionScript(), UserScriptInjectionTime::AtDocumentStart);
+    add(bridgeFunctionScript(), UserScriptInjectionTime::AtDocumentEnd);
+    add(std::string(kPageShowHook), UserScriptInjectionTime::AtDocumentEnd);
+    if (interceptVideo) add(getVStr(), UserScriptInjectionTime::AtDocumentStart);
+    add(getJCStr(), UserScriptInjectionTime::AtDocumentStart);
+    return scripts;
+}
+
+void JSSDKManager::loadJSSDK(webview::UserContentController& controller) {
+    for (auto& script : bridgeScripts(settingOn("interceptVideo")))
+        controller.addUserScript(std::move(script));
+}
+
+void JSSDKManager::callBackWebView(std::shared_ptr<webview::WebView> webView, std::string jsMathodName,
+                                   std::string param) {
+    if (!webView) return;
+    auto script = answerScript(jsMathodName, param);
+    if (!script) {
+        log::warn("bridge", "no answer for a callback name that is not a function name");
+        return;
+    }
+    fnd::Scheduler::main().async([webView = std::move(webView), script = std::move(*script)] {
+        // The page may have gone elsewhere since it asked.
+        if (!BridgeOriginPolicy::current().allowsUrl(webView->URL())) {
+            log::warn("bridge", "dropped an answer: the page is no longer the customer's");
+            return;
+        }
+        webView->evaluateJavaScript(script);
+    });
+}
+
+} // namespace portico

@@ -1,0 +1,322 @@
+// The web page container: creation, the set-up of each window, the delegate roles and the text
+// operations.
+#include "web/PWKWebView.h"
+
+#include "app/GetPlist.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/ui/ViewController.h"
+#include "platform/webview/UserContentController.h"
+#include "web/JSSDKManager.h"
+#include "web/JsonHelpers.h"
+#include "web/LocalResource.h"
+#include "web/LocalResourceSchemeHandler.h"
+#include "web/PWKWebViewSettings.h"
+
+#include <cstdlib>
+
+namespace portico {
+
+using webview::WebView;
+
+std::shared_ptr<PWKWebView> PWKWebView::create(ui::Rect frame) {
+    auto container = std::make_shared<PWKWebView>(frame);
+    container->setUp();
+    return container;
+}
+
+PWKWebView::PWKWebView(ui::Rect frame) : ui::View(frame) {}
+
+PWKWebView::~PWKWebView() = default;
+
+std::shared_ptr<PWKWebView> PWKWebView::self() {
+    return std::static_pointer_cast<PWKWebView>(shared_from_this());
+}
+
+void PWKWebView::setUp() {
+    ScriptMessageDispatcher::Host host;
+    host.settings = bridgeSettings();
+    host.originPolicy = [] { return BridgeOriginPolicy::current(); };
+    host.showGateAlert = [this](AlertForm form, const std::string& message) { showGateAlert(form, message); };
+    host.run = [this](const BridgeCommand& row, const fnd::Value& body) {
+        if (!row.handler) return;
+        try {
+            row.handler(*this, body);
+        } catch (const std::exception& e) {
+            log::error("bridge", "the command " + row.name + " failed: " + e.what());
+        }
+    };
+    host.playVideo = [this](const std::string& url) { playVideo(url); };
+    m_dispatcher =
+        std::make_unique<ScriptMessageDispatcher>(BridgeCommandTable::shareInstance(), std::move(host));
+
+    // The first window comes with the user-agent query.
+    creatUserAgent();
+
+    m_panGesture = std::make_shared<ui::PanGestureRecognizer>();
+    std::weak_ptr<PWKWebView> weak = self();
+    m_panGesture->addTarget([weak](ui::GestureRecognizer& recognizer) {
+        if (auto container = weak.lock())
+            container->panGRAct(static_cast<ui::PanGestureRecognizer&>(recognizer));
+    });
+    m_panGesture->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self()));
+    addGestureRecognizer(m_panGesture);
+}
+
+std::shared_ptr<WebView> PWKWebView::myWebView() {
+    if (!m_webArray.empty()) return m_webArray.back().webView;
+
+    if (settingOn("isReadResource")) wkRegisterScheme();
+    isOpenOtherApp = settingOn("isOpenOtherApp");
+    m_webArray.clear();
+    hiddenHudPro = static_cast<float>(fnd::floatValue(setting("HiddeHUDProgress")));
+    hiddeLunchImgPro = static_cast<float>(fnd::floatValue(setting("HiddeLunchImgProsess")));
+    startY = -10;
+
+    auto window = makeWindow(true);
+
+    std::weak_ptr<PWKWebView> weak = self();
+    m_payResultObserver =
+        fnd::NotificationCenter::defaultCenter().addObserver("payResult", [weak](const fnd::Notification& n) {
+            auto object = n.object;
+            fnd::Scheduler::main().async([weak, object] {
+                if (auto container = weak.lock()) container->payResult(object);
+            });
+        });
+
+    m_progressView = std::make_shared<ui::View>(ui::Rect{0, 0, width(), 2});
+    m_progressView->setHidden(true);
+    m_progressView->setAccessibilityIdentifier("progress");
+    navAlpha = fnd::floatValue(setting("NavBarAlpha"));
+    if (progressBarShown()) {
+        m_progressView->setHidden(false);
+        m_progressView->setBackgroundColor(progressColor("TrackColor"));
+        m_progressTint = progressColor("ProgressColor");
+    }
+    placeProgressView(*window);
+
+    window->setTag(0);
+    addSubview(window);
+    window->setConstraints(ui::Constraints::fill());
+    m_webArray.push_back(WindowEntry{window, std::nullopt, {}, {}});
+    observeWindow(m_webArray.back());
+
+    canRefresh = refState = settingOn("is_Refresh");
+    setNeedsLayout();
+    return window;
+}
+
+void PWKWebView::setMyWebView(std::shared_ptr<WebView> webView) {
+    if (!webView) return;
+    if (m_webArray.empty()) {
+        m_webArray.push_back(WindowEntry{std::move(webView), std::nullopt, {}, {}});
+        observeWindow(m_webArray.back());
+    } else {
+        m_webArray.back().webView = std::move(webView);
+        observeWindow(m_webArray.back());
+    }
+}
+
+webview::WebViewConfiguration PWKWebView::makeConfiguration(bool firstWindow) {
+    webview::WebViewConfiguration configuration;
+    const bool autoplay = settingOn("playMusicauto");
+    if (autoplay)
+        configuration.mediaTypesRequiringUserActionForPlayback = webview::AudiovisualMediaTypes::None;
+    else
+        configuration.mediaTypesRequiringUserActionForPlayback =
+            firstWindow ? webview::AudiovisualMediaTypes::Audio : webview::AudiovisualMediaTypes::All;
+    configuration.allowsInlineMediaPlayback = true;
+    configuration.allowsAirPlayForMediaPlayback = true;
+    configuration.setURLSchemeHandler(std::make_shared<LocalResourceSchemeHandler>(),
+                                      BridgeOriginPolicy::kLocalResourceScheme);
+
+    auto controller = std::make_shared<webview::UserContentController>();
+    std::weak_ptr<PWKWebView> weak = self();
+    for (const char* name : {kBridgeMessageName, kVideoMessageName, kNewWindowsMessageName}) {
+        controller->addRelayedScriptMessageHandler(
+            [weak](const webview::ScriptMessage& message) {
+                auto container = weak.lock();
+                if (!container || !message.webView) return;
+                container->userContentController(message.webView->userContentController(), message);
+            },
+            name);
+    }
+    JSSDKManager::loadJSSDK(*controller);
+
+    if (longPressFeaturesOn()) {
+        controller->addUserScript(
+            webview::UserScript("document.documentElement.style.webkitTouchCallout='none';",
+                                webview::UserScriptInjectionTime::AtDocumentStart, false));
+    }
+    if (settingOn("ShieldLongPress")) {
+        controller->addUserScript(webview::UserScript(
+            "var style = document.createElement('style');"
+            "style.type = 'text/css';"
+            "var cssContent = "
+            "document.createTextNode('body{-webkit-user-select:none;-webkit-user-drag:none;}');"
+            "style.appendChild(cssContent);"
+            "document.body.appendChild(style);",
+            webview::UserScriptInjectionTime::AtDocumentEnd, false));
+    }
+    configuration.userContentController = controller;
+    return configuration;
+}
+
+std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
+    auto window = std::make_shared<WebView>(bounds(), makeConfiguration(firstWindow));
+    auto me = self();
+    window->setNavigationDelegate(std::static_pointer_cast<webview::NavigationDelegate>(me));
+    window->setUIDelegate(std::static_pointer_cast<webview::UIDelegate>(me));
+    window->setScrollViewDelegate(std::static_pointer_cast<webview::WebScrollViewDelegate>(me));
+    window->setAllowsBackForwardNavigationGestures(true);
+    window->setContentInsetAdjustmentBehavior(webview::ContentInsetAdjustmentBehavior::Never);
+    return window;
+}
+
+void PWKWebView::observeWindow(WindowEntry& entry) {
+    std::weak_ptr<PWKWebView> weak = self();
+    entry.progressObservation =
+        entry.webView->observe(webview::WebViewProperty::EstimatedProgress, [weak](WebView&) {
+            auto container = weak.lock();
+            if (!container) return;
+            if (auto d = container->delegate()) d->webViewLoading(*container);
+        });
+    entry.urlObservation = entry.webView->observe(webview::WebViewProperty::URL, [](WebView&) {});
+}
+
+void PWKWebView::placeProgressView(WebView& window) {
+    if (!m_progressView) return;
+    m_progressView->removeFromSuperview();
+    window.addSubview(m_progressView);
+    ui::Constraints pins;
+    pins.top = ui::Pin::fixed(0);
+    pins.left = ui::Pin::fixed(0);
+    pins.right = ui::Pin::fixed(0);
+    pins.height = ui::Pin::fixed(2);
+    m_progressView->setConstraints(pins);
+}
+
+bool PWKWebView::progressBarShown() {
+    return setting("LoadType") == fnd::Value("0") && settingOn("is_hud");
+}
+
+ui::Color PWKWebView::progressColor(const char* key) {
+    auto value = setting(key);
+    std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    if (value.is_string() && text.empty()) return ui::Color::clear();
+    unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
+    return ui::Color::rgb255(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                             static_cast<int>(rgb & 0xFF), 1.0);
+}
+
+bool PWKWebView::longPressFeaturesOn() {
+    for (const char* key : {"is_qcode", "ShieldLongPress", "longClickSaveImage", "longClickCopyImageUrl",
+                            "JSControlOpenUrl", "longClickCopyUrl"})
+        if (settingOn(key)) return true;
+    return false;
+}
+
+std::shared_ptr<ui::ViewController> PWKWebView::viewController() const {
+    for (auto view = superview(); view; view = view->superview())
+        if (auto controller = view->viewController()) return controller;
+    return nullptr;
+}
+
+void PWKWebView::layoutDelegateView() {
+    if (auto controller = std::dynamic_pointer_cast<ui::ViewController>(delegate())) {
+        if (controller->isViewLoaded()) controller->view()->layoutIfNeeded();
+    }
+    layoutIfNeeded();
+}
+
+// --- Delegate roles ---
+
+void PWKWebView::decidePolicyForNavigationAction(
+    webview::WebView& webView, const webview::NavigationAction& action,
+    webview::DecisionHandler<webview::NavigationActionPolicy> decision) {
+    using webview::NavigationActionPolicy;
+    const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
+    // The user agent goes out with the first request: a main-frame load waits for it.
+    if (mainFrame && isWaitingForAgent(webView)) {
+        m_waitingForAgent.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()),
+                                       action.request);
+        decision(NavigationActionPolicy::Cancel);
+        return;
+    }
+
+    openAndCloseWKRegisterSchemeWithSwitch(true);
+    if (action.request.HTTPMethod == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
+
+    // Whole pages of the replacement map come from the bundle.
+    if (mainFrame) {
+        if (auto map = readFile()) {
+            if (auto file = replacementFileForUrl(*map, action.request.URL, BridgeOriginPolicy::current(),
+                                                  fnd::Bundle::main(), ReplacementMatch::WholePage)) {
+                auto folder = fnd::Bundle::main().path() + "/" + LocalResourceMap::kFolder + "/";
+                webView.loadRequest(webview::URLRequest(localResourceUrl(file->substr(folder.size()))));
+                decision(NavigationActionPolicy::Cancel);
+                return;
+            }
+        }
+    }
+
+    if (auto d = delegate()) {
+        if (auto go = d->webViewShouldStartLoadWithRequest(*this, action.request); go && !*go) {
+            decision(NavigationActionPolicy::Cancel);
+            return;
+        }
+    }
+
+    auto parts = splitUrl(action.request.URL);
+    const std::string scheme =
+        parts ? parts->scheme : action.request.URL.substr(0, action.request.URL.find(':'));
+    static const std::vector<std::string> loadable = {
+        "http", "https", "file", "about", "data", "blob", BridgeOriginPolicy::kLocalResourceScheme};
+    if (std::find(loadable.begin(), loadable.end(), scheme) == loadable.end()) {
+        decision(NavigationActionPolicy::Cancel);
+        return;
+    }
+    decision(NavigationActionPolicy::Allow);
+}
+
+void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
+    runPageStart(webView);
+}
+
+void PWKWebView::runPageStart(webview::WebView&) {
+    preloadDic.reset();
+    if (changeRefresh) canRefresh = refState;
+    loadFail = false;
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void PWKWebView::scrollViewWillBeginDragging(webview::WebView&) {
+    if (auto d = delegate()) d->webViewWillBeginDragging(*this);
+}
+void PWKWebView::scrollViewDidScroll(webview::WebView&) {
+    if (auto d = delegate()) d->webViewDidScroll(*this);
+}
+void PWKWebView::scrollViewDidEndDragging(webview::WebView&, bool willDecelerate) {
+    if (auto d = delegate()) d->webViewDidEndDragging(*this, willDecelerate);
+}
+void PWKWebView::scrollViewDidEndDecelerating(webview::WebView&) {
+    if (auto d = delegate()) d->webViewDidEndDecelerating(*this);
+}
+
+// --- Text operations ---
+
+std::optional<std::string> PWKWebView::dataTOjsonString(const fnd::Value& object) {
+    return portico::dataTOjsonString(object);
+}
+std::optional<fnd::Value> PWKWebView::dictionaryWithJsonString(const std::optional<std::string>& text) {
+    return portico::dictionaryWithJsonString(text);
+}
+std::optional<fnd::Value> PWKWebView::arrayWithJsonString(const std::optional<std::string>& text) {
+    return portico::arrayWithJsonString(text);
+}
+std::optional<std::string> PWKWebView::stringFromGBK(const std::string& text) {
+    return portico::stringFromGBK(text);
+}
+
+} // namespace portico

@@ -1,0 +1,175 @@
+// The window stack of the web page container: opening extra windows, closing them (by command, by
+// the swipe, by going back) and going home.
+#include "app/SliderViewController.h"
+#include "platform/foundation/Scheduler.h"
+#include "web/PWKWebView.h"
+#include "web/PWKWebViewSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace portico {
+
+using webview::WebView;
+
+namespace {
+
+constexpr double kSlideSeconds = 0.3;
+constexpr double kCloseVelocity = 60; // points per second
+
+// Pins of a window that covers the container, shifted right by `left` (a pin of the width).
+ui::Constraints windowPins(ui::Pin left) {
+    ui::Constraints pins;
+    pins.top = ui::Pin::fixed(0);
+    pins.bottom = ui::Pin::fixed(0);
+    pins.width = ui::Pin::relative(1);
+    pins.left = left;
+    return pins;
+}
+
+} // namespace
+
+PWKWebView::SwipeRelease PWKWebView::swipeRelease(double translationX, double velocityX, double width) {
+    if (velocityX > kCloseVelocity) return SwipeRelease::Close;
+    // The window's centre still lies left of the container's right edge.
+    if (translationX + width / 2 < width) return SwipeRelease::SlideBack;
+    return SwipeRelease::Close;
+}
+
+void PWKWebView::openNewWindowWithUrl(const std::string& url) {
+    myWebView(); // the first window is always there below
+    isNewWindows = true;
+    startY = -10;
+
+    auto window = makeWindow(false);
+    if (progressBarShown() && m_progressView) m_progressView->setHidden(false);
+    placeProgressView(*window);
+
+    window->setTag(static_cast<long>(m_webArray.size()));
+    addSubview(window);
+    if (auto d = delegate()) m_webArray.back().title = d->webViewTitle();
+    m_webArray.push_back(WindowEntry{window, std::nullopt, {}, {}});
+    observeWindow(m_webArray.back());
+    creatUserAgent();
+
+    // Waits off-screen on the right, then slides in.
+    window->setConstraints(windowPins(ui::Pin::relative(1)));
+    layoutDelegateView();
+    loadAddress(*window, url);
+    window->setConstraints(windowPins(ui::Pin::fixed(0)));
+    layoutDelegateView();
+}
+
+void PWKWebView::closeWindowWithRefresh(bool reload) {
+    if (m_webArray.size() < 2 || m_transitioning) return;
+    isNewWindows = false;
+    auto below = m_webArray[m_webArray.size() - 2].webView;
+    runPageStart(*below);
+
+    m_transitioning = true;
+    auto closing = m_webArray.back().webView;
+    closing->setConstraints(windowPins(ui::Pin::relative(1)));
+    layoutDelegateView();
+    std::weak_ptr<PWKWebView> weak = self();
+    fnd::Scheduler::main().after(kSlideSeconds, [weak, reload] {
+        if (auto container = weak.lock()) container->finishClosingTop(reload);
+    });
+}
+
+void PWKWebView::finishClosingTop(bool reload) {
+    m_transitioning = false;
+    if (m_webArray.size() < 2) return;
+    auto title = m_webArray[m_webArray.size() - 2].title;
+    if (auto d = delegate()) d->setVCTitle(title);
+    auto closed = std::move(m_webArray.back());
+    m_webArray.pop_back();
+    closed.progressObservation.reset();
+    closed.urlObservation.reset();
+    closed.webView->removeFromSuperview();
+    if (reload) m_webArray.back().webView->reload();
+}
+
+void PWKWebView::panGRAct(ui::PanGestureRecognizer& recognizer) {
+    if (m_webArray.size() < 2 || m_transitioning) return;
+    auto current = m_webArray.back().webView;
+    const double translation = std::max(0.0, recognizer.translationInView(current.get()).x);
+    current->setConstraints(windowPins(ui::Pin::fixed(translation)));
+    layoutIfNeeded();
+    if (recognizer.state() != ui::GestureState::Ended) return;
+
+    const double velocity = recognizer.velocityInView(recognizer.view().get()).x;
+    if (swipeRelease(translation, velocity, width()) == SwipeRelease::Close) {
+        closeWindowWithRefresh(fnd::intValue(setting("isCloseNewWindowRefresh")) != 0);
+    } else {
+        current->setConstraints(windowPins(ui::Pin::fixed(0)));
+        layoutDelegateView();
+    }
+}
+
+void PWKWebView::webviewBack() {
+    auto current = myWebView();
+    if (current->canGoBack())
+        current->goBack();
+    else
+        closeWindowWithRefresh(false);
+}
+
+void PWKWebView::backtToHome(const std::string& url) {
+    auto first = myWebView();
+    if (m_webArray.size() == 1) {
+        loadAddress(*first, url);
+        return;
+    }
+    if (m_transitioning) return;
+    first = m_webArray.front().webView;
+    runPageStart(*first);
+    if (auto d = delegate()) d->setVCTitle(m_webArray.front().title);
+
+    // The windows in between go at once; the top one slides out.
+    while (m_webArray.size() > 2) {
+        auto middle = std::move(m_webArray[1]);
+        m_webArray.erase(m_webArray.begin() + 1);
+        middle.progressObservation.reset();
+        middle.urlObservation.reset();
+        middle.webView->removeFromSuperview();
+    }
+    m_transitioning = true;
+    m_webArray.back().webView->setConstraints(windowPins(ui::Pin::relative(1)));
+    layoutDelegateView();
+    std::weak_ptr<PWKWebView> weak = self();
+    fnd::Scheduler::main().after(kSlideSeconds, [weak, url] {
+        auto container = weak.lock();
+        if (!container) return;
+        container->m_transitioning = false;
+        if (container->m_webArray.size() < 2) return;
+        auto top = std::move(container->m_webArray.back());
+        container->m_webArray.pop_back();
+        top.progressObservation.reset();
+        top.urlObservation.reset();
+        top.webView->removeFromSuperview();
+        container->loadAddress(*container->m_webArray.front().webView, url);
+    });
+}
+
+void PWKWebView::reload() {
+    myWebView()->reload();
+}
+
+void PWKWebView::loadAddress(WebView& webView, const std::string& url) {
+    if (url.empty()) return;
+    webView.loadRequest(webview::URLRequest(url));
+}
+
+bool PWKWebView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
+    if (!pan) return true;
+    const auto t = pan->translationInView(this);
+    if (std::abs(t.x) <= std::abs(t.y)) return false;
+    if (m_webArray.size() < 2) return false;
+    auto current = m_webArray.back().webView;
+    if (current->canGoBack() || t.x < 0) return false;
+    auto slider = SliderViewController::sharedSliderController();
+    return slider && slider->swipeFun == 1;
+}
+
+} // namespace portico
