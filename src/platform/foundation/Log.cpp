@@ -1,7 +1,10 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/testing/LogCapture.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -9,9 +12,14 @@ namespace portico::log {
 
 namespace {
 
-std::mutex& lineMutex() {
-    static std::mutex mutex;
-    return mutex;
+struct Output {
+    std::mutex mutex;
+    std::function<void(std::string_view)> sink; // tests only
+};
+
+Output& output() {
+    static Output state;
+    return state;
 }
 
 bool debugEnabled() {
@@ -28,16 +36,33 @@ void write(std::string_view area, const char* level, std::string_view message) {
     line += ": ";
     for (char c : message)
         line += (c == '\n' || c == '\r') ? ' ' : c;
+    auto& out = output();
+    std::lock_guard lock(out.mutex);
+    if (out.sink) {
+        out.sink(line);
+        return;
+    }
     line += '\n';
-    std::lock_guard lock(lineMutex());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 } // namespace
 
+void setSinkForTesting(std::function<void(std::string_view line)> sink) {
+    auto& out = output();
+    std::lock_guard lock(out.mutex);
+    out.sink = std::move(sink);
+}
+
 void debug(std::string_view area, std::string_view message) {
-    if (debugEnabled()) write(area, "debug", message);
+    bool captured;
+    {
+        auto& out = output();
+        std::lock_guard lock(out.mutex);
+        captured = static_cast<bool>(out.sink);
+    }
+    if (captured || debugEnabled()) write(area, "debug", message);
 }
 
 void info(std::string_view area, std::string_view message) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/WorkerPool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -189,12 +190,11 @@ bool VirtualScheduler::runUntil(const std::function<bool()>& pred, std::chrono::
     for (;;) {
         runPending();
         if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return pred();
+        // Wake for a post, and now and then to look at state that other threads change directly.
+        auto slice = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
         std::unique_lock lock(m_state->mutex);
-        if (!m_state->posted.wait_until(lock, deadline, [&] { return !m_state->queue.empty(); })) {
-            lock.unlock();
-            runPending();
-            return pred();
-        }
+        m_state->posted.wait_until(lock, slice, [&] { return !m_state->queue.empty(); });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/foundation/GLibScheduler.h"
+#include "platform/foundation/testing/LogCapture.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -100,15 +101,22 @@ TEST(VirtualSchedulerTest, RunUntilWaitsForPostsFromAnotherThread) {
     EXPECT_TRUE(scheduler->runUntil([&] { return done.load(); }, std::chrono::seconds(5)));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_FALSE(scheduler->runUntil([] { return false; }, std::chrono::milliseconds(20)));
+
+    // State a worker changes without posting anything is seen well before the time-out.
+    std::atomic<bool> flag{false};
+    Scheduler::main().global([&] { flag = true; });
+    EXPECT_TRUE(scheduler->runUntil([&] { return flag.load(); }, std::chrono::seconds(5)));
 }
 
 TEST(VirtualSchedulerTest, ThrowingTaskDoesNotStopTheQueue) {
+    testing::LogCapture capture;
     VirtualScheduler scheduler;
     bool ran = false;
     scheduler.async([] { throw std::runtime_error("boom"); });
     scheduler.async([&] { ran = true; });
     scheduler.runPending();
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(capture.contains("main task threw: boom"));
 }
 
 TEST(VirtualSchedulerTest, ScopedInstallRestoresThePrevious) {
@@ -148,6 +156,7 @@ TEST(GLibSchedulerTest, AsyncIsDeferredAndRunsOnTheLoopThread) {
 }
 
 TEST(GLibSchedulerTest, TimersGlobalAndCancel) {
+    testing::LogCapture capture;
     GLibScheduler scheduler;
     bool fired = false;
     bool cancelled = false;
@@ -164,15 +173,22 @@ TEST(GLibSchedulerTest, TimersGlobalAndCancel) {
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(repeats, 3);
 
-    std::atomic<bool> globalRan{false};
-    std::thread::id worker;
+    // A task that throws is logged and the pool goes on; tasks run off the calling thread.
+    std::atomic<bool> threw{false};
     scheduler.global([&] {
-        worker = std::this_thread::get_id();
+        threw = true;
         throw std::runtime_error("caught by the pool");
     });
-    scheduler.global([&] { globalRan = true; });
+    EXPECT_TRUE(spin([&] { return threw && capture.contains("global task threw: caught by the pool"); }));
+    std::atomic<bool> onCaller{true};
+    std::atomic<bool> globalRan{false};
+    auto caller = std::this_thread::get_id();
+    scheduler.global([&] {
+        onCaller = std::this_thread::get_id() == caller;
+        globalRan = true;
+    });
     EXPECT_TRUE(spin([&] { return globalRan.load(); }));
-    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_FALSE(onCaller);
     EXPECT_GT(scheduler.wallTime(), 1.6e9);
     EXPECT_LE(scheduler.now(), scheduler.now());
 }
