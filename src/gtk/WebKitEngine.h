@@ -1,0 +1,98 @@
+// The web engine of the application: webview::Engine on WebKitGTK 6.0. It converts and forwards; the
+// WebView keeps every decision. Main thread only (GTK must be initialised first).
+//
+// - Script-message handlers are registered in the private script world "portico-bridge"; the relay
+//   script of UserContentController runs there first in every frame and adds each message's frame
+//   origin and top-frame flag.
+// - A load that fails reports one failure and no finish; a cancelled load reports nothing.
+// - Each ProcessPool is one WebKitWebContext (custom URL schemes are registered on it); each
+//   WebsiteDataStore is one WebKitNetworkSession (persistent cookies in SQLite, file mode 0600).
+#pragma once
+
+#include "gtk/GObjectRef.h"
+#include "platform/webview/Engine.h"
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace portico::gtk {
+
+class WebKitEngine : public webview::Engine {
+public:
+    WebKitEngine(webview::EngineClient& client, const webview::WebViewConfiguration& configuration);
+    ~WebKitEngine() override;
+
+    WebKitWebView* webView() const { return m_webView.get(); }
+    GtkWidget* widget() const { return GTK_WIDGET(m_webView.get()); }
+
+    void loadRequest(const webview::URLRequest& request) override;
+    void loadHTMLString(const std::string& html, const std::string& baseURL) override;
+    void evaluateJavaScript(const std::string& script, webview::ScriptCompletion completion) override;
+    void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
+                             webview::ScriptCompletion completion) override;
+    void goBack() override;
+    void goForward() override;
+    void goToBackForwardListItem(std::uint64_t identifier) override;
+    void reload() override;
+    void stopLoading() override;
+    void setCustomUserAgent(const std::string& userAgent) override;
+    void userContentDidChange(const webview::UserContentController& controller) override;
+    void setAllowsBackForwardNavigationGestures(bool allows) override;
+    void setContentOffset(ui::Point offset) override;
+
+    std::string URL() const override;
+    std::string title() const override;
+    double estimatedProgress() const override;
+    bool isLoading() const override;
+    webview::BackForwardList backForwardList() const override;
+
+    // Used by the signal and scheme callbacks.
+    webview::EngineClient& client() { return m_client; }
+    static WebKitEngine* fromWebView(WebKitWebView* webView);
+
+private:
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static void onNotify(GObject*, GParamSpec*, gpointer);
+    static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
+                                         gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    void runScript(bool functionCall, const std::string& source, const fnd::Value& arguments,
+                   webview::ScriptCompletion completion);
+
+    webview::EngineClient& m_client;
+    GObjectRef<WebKitWebContext> m_context;
+    GObjectRef<WebKitNetworkSession> m_session;
+    GObjectRef<WebKitUserContentManager> m_contentManager;
+    GObjectRef<WebKitSettings> m_settings;
+    GObjectRef<WebKitWebView> m_webView;
+    GObjectRef<GCancellable> m_cancellable;
+    std::set<std::string> m_handlerNames;
+    std::vector<gulong> m_messageHandlerIds;
+    bool m_loadFailed = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+class WebKitEngineFactory : public webview::EngineFactory {
+public:
+    std::unique_ptr<webview::Engine>
+    createEngine(webview::EngineClient& client, const webview::WebViewConfiguration& configuration) override;
+    std::unique_ptr<webview::DataStoreBackend>
+    createDataStoreBackend(webview::WebsiteDataStore& store) override;
+};
+
+// Installs the WebKitGTK engine for every web view and data store made from now on.
+void installWebKitEngine();
+
+// Converts an engine error to the phone platform's domains and codes (cancellations: kURLErrorCancelled).
+fnd::Error convertError(const GError* error);
+
+} // namespace portico::gtk
