@@ -1,6 +1,5 @@
 #include "gtk/ViewWidget.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,12 +37,27 @@ std::shared_ptr<View> viewOf(GtkWidget* widget) {
     return PORTICO_VIEW_WIDGET(widget)->priv->view.lock();
 }
 
+// The real widget belongs to its view's engine, which may take it away at any time; a weak pointer
+// forgets it when it goes, and it is unparented only while it is still our child.
+void forgetNative(GtkWidget* viewWidget) {
+    auto* priv = PORTICO_VIEW_WIDGET(viewWidget)->priv;
+    if (priv->native == nullptr) {
+        return;
+    }
+    GtkWidget* native = priv->native;
+    g_object_remove_weak_pointer(G_OBJECT(native), reinterpret_cast<gpointer*>(&priv->native));
+    priv->native = nullptr;
+    if (gtk_widget_get_parent(native) == viewWidget) {
+        gtk_widget_unparent(native);
+    }
+}
+
 void viewWidgetDispose(GObject* object) {
     GtkWidget* widget = GTK_WIDGET(object);
+    forgetNative(widget);
     while (GtkWidget* child = gtk_widget_get_first_child(widget)) {
         gtk_widget_unparent(child);
     }
-    PORTICO_VIEW_WIDGET(object)->priv->native = nullptr;
     G_OBJECT_CLASS(portico_view_widget_parent_class)->dispose(object);
 }
 
@@ -121,8 +135,7 @@ void viewWidgetSizeAllocate(GtkWidget* widget, int width, int height, int) {
     }
 }
 
-void drawOwnContent(cairo_t* cr, const View& view)
-{
+void drawOwnContent(cairo_t* cr, const View& view) {
     const portico::ui::Color& c = view.backgroundColor();
     if (c.isClear()) {
         return;
@@ -207,22 +220,21 @@ std::shared_ptr<ui::View> viewWidgetView(GtkWidget* widget) {
 
 void viewWidgetSetNativeChild(GtkWidget* viewWidget, GtkWidget* native) {
     auto* self = PORTICO_VIEW_WIDGET(viewWidget);
-    if (self->priv->native == native) {
+    if (self->priv->native == native && (native == nullptr || gtk_widget_get_parent(native) == viewWidget)) {
         return;
     }
-    if (self->priv->native != nullptr) {
-        gtk_widget_unparent(self->priv->native);
-        self->priv->native = nullptr;
-    }
+    forgetNative(viewWidget);
     if (native != nullptr) {
         if (GtkWidget* oldParent = gtk_widget_get_parent(native)) {
             if (isViewWidget(oldParent) && PORTICO_VIEW_WIDGET(oldParent)->priv->native == native) {
-                PORTICO_VIEW_WIDGET(oldParent)->priv->native = nullptr;
+                forgetNative(oldParent);
+            } else {
+                gtk_widget_unparent(native);
             }
-            gtk_widget_unparent(native);
         }
         gtk_widget_insert_after(native, viewWidget, nullptr);
         self->priv->native = native;
+        g_object_add_weak_pointer(G_OBJECT(native), reinterpret_cast<gpointer*>(&self->priv->native));
     }
     gtk_widget_queue_allocate(viewWidget);
 }

@@ -1,8 +1,11 @@
 #include "gtk/WindowHost.h"
 
 #include "gtk/ViewWidget.h"
+#include "gtk/WebKitWidget.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/webview/WebView.h"
 
 #include <cmath>
 #include <exception>
@@ -28,6 +31,13 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
     g_signal_connect(m_legacy, "event", G_CALLBACK(onLegacyEvent), this);
     gtk_widget_add_controller(GTK_WIDGET(m_gtkWindow), m_legacy);
     g_signal_connect(m_gtkWindow, "close-request", G_CALLBACK(onCloseRequestSignal), this);
+    g_signal_connect(m_gtkWindow, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+
+    // Web views are shown by the widget of their WebKitGTK engine.
+    m_providers.push_back([](ui::View& view) -> GtkWidget* {
+        auto* web = dynamic_cast<webview::WebView*>(&view);
+        return web != nullptr ? webKitWidget(*web) : nullptr;
+    });
 
     m_window->setNeedsDisplayHandler([this] { sync(); });
 }
@@ -155,6 +165,19 @@ gboolean WindowHost::onCloseRequestSignal(GtkWindow*, gpointer self) {
         return TRUE;
     }
     return FALSE;
+}
+
+void WindowHost::onActiveChanged(GObject* window, GParamSpec*, gpointer) {
+    try {
+        auto& application = ui::Application::sharedApplication();
+        if (gtk_window_is_active(GTK_WINDOW(window))) {
+            application.becomeActive();
+        } else {
+            application.resignActive();
+        }
+    } catch (const std::exception& e) {
+        log::error("WindowHost", std::string("a lifecycle change failed: ") + e.what());
+    }
 }
 
 void WindowHost::handleEvent(GdkEvent* event) {

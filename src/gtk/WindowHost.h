@@ -54,6 +54,8 @@ private:
 
     static gboolean onLegacyEvent(GtkEventControllerLegacy* controller, GdkEvent* event, gpointer self);
     static gboolean onCloseRequestSignal(GtkWindow* window, gpointer self);
+    // The window gaining or losing the focus makes the application active or inactive.
+    static void onActiveChanged(GObject* window, GParamSpec* pspec, gpointer self);
 
     std::shared_ptr<ui::Window> m_window;
     GtkWindow* m_gtkWindow = nullptr; // a reference of our own
