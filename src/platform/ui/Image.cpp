@@ -1,0 +1,340 @@
+#include "platform/ui/Image.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace portico::ui {
+
+struct Image::Frame {
+    GdkPixbuf* pixbuf = nullptr; // owned reference
+    double delay = 0;            // seconds
+    ~Frame() {
+        if (pixbuf) g_object_unref(pixbuf);
+    }
+};
+
+namespace {
+
+std::shared_ptr<Image::Frame> makeFrame(GdkPixbuf* adopted, double delay) {
+    auto f = std::make_shared<Image::Frame>();
+    f->pixbuf = adopted;
+    f->delay = delay;
+    return f;
+}
+
+double scaleFromName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.resize(dot);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "@3x") == 0) return 3;
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "@2x") == 0) return 2;
+    return 1;
+}
+
+bool samePixels(GdkPixbuf* a, GdkPixbuf* b) {
+    if (gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) ||
+        gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b) ||
+        gdk_pixbuf_get_n_channels(a) != gdk_pixbuf_get_n_channels(b) ||
+        gdk_pixbuf_get_rowstride(a) != gdk_pixbuf_get_rowstride(b))
+        return false;
+    guint la = 0, lb = 0;
+    const guint8* pa = gdk_pixbuf_get_pixels_with_length(a, &la);
+    const guint8* pb = gdk_pixbuf_get_pixels_with_length(b, &lb);
+    return la == lb && std::memcmp(pa, pb, la) == 0;
+}
+
+// All frames of an animation, each composited as shown, with its delay. A looping animation is
+// followed until its first frame comes round again.
+std::vector<std::shared_ptr<Image::Frame>> framesOf(GdkPixbufAnimation* anim) {
+    std::vector<std::shared_ptr<Image::Frame>> frames;
+    if (gdk_pixbuf_animation_is_static_image(anim)) {
+        GdkPixbuf* still = gdk_pixbuf_animation_get_static_image(anim);
+        if (still) frames.push_back(makeFrame(gdk_pixbuf_copy(still), 0));
+        return frames;
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GTimeVal t{0, 0};
+    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(anim, &t);
+    const int kMaxFrames = 1000;
+    for (int i = 0; i < kMaxFrames; ++i) {
+        GdkPixbuf* pb = gdk_pixbuf_animation_iter_get_pixbuf(iter);
+        if (!pb) break;
+        int delayMs = gdk_pixbuf_animation_iter_get_delay_time(iter);
+        if (i > 0 && samePixels(pb, frames.front()->pixbuf)) break;
+        frames.push_back(makeFrame(gdk_pixbuf_copy(pb), delayMs < 0 ? 0 : delayMs / 1000.0));
+        if (delayMs < 0) break;
+        g_time_val_add(&t, static_cast<glong>(std::max(delayMs, 10)) * 1000);
+        if (!gdk_pixbuf_animation_iter_advance(iter, &t)) {
+            // The same frame is still showing; keep stepping until it changes.
+            continue;
+        }
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(iter);
+    return frames;
+}
+
+std::vector<std::uint8_t> encode(GdkPixbuf* pb, const char* type, const char* key, const char* value) {
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    gboolean ok = key ? gdk_pixbuf_save_to_buffer(pb, &buffer, &size, type, &error, key, value, nullptr)
+                      : gdk_pixbuf_save_to_buffer(pb, &buffer, &size, type, &error, nullptr);
+    std::vector<std::uint8_t> out;
+    if (ok)
+        out.assign(reinterpret_cast<std::uint8_t*>(buffer), reinterpret_cast<std::uint8_t*>(buffer) + size);
+    if (error) g_error_free(error);
+    g_free(buffer);
+    return out;
+}
+
+} // namespace
+
+Image::~Image() = default;
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+    GError* error = nullptr;
+    GdkPixbufAnimation* anim = gdk_pixbuf_animation_new_from_file(path.c_str(), &error);
+    if (!anim) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames = framesOf(anim);
+    img->m_scale = scaleFromName(path);
+    g_object_unref(anim);
+    if (img->m_frames.empty()) return nullptr;
+    return img;
+}
+
+std::shared_ptr<Image> Image::fromData(const std::vector<std::uint8_t>& bytes, double scale) {
+    if (bytes.empty()) return nullptr;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+    GError* error = nullptr;
+    GdkPixbufAnimation* anim = gdk_pixbuf_animation_new_from_stream(stream, nullptr, &error);
+    g_object_unref(stream);
+    if (!anim) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames = framesOf(anim);
+    img->m_scale = scale > 0 ? scale : 1.0;
+    g_object_unref(anim);
+    if (img->m_frames.empty()) return nullptr;
+    return img;
+}
+
+std::shared_ptr<Image> Image::fromData(const std::string& bytes, double scale) {
+    return fromData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), scale);
+}
+
+std::shared_ptr<Image> Image::fromRGBA(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                       double scale) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+        return nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!pb) return nullptr;
+    int stride = gdk_pixbuf_get_rowstride(pb);
+    guint8* px = gdk_pixbuf_get_pixels(pb);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(px + y * stride, rgba.data() + static_cast<std::size_t>(y) * width * 4,
+                    static_cast<std::size_t>(width) * 4);
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames.push_back(makeFrame(pb, 0));
+    img->m_scale = scale > 0 ? scale : 1.0;
+    return img;
+}
+
+std::shared_ptr<Image> Image::filled(Size size, Color color, double scale) {
+    if (scale <= 0) scale = 1;
+    int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
+    if (!pb) return nullptr;
+    gdk_pixbuf_fill(pb, color.rgba8());
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames.push_back(makeFrame(pb, 0));
+    img->m_scale = scale;
+    return img;
+}
+
+std::shared_ptr<Image> Image::animated(std::vector<std::shared_ptr<Image>> frames, double duration) {
+    std::shared_ptr<Image> img(new Image);
+    std::size_t count = 0;
+    for (auto& f : frames)
+        if (f) count += f->m_frames.size();
+    if (count == 0) return nullptr;
+    double each = duration > 0 ? duration / static_cast<double>(count) : 0;
+    for (auto& f : frames) {
+        if (!f) continue;
+        if (img->m_frames.empty()) img->m_scale = f->m_scale;
+        for (auto& fr : f->m_frames)
+            img->m_frames.push_back(makeFrame(gdk_pixbuf_copy(fr->pixbuf), each));
+    }
+    return img;
+}
+
+int Image::pixelWidth() const {
+    return gdk_pixbuf_get_width(m_frames.front()->pixbuf);
+}
+int Image::pixelHeight() const {
+    return gdk_pixbuf_get_height(m_frames.front()->pixbuf);
+}
+bool Image::hasAlpha() const {
+    return gdk_pixbuf_get_has_alpha(m_frames.front()->pixbuf);
+}
+Size Image::size() const {
+    return {pixelWidth() / m_scale, pixelHeight() / m_scale};
+}
+
+double Image::frameDuration(std::size_t index) const {
+    return index < m_frames.size() ? m_frames[index]->delay : 0;
+}
+
+double Image::duration() const {
+    double total = 0;
+    for (auto& f : m_frames)
+        total += f->delay;
+    return total;
+}
+
+std::shared_ptr<Image> Image::frameImage(std::size_t index) const {
+    if (index >= m_frames.size()) return nullptr;
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames.push_back(makeFrame(gdk_pixbuf_copy(m_frames[index]->pixbuf), 0));
+    img->m_scale = m_scale;
+    return img;
+}
+
+Color Image::pixelAt(int x, int y, std::size_t frame) const {
+    if (frame >= m_frames.size()) return {};
+    GdkPixbuf* pb = m_frames[frame]->pixbuf;
+    if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pb) || y >= gdk_pixbuf_get_height(pb)) return {};
+    int n = gdk_pixbuf_get_n_channels(pb);
+    const guint8* p = gdk_pixbuf_read_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * n;
+    return Color::rgb255(p[0], p[1], p[2], n == 4 ? p[3] / 255.0 : 1.0);
+}
+
+std::vector<std::uint8_t> Image::pngData() const {
+    return encode(m_frames.front()->pixbuf, "png", nullptr, nullptr);
+}
+
+std::vector<std::uint8_t> Image::jpegData(double quality) const {
+    int q = static_cast<int>(std::lround(std::clamp(std::isnan(quality) ? 1.0 : quality, 0.0, 1.0) * 100));
+    std::string value = std::to_string(std::max(q, 1));
+    GdkPixbuf* pb = m_frames.front()->pixbuf;
+    // JPEG has no alpha: flatten onto white, as the phone's encoder does.
+    if (gdk_pixbuf_get_has_alpha(pb)) {
+        int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+        GdkPixbuf* flat =
+            gdk_pixbuf_composite_color_simple(pb, w, h, GDK_INTERP_NEAREST, 255, 8, 0xFFFFFFFF, 0xFFFFFFFF);
+        GdkPixbuf* rgb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+        std::vector<std::uint8_t> out;
+        if (flat && rgb) {
+            for (int y = 0; y < h; ++y) {
+                const guint8* s = gdk_pixbuf_read_pixels(flat) + y * gdk_pixbuf_get_rowstride(flat);
+                guint8* d = gdk_pixbuf_get_pixels(rgb) + y * gdk_pixbuf_get_rowstride(rgb);
+                for (int x = 0; x < w; ++x)
+                    std::memcpy(d + x * 3, s + x * 4, 3);
+            }
+            out = encode(rgb, "jpeg", "quality", value.c_str());
+        }
+        if (flat) g_object_unref(flat);
+        if (rgb) g_object_unref(rgb);
+        return out;
+    }
+    return encode(pb, "jpeg", "quality", value.c_str());
+}
+
+bool Image::writePNG(const std::string& path) const {
+    GError* error = nullptr;
+    gboolean ok = gdk_pixbuf_save(m_frames.front()->pixbuf, path.c_str(), "png", &error, nullptr);
+    if (error) g_error_free(error);
+    return ok;
+}
+
+std::shared_ptr<Image> Image::resized(Size points) const {
+    int w = std::max(1, static_cast<int>(std::lround(points.width * m_scale)));
+    int h = std::max(1, static_cast<int>(std::lround(points.height * m_scale)));
+    std::shared_ptr<Image> img(new Image);
+    img->m_scale = m_scale;
+    for (auto& f : m_frames) {
+        GdkPixbuf* pb = gdk_pixbuf_scale_simple(f->pixbuf, w, h, GDK_INTERP_BILINEAR);
+        if (!pb) return nullptr;
+        img->m_frames.push_back(makeFrame(pb, f->delay));
+    }
+    return img;
+}
+
+std::shared_ptr<Image> Image::tinted(Color color) const {
+    std::shared_ptr<Image> img(new Image);
+    img->m_scale = m_scale;
+    std::uint32_t c = color.rgba8();
+    guint8 r = c >> 24, g = (c >> 16) & 0xFF, b = (c >> 8) & 0xFF, a = c & 0xFF;
+    for (auto& f : m_frames) {
+        GdkPixbuf* src = f->pixbuf;
+        GdkPixbuf* pb = gdk_pixbuf_add_alpha(src, FALSE, 0, 0, 0);
+        if (!pb) return nullptr;
+        int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb),
+            stride = gdk_pixbuf_get_rowstride(pb);
+        guint8* px = gdk_pixbuf_get_pixels(pb);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                guint8* p = px + y * stride + x * 4;
+                p[0] = r;
+                p[1] = g;
+                p[2] = b;
+                p[3] = static_cast<guint8>(p[3] * a / 255);
+            }
+        img->m_frames.push_back(makeFrame(pb, f->delay));
+    }
+    return img;
+}
+
+std::shared_ptr<Image> Image::withScale(double scale) const {
+    std::shared_ptr<Image> img(new Image);
+    img->m_scale = scale > 0 ? scale : 1.0;
+    for (auto& f : m_frames)
+        img->m_frames.push_back(makeFrame(GDK_PIXBUF(g_object_ref(f->pixbuf)), f->delay));
+    return img;
+}
+
+void Image::draw(cairo_t* cr, const Rect& dest, std::size_t frame) const {
+    if (m_frames.empty() || dest.isEmpty()) return;
+    GdkPixbuf* pb = m_frames[std::min(frame, m_frames.size() - 1)]->pixbuf;
+    int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+    cairo_save(cr);
+    cairo_translate(cr, dest.minX(), dest.minY());
+    cairo_scale(cr, dest.width() / w, dest.height() / h);
+    // Pixbuf (non-premultiplied RGBA) into a Cairo image surface (premultiplied ARGB32).
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    unsigned char* out = cairo_image_surface_get_data(surface);
+    int ostride = cairo_image_surface_get_stride(surface);
+    int n = gdk_pixbuf_get_n_channels(pb), istride = gdk_pixbuf_get_rowstride(pb);
+    const guint8* in = gdk_pixbuf_read_pixels(pb);
+    for (int y = 0; y < h; ++y) {
+        const guint8* s = in + y * istride;
+        auto* d = reinterpret_cast<std::uint32_t*>(out + y * ostride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t a = n == 4 ? s[x * n + 3] : 255;
+            std::uint32_t r = s[x * n] * a / 255, g = s[x * n + 1] * a / 255, b = s[x * n + 2] * a / 255;
+            d[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_surface_destroy(surface);
+    cairo_restore(cr);
+}
+
+} // namespace portico::ui
