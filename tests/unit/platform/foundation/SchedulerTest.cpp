@@ -190,7 +190,9 @@ TEST(GLibSchedulerTest, TimersGlobalAndCancel) {
     EXPECT_TRUE(spin([&] { return globalRan.load(); }));
     EXPECT_FALSE(onCaller);
     EXPECT_GT(scheduler.wallTime(), 1.6e9);
-    EXPECT_LE(scheduler.now(), scheduler.now());
+    double earlier = scheduler.now();
+    double later = scheduler.now();
+    EXPECT_LE(earlier, later); // monotonic
 }
 
 } // namespace
