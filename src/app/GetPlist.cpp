@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/SettingsCipher.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
 
@@ -33,12 +34,12 @@ void applyTabbarRule(fnd::Value& store) {
 
 // The bundle resource "Setting" of type "txt".
 std::string settingsResourcePath() {
-    return {};
+    return fnd::Bundle::main().pathForResource("Setting", "txt").value_or("");
 }
 
 // "settings.key" in the bundle folder.
 std::string bundleKeyPath() {
-    return {};
+    return fnd::Bundle::main().pathForResource("settings", "key").value_or("");
 }
 
 std::optional<SettingsKey> configuredKey() {
