@@ -27,6 +27,11 @@ class GestureRecognizer;
 class ViewController;
 class Window;
 
+enum class Animated { No, Yes };
+inline bool isAnimated(Animated a) {
+    return a == Animated::Yes;
+}
+
 enum class ContentMode {
     ScaleToFill,
     ScaleAspectFit,

@@ -18,11 +18,6 @@ class TabBarController;
 class NavigationItem;
 class TabBarItem;
 
-enum class Animated { No, Yes };
-inline bool isAnimated(Animated a) {
-    return a == Animated::Yes;
-}
-
 enum class StatusBarStyle { Default, LightContent, DarkContent };
 
 // Interface orientations and their masks, with the phone's numbers.

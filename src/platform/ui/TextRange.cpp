@@ -1,0 +1,67 @@
+#include "platform/ui/TextRange.h"
+
+#include <algorithm>
+
+namespace portico::ui {
+
+namespace {
+// Length in bytes and in UTF-16 units of the character starting at text[i].
+void step(const std::string& text, std::size_t i, std::size_t& bytes, std::size_t& units) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > text.size()) n = 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
+    bytes = n;
+    units = n == 4 ? 2 : 1;
+}
+} // namespace
+
+std::size_t utf16Length(const std::string& text) {
+    std::size_t i = 0, units = 0;
+    while (i < text.size()) {
+        std::size_t b, u;
+        step(text, i, b, u);
+        i += b;
+        units += u;
+    }
+    return units;
+}
+
+std::size_t utf8OffsetOfUtf16(const std::string& text, std::size_t index) {
+    std::size_t i = 0, units = 0;
+    while (i < text.size() && units < index) {
+        std::size_t b, u;
+        step(text, i, b, u);
+        if (units + u > index) break; // inside a surrogate pair: stay at its start
+        i += b;
+        units += u;
+    }
+    return i;
+}
+
+std::size_t utf16IndexOfUtf8(const std::string& text, std::size_t offset) {
+    std::size_t i = 0, units = 0;
+    while (i < text.size()) {
+        std::size_t b, u;
+        step(text, i, b, u);
+        if (i + b > offset) break;
+        i += b;
+        units += u;
+    }
+    return units;
+}
+
+std::string substringUtf16(const std::string& text, TextRange r) {
+    std::size_t a = utf8OffsetOfUtf16(text, r.location);
+    std::size_t b = utf8OffsetOfUtf16(text, r.location + r.length);
+    return text.substr(a, std::max(a, b) - a);
+}
+
+std::string replaceUtf16(const std::string& text, TextRange r, const std::string& replacement) {
+    std::size_t a = utf8OffsetOfUtf16(text, r.location);
+    std::size_t b = std::max(a, utf8OffsetOfUtf16(text, r.location + r.length));
+    return text.substr(0, a) + replacement + text.substr(b);
+}
+
+} // namespace portico::ui
