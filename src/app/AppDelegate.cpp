@@ -1,5 +1,31 @@
 #include "app/AppDelegate.h"
 
+#include "app/AdBlockList.h"
+#include "app/AutoScale.h"
+#include "app/GetPlist.h"
+#include "app/KeyChainStore.h"
+#include "app/LaunchCounter.h"
+#include "app/ReadUrlScheme.h"
+#include "app/SliderViewController.h"
+#include "app/SliderViewControllerTables.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/AdSdks.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/ChatService.h"
+#include "platform/sdk/NetAccessModel.h"
+#include "platform/sdk/PushService.h"
+#include "platform/sdk/SocialClients.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Screen.h"
+#include "shell/GXViewController.h"
+#include "shell/LeftViewController.h"
+#include "shell/PrimitiveTool.h"
+#include "web/ViewController.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -20,6 +46,205 @@ AppDelegate& AppDelegate::shareInstance() {
         g_current.store(g_delegate.get(), std::memory_order_release);
     }
     return *g_delegate;
+}
+
+namespace {
+
+fnd::Value setting(const char* key) {
+    return GetPlist::getObjectFormKey(key);
+}
+bool settingOn(const char* key) {
+    return fnd::boolValue(setting(key));
+}
+std::int64_t settingInt(const char* key) {
+    return fnd::intValue(setting(key));
+}
+std::string settingText(const char* key) {
+    const fnd::Value value = setting(key);
+    return value.is_null() ? std::string() : fnd::describe(value);
+}
+
+// The face service's token request goes through the HTTP client (form POST, answer on the main queue).
+void installFaceTransport() {
+    sdk::NetAccessModel::sharedInstance().setTransport(
+        [](const std::string& url, const std::string& body,
+           std::function<void(std::optional<std::string>)> done) {
+            net::HttpRequest request;
+            request.method = "POST";
+            request.url = url;
+            request.body = body;
+            request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+            net::HttpClient::shared().send(request,
+                                           [done](std::shared_ptr<const net::HttpOperation> operation) {
+                                               if (!operation || operation->error) return done(std::nullopt);
+                                               done(operation->response.body);
+                                           });
+        });
+}
+
+} // namespace
+
+bool AppDelegate::application(ui::Application& application, const fnd::Value& didFinishLaunchingWithOptions) {
+    // 1-2. The settings load with this first lookup. The local-resource routing is the web
+    // container's own scheme handler; WebKitGTK has no engine-wide custom-protocol switch to turn on.
+    if (settingOn("isReadResource")) log::debug("startup", "local resources are served by the web container");
+    // 3.
+    KeyChainStore::saveFirstLoad();
+    // 5.
+    if (settingOn("isOpenMeiQiaSdk")) initCustomerService();
+    // 6-7.
+    deviceBrightness = static_cast<float>(ui::Screen::mainScreen().brightness());
+    appBrightness = deviceBrightness;
+    preserveAppB = false;
+    AudioPlayBG = settingOn("isAudioSwitch");
+    // 8. An Info.plist without portrait: the status bar hides and turns to landscape left.
+    bool portrait = false;
+    if (const fnd::Value* list =
+            fnd::Bundle::main().objectForInfoDictionaryKey("UISupportedInterfaceOrientations");
+        list && list->is_array()) {
+        for (const auto& entry : *list)
+            if (entry.is_string() && entry.get<std::string>() == "UIInterfaceOrientationPortrait")
+                portrait = true;
+    }
+    if (!portrait) {
+        application.setStatusBarHidden(true);
+        application.setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    }
+    // 9.
+    application.setApplicationIconBadgeNumber(0);
+    sdk::JPUSHService::resetBadge();
+    // 10.
+    if (settingText("controlStatusBarStyle") == "0") {
+        application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    } else if (fnd::floatValue(ui::Device::currentDevice().systemVersion) >= 13.0) {
+        application.setStatusBarStyle(ui::StatusBarStyle::DarkContent);
+    } else {
+        application.setStatusBarStyle(ui::StatusBarStyle::Default);
+    }
+    // 11.
+    fnd::UserDefaults::standardUserDefaults().setBool("checkVersion", false);
+    // 12-14.
+    readPrimitive();
+    initAutoScaleSize();
+    setLeftView();
+    // 15-16.
+    if (settingOn("isOpenCsjAd")) sdk::BUAdSDKManager::setAppID(settingText("csjad_app_id"));
+    if (settingOn("isOpenTxAd") && sdk::GDTSDKConfig::registerAppId(settingText("tx_ylh_app_id")))
+        log::info("startup", "注册成功");
+    // 17-18.
+    if (settingInt("is_push_message") != 0) setJSPUSH(didFinishLaunchingWithOptions);
+    if (settingOn("isTTSvoice"))
+        qcloudTTSObj2 = std::make_unique<sdk::QCloudTTSEngine>(
+            settingInt("tx_tts_app_id"), settingText("tx_tts_secret_id"), settingText("tx_tts_secret_key"));
+    // 19-20.
+    fnd::Scheduler::main().global([] { UMShareSet(); });
+    getADHost();
+    // 21.
+    sdk::UMConfigure::initWithAppkey(settingText("UM_APPKEY_ios"), "");
+    sdk::BaiduMobStat::startWithAppId(settingText("BAIDU_STAT_KEY_ios"));
+    // 22.
+    if (settingOn("isTodayOpenNumber")) getAppOpenNum();
+    // 23.
+    if (settingOn("isFaceLiveness")) {
+        installFaceTransport();
+        sdk::NetAccessModel::sharedInstance().getAccessTokenWithAK(settingText("baidu_face_api_key"),
+                                                                   settingText("baidu_face_secret_key"));
+    }
+    return true;
+}
+
+void AppDelegate::readPrimitive() {
+    auto& patterns = PrimitiveTool::shareInstance().primitiveMuArray();
+    for (const char* key :
+         {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"}) {
+        const fnd::Value value = setting(key);
+        if (!value.is_string()) continue;
+        if (auto cut = PrimitiveTool::stringInterceptLink(value.get<std::string>())) patterns.push_back(*cut);
+    }
+}
+
+void AppDelegate::initAutoScaleSize() {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    const AutoScale scale = AutoScale::forScreen(bounds.width(), bounds.height());
+    autoSizeScaleW = scale.w;
+    autoSizeScaleH = scale.h;
+}
+
+void AppDelegate::setLeftView() {
+    const ui::Rect bounds = ui::Screen::mainScreen().bounds();
+    // 1.
+    if (!window) window = std::make_shared<ui::Window>(bounds);
+    window->setBackgroundColor(ui::Color::whiteColor());
+    // 2-3.
+    auto slider = SliderViewController::sharedSliderController();
+    auto menu = std::make_shared<LeftViewController>();
+    slider->LeftVC = menu;
+    slider->canShowLeft = settingInt("is_left_menu") != 0;
+    // 4.
+    if (settingOn("is_bottom_menu")) {
+        slider->MainVC = std::make_shared<GXViewController>();
+    } else {
+        slider->MainVC = portico::ViewController::makeFromSettings(settingText("MainUrl"));
+    }
+    // 5-8.
+    const SliderLook look =
+        SliderLook::forSliderType(settingInt("Slidertype"), bounds.width(), bounds.height());
+    slider->LeftSContentOffset = look.LeftSContentOffset;
+    slider->LeftSContentScale = look.LeftSContentScale;
+    slider->LeftContentViewSContentOffset = look.LeftContentViewSContentOffset;
+    slider->style = look.style;
+    slider->LeftSJudgeOffset = look.LeftSJudgeOffset;
+    menu->style = look.menuStyle;
+    menu->contenViewWidth = look.contenViewWidth;
+    // 9. The menu's pose; the block holds the menu and reads the container weakly.
+    std::weak_ptr<SliderViewController> weakSlider = slider;
+    slider->changeLeftView = [menu, weakSlider](double scale, double offset) {
+        auto container = weakSlider.lock();
+        if (!container) return;
+        if (container->style != 0)
+            menu->view()->setBackgroundColor(
+                ui::Color::white(0, menuBackdropAlpha(offset, container->LeftContentViewSContentOffset)));
+        menu->contentView()->setTransform(ui::AffineTransform::makeTranslation(offset, 0).concat(
+            ui::AffineTransform::makeScale(scale, scale)));
+        menu->setContentViewX(offset);
+    };
+    // 10.
+    window->setRootViewController(slider);
+    window->makeKeyAndVisible();
+}
+
+void AppDelegate::setJSPUSH(const fnd::Value& launchOptions) {
+    sdk::JPUSHService::registerForRemoteNotificationConfig(7);
+    sdk::JPUSHService::setupWithOption(launchOptions, settingText("JpushAppkey"), "channel",
+                                       settingInt("isProduction") != 0);
+}
+
+void AppDelegate::initCustomerService() {
+    initMeiqia();
+}
+
+void AppDelegate::initMeiqia() {
+    sdk::MQManager::initWithAppkey(settingText("meiqia_app_key"),
+                                   [](const std::string&, const std::optional<fnd::Error>& error) {
+                                       if (error)
+                                           log::info("startup", "chat service: " + error->message);
+                                       else
+                                           log::info("startup", "chat service started");
+                                   });
+}
+
+void AppDelegate::UMShareSet() {
+    sdk::WeiboSDK::enableDebugMode(true);
+    sdk::WeiboSDK::registerApp(ReadUrlScheme::getWBID().value_or(""));
+    sdk::WXApi::registerApp(ReadUrlScheme::getWXID().value_or(""), settingText("isuniversalLink"));
+}
+
+void AppDelegate::getADHost() {
+    AdBlockList::getADHost();
+}
+
+void AppDelegate::getAppOpenNum() {
+    LaunchCounter::getAppOpenNum();
 }
 
 namespace testing {

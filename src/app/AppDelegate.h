@@ -1,11 +1,18 @@
 // The application delegate: the one object that receives the application's lifecycle and holds the
-// state shared across the frame (the settings cache among it).
+// state shared across the frame (the settings cache among it). Its start-up builds the window with
+// the root container, the side menu and the main page, and starts the services the settings enable.
 //
 // Threads: created and used on the main thread. `plistDic` is written only by GetPlist (under its
 // load lock) and is read-only once the settings are loaded.
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/sdk/SpeechService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "platform/webview/WebView.h"
+
+#include <memory>
 
 namespace portico {
 
@@ -17,6 +24,34 @@ public:
     // Cache of the settings store: the decrypted settings dictionary, or null while unloaded.
     // Only GetPlist reads or writes it.
     fnd::Value plistDic;
+
+    // --- Shared properties ---
+    // The one window; its root is the root container. A host may hand in its window before the
+    // start-up; otherwise the start-up makes one the size of the main screen.
+    std::shared_ptr<ui::Window> window;
+    double autoSizeScaleW = 1.0;
+    double autoSizeScaleH = 1.0;
+    float appBrightness = 0;                 // the brightness a page asked for
+    bool preserveAppB = false;               // a page's own brightness holds
+    bool AudioPlayBG = false;                // background audio
+    std::weak_ptr<webview::WebView> webview; // receives payment-return addresses
+    std::unique_ptr<sdk::QCloudTTSEngine> qcloudTTSObj2;
+    float deviceBrightness = 0;
+
+    // The start-up sequence (application:didFinishLaunchingWithOptions:); always answers true.
+    bool application(ui::Application& application, const fnd::Value& didFinishLaunchingWithOptions);
+
+    void setLeftView();
+    void readPrimitive();
+    void initAutoScaleSize();
+    double autoScaleW(double length) const { return length * autoSizeScaleW; }
+    double autoScaleH(double length) const { return length * autoSizeScaleH; }
+    void setJSPUSH(const fnd::Value& launchOptions);
+    void initCustomerService();
+    void initMeiqia();
+    static void UMShareSet();
+    void getADHost();
+    void getAppOpenNum();
 };
 
 namespace testing {
