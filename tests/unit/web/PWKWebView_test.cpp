@@ -1,0 +1,284 @@
+#include "web/PWKWebView.h"
+
+#include "app/GetPlist.h"
+#include "app/SliderViewController.h"
+#include "app/UUID.h"
+#include "bridge/BridgeCommandTable.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/MemoryKeychain.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/webview/testing/FakeEngine.h"
+#include "web/JSSDKManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace portico {
+namespace {
+
+using fnd::Value;
+using webview::testing::FakeEngine;
+
+class RecordingScreen : public PWKWebViewDelegate {
+public:
+    std::optional<std::string> webViewTitle() override { return "title " + std::to_string(titlesAsked++); }
+    void setVCTitle(const std::optional<std::string>& title) override { titlesSet.push_back(title); }
+    void webViewDidStartLoad(PWKWebView&) override { ++starts; }
+    int titlesAsked = 0;
+    int starts = 0;
+    std::vector<std::optional<std::string>> titlesSet;
+};
+
+class PWKWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fnd::testing::reset();
+        webview::testing::reset();
+        portico::testing::resetBridgeCommandTable();
+        portico::testing::resetSliderViewController();
+        keychain.emplace();
+        char pattern[] = "/tmp/portico-pwk-XXXXXX";
+        bundleDir = mkdtemp(pattern);
+        write("plz.js", "/*plz*/");
+        write("add_js_css.js", "/*add_js_css*/");
+        write("video_play_messenger.js", "/*video*/");
+        fnd::Bundle::setMain(bundleDir);
+        install({});
+    }
+    void TearDown() override {
+        keychain.reset();
+        portico::testing::resetSettings();
+        fnd::Bundle::resetMain();
+        std::filesystem::remove_all(bundleDir);
+    }
+
+    void write(const std::string& name, const std::string& text) {
+        auto path = bundleDir + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(fnd::writeFileAtomically(path, text).ok());
+    }
+    static void install(Value extra) {
+        Value settings = {{"MainUrl", "https://shop.example.com/index.html"}, {"JSControlDeviceID", "1"}};
+        if (extra.is_object()) settings.update(extra);
+        portico::testing::installSettings(settings);
+    }
+    static FakeEngine& engine(const std::shared_ptr<webview::WebView>& webView) {
+        return *FakeEngine::of(*webView);
+    }
+
+    std::shared_ptr<PWKWebView> make() {
+        auto container = PWKWebView::create({0, 0, 375, 600});
+        container->setDelegate(screen);
+        container->layoutIfNeeded();
+        return container;
+    }
+
+    fnd::testing::ScopedVirtualScheduler scheduler;
+    std::optional<fnd::testing::ScopedMemoryKeychain> keychain;
+    std::string bundleDir;
+    std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
+};
+
+TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeTheFirstLoad) {
+    auto container = make();
+    ASSERT_EQ(container->webArray().size(), 1u);
+    auto window = container->myWebView();
+    auto& fake = engine(window);
+    EXPECT_EQ(fake.handlerNames,
+              (std::vector<std::string>{"ATagNewWindows", "VideoIsPlaying", "local_tevlan_obj"}));
+
+    // The bridge's scripts in their order: support script, bridge function (start), bridge function
+    // (end), page-show hook, style script; no video script while "interceptVideo" is off.
+    const auto& scripts = window->userContentController().userScripts();
+    ASSERT_EQ(scripts.size(), 5u);
+    EXPECT_EQ(scripts[0].source, "/*plz*/");
+    EXPECT_EQ(scripts[1].source, JSSDKManager::bridgeFunctionScript());
+    EXPECT_EQ(scripts[1].injectionTime, webview::UserScriptInjectionTime::AtDocumentStart);
+    EXPECT_EQ(scripts[2].source, JSSDKManager::bridgeFunctionScript());
+    EXPECT_EQ(scripts[2].injectionTime, webview::UserScriptInjectionTime::AtDocumentEnd);
+    EXPECT_EQ(scripts[3].source, JSSDKManager::kPageShowHook);
+    EXPECT_EQ(scripts[4].source, "/*add_js_css*/");
+    for (const auto& s : scripts)
+        EXPECT_FALSE(s.forMainFrameOnly);
+
+    // A load asked before the engine told its agent waits, and goes out with the agent.
+    auto early = fake.decideNavigationAction("https://shop.example.com/index.html");
+    EXPECT_EQ(**early, webview::NavigationActionPolicy::Cancel);
+    EXPECT_TRUE(fake.loadedRequests.empty());
+    scheduler->runPending();
+    EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + " qzm/1.0");
+    ASSERT_EQ(fake.loadedRequests.size(), 1u);
+    EXPECT_EQ(fake.loadedRequests[0].URL, "https://shop.example.com/index.html");
+    // Afterwards navigations pass.
+    EXPECT_EQ(**fake.decideNavigationAction("https://shop.example.com/a.html"),
+              webview::NavigationActionPolicy::Allow);
+}
+
+TEST_F(PWKWebViewTest, VideoScriptOnlyWithInterceptVideo) {
+    install({{"interceptVideo", "1"}});
+    auto container = make();
+    const auto& scripts = container->myWebView()->userContentController().userScripts();
+    ASSERT_EQ(scripts.size(), 6u);
+    EXPECT_EQ(scripts[4].source, "/*video*/");
+    EXPECT_EQ(scripts[5].source, "/*add_js_css*/");
+}
+
+TEST(PWKWebViewUserAgent, SuffixTable) {
+    const std::string base = "Mozilla/5.0 Engine";
+    struct Case {
+        const char* type;
+        const char* custom;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"0", "", base + " CriOS/47.0.2526.70 Safari/601.1.46 qzm/1.0"},
+        {"1", "", base + " MicroMessenger/5.0.1 qzm/1.0"},
+        {"2", "MyShop/2.1", base + " MyShop/2.1 qzm/1.0"},
+        {"2", "", base + " qzm/1.0"},
+        {"3", "", base + " CK 2.0 Html5Plus qzm/1.0"},
+        {"4", "", base + " AliApp taobao qzm/1.0"},
+        {"5", "", base + " appbyme qianfan magapp mocuzapp qzm/1.0"},
+        {"7", "", base + " qzm/1.0"},
+        {"", "", base + " qzm/1.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PWKWebView::composeUserAgent(base, c.type, c.custom), c.expected) << c.type;
+    // The token is added once.
+    EXPECT_EQ(PWKWebView::composeUserAgent("Engine qzm/1.0", "1", ""), "Engine qzm/1.0 MicroMessenger/5.0.1");
+    EXPECT_EQ(PWKWebView::composeUserAgent("Engine", "2", "x qzm/1.0"), "Engine x qzm/1.0");
+}
+
+TEST_F(PWKWebViewTest, DeviceIdentifierReachesThePageFunctionExactlyOnce) {
+    auto container = make();
+    auto window = container->myWebView();
+    auto& fake = engine(window);
+    scheduler->runPending();
+    fake.startLoad("https://shop.example.com/index.html");
+    const auto before = fake.evaluatedScripts().size();
+
+    ASSERT_TRUE(fake.postMessage("local_tevlan_obj",
+                                 {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                                 "https://shop.example.com", true));
+    EXPECT_EQ(fake.evaluatedScripts().size(), before); // answers come later on the main queue
+    scheduler->runPending();
+    auto scripts = fake.evaluatedScripts();
+    ASSERT_EQ(scripts.size(), before + 1);
+    EXPECT_EQ(scripts.back(), *JSSDKManager::answerScript("gotId", UUID::getUUID()));
+
+    // No answer: closed gate, unknown command, bad callback name, foreign frame, no methodName.
+    install({{"JSControlDeviceID", "0"}});
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                     "https://shop.example.com");
+    install({});
+    fake.postMessage("local_tevlan_obj", {{"methodName", "noSuchCommand"}, {"callbackMethod", "gotId"}},
+                     "https://shop.example.com");
+    fake.postMessage("local_tevlan_obj",
+                     {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "x);alert(1"}},
+                     "https://shop.example.com");
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                     "https://evil.example.net", false);
+    fake.postMessage("local_tevlan_obj", {{"callbackMethod", "gotId"}}, "https://shop.example.com");
+    scheduler->runPending();
+    EXPECT_EQ(fake.evaluatedScripts().size(), before + 1);
+}
+
+TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
+    auto container = make();
+    auto window = container->myWebView();
+    auto& fake = engine(window);
+    scheduler->runPending();
+    fake.startLoad("https://shop.example.com/index.html");
+    const auto before = fake.evaluatedScripts().size();
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                     "https://shop.example.com");
+    fake.startLoad("https://elsewhere.example.org/"); // before the answer is delivered
+    scheduler->runPending();
+    EXPECT_EQ(fake.evaluatedScripts().size(), before);
+}
+
+TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {
+    auto container = make();
+    auto first = container->myWebView();
+    scheduler->runPending();
+    container->openNewWindowWithUrl("https://shop.example.com/one.html");
+    container->openNewWindowWithUrl("https://shop.example.com/two.html");
+    ASSERT_EQ(container->webArray().size(), 3u);
+    EXPECT_TRUE(container->isNewWindows);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(container->webArray()[i].webView->tag(), static_cast<long>(i));
+    EXPECT_EQ(container->webArray()[0].title, "title 0");
+    EXPECT_EQ(container->webArray()[1].title, "title 1");
+    EXPECT_FALSE(container->webArray()[2].title);
+    auto top = container->webArray()[2].webView;
+    EXPECT_EQ(container->myWebView(), top);
+    scheduler->runPending(); // the new windows learn their agent and load
+    ASSERT_EQ(engine(top).loadedRequests.size(), 1u);
+    EXPECT_EQ(engine(top).loadedRequests[0].URL, "https://shop.example.com/two.html");
+    EXPECT_EQ(engine(top).customUserAgent, engine(top).engineUserAgent + " qzm/1.0");
+
+    auto middle = container->webArray()[1].webView;
+    container->backtToHome("https://shop.example.com/home.html");
+    // The middle window goes at once; the top one slides out.
+    ASSERT_EQ(container->webArray().size(), 2u);
+    EXPECT_FALSE(middle->superview());
+    EXPECT_EQ(screen->titlesSet, (std::vector<std::optional<std::string>>{"title 0"}));
+    EXPECT_TRUE(engine(first).loadedRequests.empty());
+    scheduler->advance(0.3);
+    ASSERT_EQ(container->webArray().size(), 1u);
+    EXPECT_FALSE(top->superview());
+    EXPECT_EQ(container->myWebView(), first);
+    ASSERT_EQ(engine(first).loadedRequests.size(), 1u);
+    EXPECT_EQ(engine(first).loadedRequests[0].URL, "https://shop.example.com/home.html");
+    EXPECT_TRUE(container->isNewWindows); // going home does not change it
+}
+
+TEST_F(PWKWebViewTest, ClosingTheTopWindowReloadsTheOneBelowOnlyWhenAsked) {
+    auto container = make();
+    auto first = container->myWebView();
+    scheduler->runPending();
+    container->closeWindowWithRefresh(true); // nothing for the first window
+    EXPECT_EQ(container->webArray().size(), 1u);
+
+    for (bool reload : {false, true}) {
+        container->openNewWindowWithUrl("https://shop.example.com/one.html");
+        scheduler->runPending();
+        const int reloads = engine(first).reloadCount;
+        container->closeWindowWithRefresh(reload);
+        container->closeWindowWithRefresh(reload); // a second close while the first slides out is ignored
+        EXPECT_FALSE(container->isNewWindows);
+        EXPECT_EQ(container->webArray().size(), 2u);
+        scheduler->advance(0.3);
+        ASSERT_EQ(container->webArray().size(), 1u);
+        EXPECT_EQ(container->myWebView(), first);
+        EXPECT_EQ(engine(first).reloadCount, reloads + (reload ? 1 : 0));
+        EXPECT_EQ(screen->titlesSet.back(), "title " + std::to_string(screen->titlesAsked - 1));
+    }
+}
+
+TEST(PWKWebViewSwipe, ReleaseDecidesByDistanceAndSpeed) {
+    const double w = 375;
+    struct Case {
+        double translation;
+        double velocity;
+        PWKWebView::SwipeRelease expected;
+    };
+    const std::vector<Case> cases = {
+        {0.4 * w, 10, PWKWebView::SwipeRelease::SlideBack},
+        {0.4 * w, 60, PWKWebView::SwipeRelease::SlideBack},
+        {0.4 * w, 61, PWKWebView::SwipeRelease::Close},
+        {0.6 * w, 10, PWKWebView::SwipeRelease::Close},
+        {0.5 * w, 0, PWKWebView::SwipeRelease::Close},
+        {0.1 * w, 500, PWKWebView::SwipeRelease::Close},
+        {0, -500, PWKWebView::SwipeRelease::SlideBack},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PWKWebView::swipeRelease(c.translation, c.velocity, w), c.expected)
+            << c.translation << " " << c.velocity;
+}
+
+} // namespace
+} // namespace portico
