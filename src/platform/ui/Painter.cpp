@@ -1,0 +1,372 @@
+#include "platform/ui/Painter.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Indicators.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace portico::ui {
+
+namespace {
+
+void setColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+void roundedRect(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void fillRect(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
+    if (c.isClear() || r.isEmpty()) return;
+    setColor(cr, c);
+    roundedRect(cr, r, radius);
+    cairo_fill(cr);
+}
+
+// Lays out and draws a text in a rectangle, vertically centred unless top is set.
+void drawText(cairo_t* cr, const std::string& text, const Font& font, const Color& color, const Rect& r,
+              int lines, LineBreakMode mode, TextAlignment align, bool top = false) {
+    if (text.empty() || r.width() <= 0 || color.isClear()) return;
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    configureLayout(layout, text, font, r.width(), lines, mode, align);
+    // A single-line label never wraps; it truncates.
+    if (lines == 1) pango_layout_set_height(layout, -1);
+    if (lines == 1 && (mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharWrap)) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_height(layout, -1);
+    }
+    if (align == TextAlignment::Natural || align == TextAlignment::Left)
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double h = logical.height / double(PANGO_SCALE);
+    if (lines == 1) {
+        // Only the first line shows.
+        PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
+        if (first) {
+            PangoRectangle lr;
+            pango_layout_line_get_extents(first, nullptr, &lr);
+            h = lr.height / double(PANGO_SCALE);
+        }
+    }
+    double y = top ? r.minY() : r.minY() + (r.height() - h) / 2;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.minX() - 1, r.minY() - 1, r.width() + 2, r.height() + 2);
+    cairo_clip(cr);
+    setColor(cr, color);
+    cairo_move_to(cr, r.minX(), y);
+    if (lines == 1) {
+        PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
+        if (first) {
+            PangoRectangle lr;
+            pango_layout_line_get_extents(first, nullptr, &lr);
+            double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+            double x = r.minX();
+            double lw = lr.width / double(PANGO_SCALE);
+            if (align == TextAlignment::Center) x = r.minX() + (r.width() - lw) / 2;
+            if (align == TextAlignment::Right) x = r.maxX() - lw;
+            cairo_move_to(cr, x - lr.x / double(PANGO_SCALE), y + baseline);
+            pango_cairo_show_layout_line(cr, first);
+        }
+    } else {
+        pango_cairo_show_layout(cr, layout);
+    }
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+void drawImage(cairo_t* cr, const Image& img, ContentMode mode, const Rect& bounds, std::size_t frame = 0) {
+    Rect dest = imageRectForContentMode(mode, img.size(), bounds);
+    img.draw(cr, dest, frame);
+}
+
+void drawLabel(cairo_t* cr, Label& l) {
+    Color c = l.isHighlighted() && l.highlightedTextColor ? *l.highlightedTextColor : l.textColor();
+    drawText(cr, l.text(), l.effectiveFont(), c, l.bounds(), l.numberOfLines(), l.lineBreakMode(),
+             l.textAlignment());
+}
+
+void drawProgress(cairo_t* cr, ProgressView& p) {
+    Rect b = p.bounds();
+    Color track = p.trackTintColor ? *p.trackTintColor : Color::rgb255(182, 182, 182, 0.6);
+    Color fill = p.progressTintColor ? *p.progressTintColor : p.tintColor();
+    fillRect(cr, b, track);
+    Rect done = b;
+    done.size.width = b.width() * p.progress();
+    fillRect(cr, done, fill);
+}
+
+void drawActivity(cairo_t* cr, ActivityIndicatorView& a) {
+    if (!a.isAnimating() && a.hidesWhenStopped) return;
+    Rect b = a.bounds();
+    double r = std::min(b.width(), b.height()) / 2;
+    Color c = a.effectiveColor();
+    cairo_save(cr);
+    cairo_translate(cr, b.midX(), b.midY());
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, std::max(1.5, r * 0.18));
+    for (int i = 0; i < 12; ++i) {
+        int age = (a.phase() - i + 12) % 12;
+        setColor(cr, c.withAlpha(c.alpha * (1.0 - age / 14.0)));
+        double angle = i * M_PI / 6 - M_PI / 2;
+        cairo_move_to(cr, std::cos(angle) * r * 0.5, std::sin(angle) * r * 0.5);
+        cairo_line_to(cr, std::cos(angle) * r * 0.95, std::sin(angle) * r * 0.95);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawPageControl(cairo_t* cr, PageControl& p) {
+    long n = p.numberOfPages();
+    if (n <= 0 || (n == 1 && p.hidesForSinglePage)) return;
+    Rect b = p.bounds();
+    Size s = p.sizeForNumberOfPages(n);
+    double x = b.midX() - s.width / 2 + 3.5;
+    Color off = p.pageIndicatorTintColor ? *p.pageIndicatorTintColor : Color::white(1, 0.2);
+    Color on = p.currentPageIndicatorTintColor ? *p.currentPageIndicatorTintColor : Color::whiteColor();
+    for (long i = 0; i < n; ++i) {
+        setColor(cr, i == p.currentPage() ? on : off);
+        cairo_arc(cr, x + i * 16.0, b.midY(), 3.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void drawTextField(cairo_t* cr, TextField& f) {
+    Rect b = f.bounds();
+    switch (f.borderStyle) {
+    case TextBorderStyle::RoundedRect:
+        fillRect(cr, b, Color::whiteColor(), 5);
+        setColor(cr, Color::white(0.8));
+        cairo_set_line_width(cr, 0.5);
+        roundedRect(cr, b.insetBy(0.25, 0.25), 5);
+        cairo_stroke(cr);
+        break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel:
+        setColor(cr, Color::white(0.6));
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1);
+        cairo_stroke(cr);
+        break;
+    case TextBorderStyle::None:
+        break;
+    }
+    double pad = f.borderStyle == TextBorderStyle::None ? 0 : 7;
+    Rect r = b.inset(
+        {0, pad + (f.leftView ? f.leftView->width() : 0), 0, pad + (f.rightView ? f.rightView->width() : 0)});
+    if (f.text().empty())
+        drawText(cr, f.placeholder(), f.font(), f.placeholderColor ? *f.placeholderColor : Color::white(0.7),
+                 r, 1, LineBreakMode::TruncateTail, f.textAlignment);
+    else
+        drawText(cr, f.displayText(), f.font(), f.textColor(), r, 1, LineBreakMode::Clip, f.textAlignment);
+}
+
+void drawNavigationBar(cairo_t* cr, NavigationBar& bar) {
+    Rect b = bar.bounds();
+    Rect bg{b.minX(), b.minY() - bar.backgroundExtensionTop, b.width(),
+            b.height() + bar.backgroundExtensionTop};
+    if (bar.backgroundImage) {
+        bar.backgroundImage->draw(cr, bg);
+    } else {
+        Color c = bar.barTintColor ? *bar.barTintColor : Color::white(0.97);
+        if (bar.translucent && c.alpha >= 1 && !bar.barTintColor) c = c.withAlpha(0.94);
+        fillRect(cr, bg, c);
+    }
+    if (bar.shadowHidden) return;
+    if (bar.shadowImage) {
+        if (bar.shadowImage->size().height > 0)
+            bar.shadowImage->draw(cr, {b.minX(), b.maxY(), b.width(), bar.shadowImage->size().height});
+    } else {
+        fillRect(cr, {b.minX(), b.maxY(), b.width(), 0.5}, Color::white(0, 0.3));
+    }
+}
+
+void drawTabBar(cairo_t* cr, TabBar& bar) {
+    Rect b = bar.bounds();
+    if (bar.backgroundImage)
+        bar.backgroundImage->draw(cr, b);
+    else
+        fillRect(cr, b, bar.barTintColor ? *bar.barTintColor : Color::white(0.97));
+    if (bar.shadowImage) {
+        if (bar.shadowImage->size().height > 0)
+            bar.shadowImage->draw(cr, {b.minX(), b.minY() - bar.shadowImage->size().height, b.width(),
+                                       bar.shadowImage->size().height});
+    } else {
+        fillRect(cr, {b.minX(), b.minY() - 0.5, b.width(), 0.5}, Color::white(0, 0.3));
+    }
+}
+
+void drawShadow(cairo_t* cr, View& v) {
+    if (v.shadowOpacity() <= 0 || v.shadowColor().isClear()) return;
+    Rect b = v.bounds().offsetBy(v.shadowOffset().width, v.shadowOffset().height);
+    double blur = v.shadowRadius();
+    Color c = v.shadowColor();
+    double a = c.alpha * v.shadowOpacity();
+    // A soft edge made of growing, fainter outlines.
+    int steps = std::max(1, static_cast<int>(std::ceil(blur)));
+    for (int i = steps; i >= 0; --i) {
+        double grow = blur * i / steps;
+        double layerAlpha = a / (steps + 1) * 1.6;
+        fillRect(cr, b.insetBy(-grow, -grow), c.withAlpha(std::min(1.0, layerAlpha)),
+                 v.cornerRadius() + grow);
+    }
+}
+
+void applySubviewTransform(cairo_t* cr, const View& sub) {
+    cairo_translate(cr, sub.center().x, sub.center().y);
+    const AffineTransform& t = sub.transform();
+    if (!t.isIdentity()) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &m);
+    }
+    cairo_translate(cr, -sub.bounds().midX(), -sub.bounds().midY());
+}
+
+void drawBorder(cairo_t* cr, View& v) {
+    if (v.borderWidth() <= 0 || v.borderColor().isClear()) return;
+    double w = v.borderWidth();
+    setColor(cr, v.borderColor());
+    cairo_set_line_width(cr, w);
+    roundedRect(cr, v.bounds().insetBy(w / 2, w / 2), std::max(0.0, v.cornerRadius() - w / 2));
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+void Painter::drawContent(cairo_t* cr, View& view) {
+    Rect b = view.bounds();
+    cairo_save(cr);
+    if (view.cornerRadius() > 0) {
+        roundedRect(cr, b, view.cornerRadius());
+        cairo_clip(cr);
+    }
+    if (auto* bar = dynamic_cast<NavigationBar*>(&view)) {
+        cairo_restore(cr);
+        cairo_save(cr);
+        drawNavigationBar(cr, *bar);
+    } else if (auto* tab = dynamic_cast<TabBar*>(&view)) {
+        drawTabBar(cr, *tab);
+    } else {
+        fillRect(cr, b, view.backgroundColor());
+    }
+    if (auto* label = dynamic_cast<Label*>(&view))
+        drawLabel(cr, *label);
+    else if (auto* iv = dynamic_cast<ImageView*>(&view)) {
+        if (auto img = iv->displayedImage())
+            drawImage(cr, *img, iv->contentMode(), b, iv->animationImages().empty() ? iv->currentFrame() : 0);
+    } else if (auto* p = dynamic_cast<ProgressView*>(&view))
+        drawProgress(cr, *p);
+    else if (auto* a = dynamic_cast<ActivityIndicatorView*>(&view))
+        drawActivity(cr, *a);
+    else if (auto* pc = dynamic_cast<PageControl*>(&view))
+        drawPageControl(cr, *pc);
+    else if (auto* tf = dynamic_cast<TextField*>(&view))
+        drawTextField(cr, *tf);
+    cairo_restore(cr);
+}
+
+void Painter::drawTree(cairo_t* cr, View& view) {
+    if (view.isHidden() || view.alpha() <= 0) return;
+    auto keep = view.shared_from_this();
+    cairo_save(cr);
+    bool group = view.alpha() < 1;
+    if (group) cairo_push_group(cr);
+    drawShadow(cr, view);
+    drawContent(cr, view);
+    cairo_save(cr);
+    if (view.clipsToBounds()) {
+        roundedRect(cr, view.bounds(), view.cornerRadius());
+        cairo_clip(cr);
+    }
+    for (auto& sub : std::vector<ViewPtr>(view.subviews())) {
+        cairo_save(cr);
+        applySubviewTransform(cr, *sub);
+        drawTree(cr, *sub);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    drawBorder(cr, view);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+}
+
+std::shared_ptr<Image> Painter::snapshot(View& view, double scale) {
+    if (scale <= 0) scale = Screen::mainScreen().scale();
+    view.layoutIfNeeded();
+    Rect b = view.bounds();
+    int w = std::max(1, static_cast<int>(std::lround(b.width() * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(b.height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -b.minX(), -b.minY());
+    drawTree(cr, view);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Premultiplied ARGB32 to straight RGBA.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t px = row[x];
+            std::uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
+            std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (a) {
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                bl = std::min(255u, (bl * 255 + a / 2) / a);
+            }
+            o[0] = static_cast<std::uint8_t>(r);
+            o[1] = static_cast<std::uint8_t>(g);
+            o[2] = static_cast<std::uint8_t>(bl);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return Image::fromRGBA(w, h, rgba, scale);
+}
+
+fnd::Status Painter::renderPNG(View& view, const std::string& path, double scale) {
+    auto image = snapshot(view, scale);
+    if (!image) return fnd::Error{"ui", 1, "could not make a surface for the view"};
+    if (!image->writePNG(path)) return fnd::Error{"ui", 2, "could not write the PNG"};
+    return fnd::Ok{};
+}
+
+} // namespace portico::ui
