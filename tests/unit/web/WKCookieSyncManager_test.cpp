@@ -1,0 +1,76 @@
+#include "web/WKCookieSyncManager.h"
+
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/net/CookieJar.h"
+#include "platform/webview/WebViewConfiguration.h"
+#include "platform/webview/testing/FakeEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace portico {
+namespace {
+
+net::Cookie cookie(std::string name, std::string value, bool httpOnly = false) {
+    net::Cookie c;
+    c.name = std::move(name);
+    c.value = std::move(value);
+    c.domain = "shop.example.com";
+    c.httpOnly = httpOnly;
+    return c;
+}
+
+TEST(WKCookieSyncManagerTest, ScriptSetsEachScriptVisibleCookieForOneDay) {
+    std::string script = WKCookieSyncManager::cookieScript(
+        {cookie("sid", "a'b\\c\nd"), cookie("token", "secret", true), cookie("lang", "zh")});
+    EXPECT_NE(script.find("function setCookie("), std::string::npos);
+    EXPECT_NE(script.find("function getCookie("), std::string::npos);
+    EXPECT_NE(script.find("function delCookie("), std::string::npos);
+    auto calls = script.substr(script.find("}setCookie(") + 1);
+    EXPECT_EQ(calls, R"(setCookie("sid","a'b\\c\nd",1);setCookie("lang","zh",1);)");
+    EXPECT_EQ(script.find("secret"), std::string::npos); // an HttpOnly cookie never reaches scripts
+
+    std::string none = WKCookieSyncManager::cookieScript({});
+    EXPECT_EQ(none.find("setCookie(\""), std::string::npos);
+}
+
+TEST(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
+    fnd::testing::ScopedVirtualScheduler sched;
+    testing::resetWKCookieSyncManager();
+    net::testing::resetCookieJar();
+    auto& jar = net::CookieJar::shared();
+    jar.setCookieFromHeader("https://shop.example.com/", "sid=1");
+    jar.setCookieFromHeader("https://shop.example.com/", "session=2; HttpOnly");
+    jar.setCookieFromHeader("https://other.example.org/", "foreign=3");
+
+    auto manager = WKCookieSyncManager::sharedWKCookieSyncManager();
+    auto pool = manager->processPool();
+    EXPECT_EQ(manager->processPool(), pool);
+
+    manager->url = "https://shop.example.com/";
+    manager->setCookie();
+    ASSERT_TRUE(manager->webView);
+    EXPECT_EQ(manager->webView->configuration().processPool, pool);
+    auto* engine = webview::testing::FakeEngine::of(*manager->webView);
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(engine->loadedRequests.size(), 1u);
+    engine->startLoad("https://shop.example.com/");
+    engine->commitLoad();
+    engine->finishLoad();
+    sched->runPending();
+    auto scripts = engine->evaluatedScripts();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_NE(scripts[0].find(R"(setCookie("sid","1",1);)"), std::string::npos);
+    EXPECT_EQ(scripts[0].find("session"), std::string::npos);
+    EXPECT_EQ(scripts[0].find("foreign"), std::string::npos);
+
+    // Each copy replaces the hidden web view.
+    auto first = manager->webView;
+    manager->setCookie();
+    EXPECT_NE(manager->webView, first);
+
+    net::testing::resetCookieJar();
+    testing::resetWKCookieSyncManager();
+}
+
+} // namespace
+} // namespace portico
