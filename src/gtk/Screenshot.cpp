@@ -1,6 +1,10 @@
 #include "gtk/Screenshot.h"
 
+#include "platform/foundation/Log.h"
+
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -13,10 +17,32 @@ fnd::Error screenshotError(std::string message) {
     return fnd::Error{"Screenshot", 1, std::move(message)};
 }
 
+struct PendingShot {
+    GtkWindow* window = nullptr; // a reference of our own
+    GdkFrameClock* clock = nullptr;
+    gulong handler = 0;
+    std::filesystem::path file;
+    std::function<void(fnd::Status)> done;
+};
+
+void afterPaint(GdkFrameClock* clock, gpointer data) {
+    std::unique_ptr<PendingShot> shot(static_cast<PendingShot*>(data));
+    g_signal_handler_disconnect(clock, shot->handler);
+    try {
+        fnd::Status status = saveWindowScreenshot(shot->window, shot->file);
+        if (shot->done) {
+            shot->done(status);
+        }
+    } catch (const std::exception& e) {
+        log::error("Screenshot", std::string("the screenshot failed: ") + e.what());
+    }
+    g_object_unref(shot->window);
+}
+
 } // namespace
 
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file) {
-    if (window == nullptr || !gtk_widget_get_realized(GTK_WIDGET(window))) {
+    if (window == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window))) {
         return screenshotError("the window is not shown");
     }
     GtkWidget* widget = GTK_WIDGET(window);
@@ -57,6 +83,25 @@ fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path&
         return screenshotError("cannot write " + file.string());
     }
     return fnd::Ok{};
+}
+
+void saveWindowScreenshotAfterNextFrame(GtkWindow* window, const std::filesystem::path& file,
+                                        std::function<void(fnd::Status)> done) {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
+    if (clock == nullptr) {
+        if (done) {
+            done(screenshotError("the window is not shown"));
+        }
+        return;
+    }
+    auto shot = std::make_unique<PendingShot>();
+    shot->window = GTK_WINDOW(g_object_ref(window));
+    shot->clock = clock;
+    shot->file = file;
+    shot->done = std::move(done);
+    PendingShot* raw = shot.release();
+    raw->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(afterPaint), raw);
+    gtk_widget_queue_draw(GTK_WIDGET(window));
 }
 
 } // namespace portico::gtk

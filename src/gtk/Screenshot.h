@@ -6,12 +6,19 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace portico::gtk {
 
 // Renders the window's widget tree with the window's own renderer and writes it as a PNG. The file
 // is written beside its final name and renamed into place, so a failed write leaves no partial
-// file. The window must be realized and have a size.
+// file. The window must be shown and laid out (see the next function).
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file);
+
+// The same once the window's next frame has been laid out and painted, so that what was changed
+// just before is in the picture; done(status) runs on the main thread. Nothing happens while the
+// window shows no frames (it is not mapped).
+void saveWindowScreenshotAfterNextFrame(GtkWindow* window, const std::filesystem::path& file,
+                                        std::function<void(fnd::Status)> done);
 
 } // namespace portico::gtk

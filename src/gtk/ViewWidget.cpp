@@ -1,5 +1,9 @@
 #include "gtk/ViewWidget.h"
 
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/TextField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -135,15 +139,84 @@ void viewWidgetSizeAllocate(GtkWidget* widget, int width, int height, int) {
     }
 }
 
-void drawOwnContent(cairo_t* cr, const View& view) {
-    const portico::ui::Color& c = view.backgroundColor();
-    if (c.isClear()) {
+// How far past its bounds a view's own content may draw (the navigation bar's background reaches
+// up under the status bar; lines and borders stray by a fraction of a point).
+portico::ui::EdgeInsets drawingOutsets(View& view) {
+    portico::ui::EdgeInsets outsets{1, 1, 1, 1};
+    if (auto* bar = dynamic_cast<portico::ui::NavigationBar*>(&view)) {
+        outsets.top += bar->backgroundExtensionTop;
+    }
+    return outsets;
+}
+
+void roundedRectPath(cairo_t* cr, const portico::ui::Rect& r, double radius) {
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -G_PI / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, G_PI / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, G_PI / 2, G_PI);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+}
+
+void setColor(cairo_t* cr, const portico::ui::Color& c) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+// A text field shown by a real entry: the entry draws the text and placeholder, so only the
+// field's background and border are drawn here (as the painter draws them).
+void drawTextFieldFrame(cairo_t* cr, portico::ui::TextField& field) {
+    using portico::ui::Color;
+    using portico::ui::TextBorderStyle;
+    const portico::ui::Rect b = field.bounds();
+    if (!field.backgroundColor().isClear()) {
+        setColor(cr, field.backgroundColor());
+        roundedRectPath(cr, b, field.cornerRadius());
+        cairo_fill(cr);
+    }
+    if (field.borderStyle == TextBorderStyle::RoundedRect) {
+        setColor(cr, Color::whiteColor());
+        roundedRectPath(cr, b, 5);
+        cairo_fill(cr);
+        setColor(cr, Color::white(0.8));
+        cairo_set_line_width(cr, 0.5);
+        roundedRectPath(cr, b.insetBy(0.25, 0.25), 5);
+        cairo_stroke(cr);
+    } else if (field.borderStyle == TextBorderStyle::Line || field.borderStyle == TextBorderStyle::Bezel) {
+        setColor(cr, Color::white(0.6));
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1);
+        cairo_stroke(cr);
+    }
+    if (field.borderWidth() > 0 && !field.borderColor().isClear()) {
+        const double w = field.borderWidth();
+        setColor(cr, field.borderColor());
+        cairo_set_line_width(cr, w);
+        roundedRectPath(cr, b.insetBy(w / 2, w / 2), std::max(0.0, field.cornerRadius() - w / 2));
+        cairo_stroke(cr);
+    }
+}
+
+// The layer shadow, drawn by GSK under the view's content.
+void appendShadow(GtkSnapshot* snapshot, View& view) {
+    if (view.shadowOpacity() <= 0 || view.shadowColor().isClear()) {
         return;
     }
     const portico::ui::Rect b = view.bounds();
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
-    cairo_fill(cr);
+    GskRoundedRect outline;
+    graphene_rect_t rect =
+        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(b.width()), static_cast<float>(b.height()));
+    gsk_rounded_rect_init_from_rect(&outline, &rect, static_cast<float>(view.cornerRadius()));
+    const portico::ui::Color& c = view.shadowColor();
+    GdkRGBA color{static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
+                  static_cast<float>(c.alpha * std::clamp(view.shadowOpacity(), 0.0, 1.0))};
+    gtk_snapshot_append_outset_shadow(
+        snapshot, &outline, &color, static_cast<float>(view.shadowOffset().width),
+        static_cast<float>(view.shadowOffset().height), 0, static_cast<float>(view.shadowRadius()));
 }
 
 // GTK picks the widget under the pointer as the view tree's hit test would: a view takes points
@@ -160,17 +233,24 @@ gboolean viewWidgetContains(GtkWidget* widget, double x, double y) {
 void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = PORTICO_VIEW_WIDGET(widget);
     if (auto view = self->priv->view.lock()) {
-        // The view's own content, in its bounds coordinates. Shadows and borders may reach past the
-        // bounds, so the drawing area is the bounds grown by what the painter may use.
-        const portico::ui::Rect area = view->bounds();
-        if (!area.isEmpty()) {
-            const portico::ui::Rect bounds = view->bounds();
-            graphene_rect_t rect = GRAPHENE_RECT_INIT(
-                static_cast<float>(area.x() - bounds.x()), static_cast<float>(area.y() - bounds.y()),
-                static_cast<float>(area.width()), static_cast<float>(area.height()));
+        const portico::ui::Rect bounds = view->bounds();
+        if (!bounds.isEmpty()) {
+            appendShadow(snapshot, *view);
+            // The view's own content in its bounds coordinates, on an area a little larger than the
+            // bounds for what may stray past them.
+            const portico::ui::EdgeInsets out = drawingOutsets(*view);
+            graphene_rect_t rect =
+                GRAPHENE_RECT_INIT(static_cast<float>(-out.left), static_cast<float>(-out.top),
+                                   static_cast<float>(bounds.width() + out.left + out.right),
+                                   static_cast<float>(bounds.height() + out.top + out.bottom));
             cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &rect);
             cairo_translate(cr, -bounds.x(), -bounds.y());
-            drawOwnContent(cr, *view);
+            auto* field = dynamic_cast<portico::ui::TextField*>(view.get());
+            if (field != nullptr && self->priv->native != nullptr) {
+                drawTextFieldFrame(cr, *field);
+            } else {
+                portico::ui::Painter::drawContent(cr, *view);
+            }
             cairo_destroy(cr);
         }
     }
