@@ -335,6 +335,8 @@ void NavigationController::show(const ViewControllerPtr& incoming, const ViewCon
         updateBar();
         return;
     }
+    if (incoming && (visible || isViewLoaded()))
+        incoming->view(); // loads before the callbacks, as on the phone
     if (auto d = delegate.lock(); d && incoming) d->willShowViewController(*this, incoming, animated);
     if (visible && outgoing) outgoing->beginAppearanceTransition(false, animated);
     if (visible && incoming) incoming->beginAppearanceTransition(true, animated);
