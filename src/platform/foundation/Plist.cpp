@@ -157,6 +157,52 @@ plist_t fromValue(const Value& v, int depth) {
     }
 }
 
+std::uint64_t readBigEndian(std::string_view bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// libplist aborts the process on a text holding a NUL character; such a binary list is refused
+// before it gets there. Anything else odd about the layout is left to libplist to reject.
+bool binaryHasNulInText(std::string_view bytes) {
+    constexpr std::size_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer) return false;
+    std::size_t trailer = bytes.size() - kTrailer;
+    std::size_t offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    std::uint64_t count = readBigEndian(bytes, trailer + 8, 8);
+    std::uint64_t table = readBigEndian(bytes, trailer + 24, 8);
+    if (offsetSize == 0 || offsetSize > 8 || table >= trailer || count > (trailer - table) / offsetSize)
+        return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t object =
+            readBigEndian(bytes, static_cast<std::size_t>(table + i * offsetSize), offsetSize);
+        if (object < 8 || object >= trailer) continue;
+        auto at = static_cast<std::size_t>(object);
+        auto marker = static_cast<unsigned char>(bytes[at]);
+        unsigned type = marker >> 4;
+        if (type != 0x5 && type != 0x6) continue;
+        std::uint64_t length = marker & 0x0F;
+        ++at;
+        if (length == 0x0F) {
+            if (at >= trailer || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) continue;
+            std::size_t intSize = std::size_t(1) << (static_cast<unsigned char>(bytes[at]) & 0x0F);
+            if (intSize > 8 || at + 1 + intSize > trailer) continue;
+            length = readBigEndian(bytes, at + 1, intSize);
+            at += 1 + intSize;
+        }
+        std::uint64_t unit = type == 0x6 ? 2 : 1;
+        if (length > (trailer - at) / unit) continue;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            bool nul = unit == 1 ? bytes[at + k] == '\0'
+                                 : bytes[at + 2 * k] == '\0' && bytes[at + 2 * k + 1] == '\0';
+            if (nul) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Result<Value> parse(std::string_view bytes) {
@@ -166,10 +212,15 @@ Result<Value> parse(std::string_view bytes) {
         return Error{"plist", 2, "property list too large"};
     plist_t root = nullptr;
     auto length = static_cast<std::uint32_t>(bytes.size());
-    if (plist_is_binary(bytes.data(), length))
+    if (plist_is_binary(bytes.data(), length)) {
+        if (binaryHasNulInText(bytes))
+            return Error{"plist", 5, "a text in the property list holds a NUL character"};
         plist_from_bin(bytes.data(), length, &root);
-    else
+    } else {
+        if (bytes.find('\0') != std::string_view::npos) // never well-formed XML
+            return Error{"plist", 5, "a text in the property list holds a NUL character"};
         plist_from_xml(bytes.data(), length, &root);
+    }
     if (!root) return Error{"plist", 3, "not a property list"};
     Node holder(root);
     Value out;

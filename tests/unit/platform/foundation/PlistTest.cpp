@@ -54,6 +54,22 @@ TEST(PlistTest, RejectsWhatIsNotAPropertyList) {
         EXPECT_FALSE(plist::parse(bytes).ok()) << bytes;
 }
 
+TEST(PlistTest, RefusesTextsHoldingNulInsteadOfAborting) {
+    std::string xml = plist::toXml(Value{{"k", "aXb"}});
+    xml[xml.find("aXb") + 1] = '\0';
+    EXPECT_FALSE(plist::parse(xml).ok());
+
+    // Binary lists: an ASCII text and a UTF-16 text each holding a NUL.
+    for (const Value& value : {Value{{"k", "aXb"}}, Value{{"k", "中X文"}}}) {
+        std::string bin = plist::toBinary(value);
+        bool utf16 = value["k"].get<std::string>().size() > 3;
+        std::size_t at = utf16 ? bin.find(std::string("\0X", 2)) : bin.find("aXb") + 1;
+        ASSERT_NE(at, std::string::npos);
+        bin[utf16 ? at + 1 : at] = '\0';
+        EXPECT_FALSE(plist::parse(bin).ok());
+    }
+}
+
 TEST(PlistTest, NullIsWrittenAsAnEmptyString) {
     auto parsed = plist::parse(plist::toXml(Value{{"a", nullptr}}));
     ASSERT_TRUE(parsed.ok());
