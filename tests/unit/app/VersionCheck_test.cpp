@@ -7,11 +7,18 @@
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/Reset.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/net/testing/FakeReachability.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "support/LoopbackServer.h"
 #include "web/GetCSSManager.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 
 namespace portico {
 namespace {
@@ -183,6 +190,305 @@ TEST_F(VersionDecisionTest, StoreLookupAlert) {
 
     testing::installSettings({{"update_version_message_ios", "\n去商店更新吧 "}});
     EXPECT_EQ(VersionCheck::storeAlert(store("1.2.1"), "1.2.0")->message, "去商店更新吧");
+}
+
+// The checks against a loopback server standing in for the customer's server and the store.
+class VersionCheckFlowTest : public VersionDecisionTest {
+protected:
+    void SetUp() override {
+        VersionDecisionTest::SetUp();
+        ui::testing::reset();
+        auto& s = m_server.server();
+        s.Post("/version", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            ++m_versionPosts;
+            m_lastForm = req.params;
+            res.status = m_versionStatus;
+            res.set_content(m_versionReply, "text/html");
+        });
+        s.Post("/available", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            ++m_availabilityPosts;
+            res.set_content(m_availabilityReply, "application/json");
+        });
+        s.Get("/lookup", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            ++m_lookups;
+            m_lookupId = req.get_param_value("id");
+            res.set_content(m_storeReply, "text/javascript");
+        });
+        ASSERT_TRUE(m_server.start());
+        testing::setAppStoreLookupUrl(m_server.url("/lookup"));
+        testing::installSettings({{"MainUrl", "https://shop.example.com/"},
+                                  {"CheckVersionURL", m_server.url("/version")},
+                                  {"CheckAppURL", m_server.url("/available")},
+                                  {"AppleID", "1234"}});
+        m_window = std::make_shared<ui::Window>();
+        m_window->setRootViewController(std::make_shared<ui::ViewController>());
+        m_window->makeKeyAndVisible();
+        m_check = VersionCheck::create([this] { return m_window; });
+    }
+    void TearDown() override {
+        m_server.stop();
+        testing::setAppStoreLookupUrl("");
+        m_check.reset();
+        m_window.reset();
+        ui::testing::reset();
+        VersionDecisionTest::TearDown();
+    }
+
+    bool flag() {
+        return fnd::UserDefaults::standardUserDefaults().boolForKey(VersionCheck::kCheckVersionKey);
+    }
+    // Runs the main queue until cond holds, then lets any late work settle.
+    void settle(const std::function<bool()>& cond) {
+        EXPECT_TRUE(m_sched->runUntil(cond, std::chrono::seconds(5)));
+        m_sched->runUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
+    std::vector<std::string> buttons(const ui::AlertControllerPtr& alert) {
+        std::vector<std::string> titles;
+        for (const auto& a : alert->actions()) {
+            titles.push_back(a->title + (a->style == ui::AlertActionStyle::Cancel ? "(cancel)" : ""));
+        }
+        return titles;
+    }
+
+    fnd::testing::ScopedVirtualScheduler m_sched{false};
+    net::testing::ScopedFakeReachability m_reachability;
+    support::LoopbackServer m_server;
+    std::mutex m_mutex;
+    int m_versionPosts = 0;
+    int m_availabilityPosts = 0;
+    int m_lookups = 0;
+    std::string m_lookupId;
+    httplib::Params m_lastForm;
+    int m_versionStatus = 200;
+    std::string m_versionReply;
+    std::string m_availabilityReply = R"({"code":"1","msg":""})";
+    std::string m_storeReply = R"({"resultCount":0,"results":[]})";
+    std::shared_ptr<ui::Window> m_window;
+    std::shared_ptr<VersionCheck> m_check;
+};
+
+TEST_F(VersionCheckFlowTest, ReplyTable) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string versionReply;
+        std::string availabilityReply;
+        std::string storeReply;
+        int availabilityPosts;
+        int lookups;
+        std::optional<std::string> title; // no alert when std::nullopt
+        std::string message;
+        std::vector<std::string> buttons;
+        std::vector<std::string> opened; // after tapping the last button
+        bool exits;
+    };
+    const std::string update =
+        R"({"code":"200","msg":"有新版本","datas":{"v_no":"12","path":"https://shop.example.com/app","title":"更新","force":"0"}})";
+    std::string forced = update;
+    forced.replace(forced.find(R"("force":"0")"), 11, R"("force":"1")");
+    const Case cases[] = {
+        {"update offered",
+         200,
+         update,
+         "",
+         "",
+         0,
+         0,
+         "更新",
+         "有新版本",
+         {"取消(cancel)", "确定"},
+         {"https://shop.example.com/app"},
+         false},
+        {"update forced",
+         200,
+         forced,
+         "",
+         "",
+         0,
+         0,
+         "更新",
+         "有新版本",
+         {"确定"},
+         {"https://shop.example.com/app"},
+         false},
+        {"no update",
+         200,
+         R"({"code":"200","msg":"","datas":{"v_no":11,"path":"https://x/"}})",
+         "",
+         "",
+         0,
+         0,
+         std::nullopt,
+         "",
+         {},
+         {},
+         false},
+        {"store is newer",
+         200,
+         R"({"code":"200","datas":{"v_no":"0"}})",
+         "",
+         R"({"results":[{"version":"1.2.1","trackViewUrl":"https://apps.example.com/id1","trackCensoredName":"小店"}]})",
+         0,
+         1,
+         "提醒",
+         "小店有1.2.1版本了",
+         {"取消(cancel)", "确定"},
+         {"https://apps.example.com/id1"},
+         false},
+        {"address not for the web",
+         200,
+         R"({"code":"200","msg":"m","datas":{"v_no":"12","path":"itms-apps://x/app","title":"t","force":"1"}})",
+         "",
+         "",
+         0,
+         0,
+         "t",
+         "m",
+         {"确定"},
+         {},
+         false},
+        {"refused by the version service",
+         200,
+         R"({"code":500,"msg":"暂停服务","datas":{"force":0,"close":1}})",
+         "",
+         "",
+         0,
+         0,
+         "",
+         "暂停服务",
+         {"取消", "确定"},
+         {},
+         true},
+        {"availability closed",
+         500,
+         "{}",
+         R"({"code":"0","msg":"已停用","datas":{"close":"1"}})",
+         "",
+         1,
+         0,
+         "",
+         "已停用",
+         {"确定"},
+         {},
+         true},
+        {"availability open",
+         500,
+         "{}",
+         R"({"code":"1","msg":"欢迎"})",
+         "",
+         1,
+         0,
+         std::nullopt,
+         "",
+         {},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::testing::reset();
+        m_window = std::make_shared<ui::Window>();
+        m_window->setRootViewController(std::make_shared<ui::ViewController>());
+        m_window->makeKeyAndVisible();
+        fnd::UserDefaults::standardUserDefaults().setBool(VersionCheck::kCheckVersionKey, false);
+        {
+            std::lock_guard lock(m_mutex);
+            m_versionStatus = c.status;
+            m_versionReply = c.versionReply;
+            m_availabilityReply = c.availabilityReply.empty() ? R"({"code":"1"})" : c.availabilityReply;
+            m_storeReply = c.storeReply.empty() ? R"({"results":[]})" : c.storeReply;
+            m_versionPosts = m_availabilityPosts = m_lookups = 0;
+        }
+        m_check->checkVersionAndStoreVersion();
+        settle([&] {
+            std::lock_guard lock(m_mutex);
+            return m_versionPosts == 1 && m_availabilityPosts == c.availabilityPosts &&
+                   m_lookups == c.lookups && (!c.title || ui::testing::lastAlert());
+        });
+        {
+            std::lock_guard lock(m_mutex);
+            EXPECT_EQ(m_versionPosts, 1);
+            EXPECT_EQ(m_availabilityPosts, c.availabilityPosts);
+            EXPECT_EQ(m_lookups, c.lookups);
+        }
+        auto alerts = ui::testing::alertHistory();
+        if (!c.title) {
+            EXPECT_TRUE(alerts.empty());
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        auto alert = alerts[0];
+        EXPECT_EQ(alert->title(), *c.title);
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_EQ(buttons(alert), c.buttons);
+        ASSERT_TRUE(alert->tapAction(alert->actions().size() - 1));
+        m_sched->runPending();
+        EXPECT_EQ(ui::testing::urlOpener()->opened, c.opened);
+        if (c.exits) {
+            // The window fades out while it slides up by its height, then the process ends.
+            EXPECT_EQ(m_window->alpha(), 0);
+            EXPECT_EQ(m_window->frame().origin.y, -m_window->frame().size.height);
+            EXPECT_TRUE(ui::testing::exitCodes().empty());
+            m_sched->advance(0.8);
+            EXPECT_EQ(ui::testing::exitCodes(), std::vector<int>{0});
+        } else {
+            m_sched->advance(1.0);
+            EXPECT_TRUE(ui::testing::exitCodes().empty());
+            EXPECT_EQ(m_window->alpha(), 1);
+        }
+    }
+}
+
+TEST_F(VersionCheckFlowTest, FormFlagAndInject) {
+    m_versionReply =
+        R"({"code":"200","datas":{"v_no":"11"},"inject":{"cssopen":"1","cssno":"9","cssurl":""}})";
+    m_check->checkVersion();
+    settle([&] { return flag(); });
+    {
+        std::lock_guard lock(m_mutex);
+        EXPECT_EQ(m_lastForm.size(), 6u);
+        EXPECT_EQ(m_lastForm.find("version")->second, "11");
+        EXPECT_EQ(m_lastForm.find("mainurl")->second, "https://shop.example.com/");
+        EXPECT_EQ(m_lastForm.find("cssno")->second, "-1");
+    }
+    EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().objectForKey("cssDic"),
+              (fnd::Value{{"cssopen", "1"}, {"cssno", "9"}, {"cssurl", ""}}));
+
+    // While the flag is set the availability check asks nothing.
+    m_check->checkAppAvailable();
+    m_sched->runUntil([] { return false; }, std::chrono::milliseconds(100));
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_availabilityPosts, 0);
+}
+
+TEST_F(VersionCheckFlowTest, NoVersionAddressNoRequest) {
+    testing::installSettings({{"CheckAppURL", m_server.url("/available")}, {"AppleID", "1234"}});
+    m_check->checkVersionAndStoreVersion();
+    m_sched->runUntil([] { return false; }, std::chrono::milliseconds(100));
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_versionPosts + m_availabilityPosts + m_lookups, 0);
+}
+
+TEST_F(VersionCheckFlowTest, AlertWaitsWhileTheWindowPresentsAnotherScreen) {
+    m_window->rootViewController()->presentViewController(std::make_shared<ui::ViewController>(),
+                                                          ui::Animated::No);
+    m_versionReply =
+        R"({"code":"200","msg":"m","datas":{"v_no":"12","path":"https://shop.example.com/app","title":"t"}})";
+    m_check->checkVersion();
+    settle([&] { return flag(); });
+    EXPECT_TRUE(ui::testing::alertHistory().empty());
+}
+
+TEST_F(VersionCheckFlowTest, OfflineVersionCheckFallsBackToNothing) {
+    m_reachability->setStatus(net::NetworkStatus::NotReachable);
+    m_check->checkVersion();
+    m_sched->runUntil([] { return false; }, std::chrono::milliseconds(100));
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_versionPosts + m_availabilityPosts, 0);
+    EXPECT_FALSE(flag());
 }
 
 } // namespace
