@@ -1,0 +1,126 @@
+#include "UiTestBase.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Indicators.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Painter.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+
+namespace portico::ui {
+namespace {
+
+using PainterTest = UiTest;
+
+struct Pixel {
+    int r, g, b, a;
+    bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+    return os << "rgba(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+}
+
+// Reads a pixel of a PNG back through Cairo (un-premultiplied).
+Pixel pixelOf(cairo_surface_t* s, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+    int a = px >> 24;
+    auto un = [&](int c) { return a ? (c * 255 + a / 2) / a : 0; };
+    return {un((px >> 16) & 0xFF), un((px >> 8) & 0xFF), un(px & 0xFF), a};
+}
+
+TEST_F(PainterTest, PngOfASmallTreeHasTheExpectedPixels) {
+    // 100 × 80 white root; a red 40 × 40 box at (10,10) with a 4-point blue border; a green box
+    // at (60,10) at half alpha; a clipping parent that cuts its child; a progress bar at 25 %.
+    auto root = std::make_shared<View>(Rect{0, 0, 100, 80});
+    root->setBackgroundColor(Color::whiteColor());
+    auto red = std::make_shared<View>(Rect{10, 10, 40, 40});
+    red->setBackgroundColor(Color::redColor());
+    red->setBorderWidth(4);
+    red->setBorderColor(Color::blueColor());
+    auto green = std::make_shared<View>(Rect{60, 10, 30, 30});
+    green->setBackgroundColor(Color::greenColor());
+    green->setAlpha(0.5);
+    auto clip = std::make_shared<View>(Rect{60, 50, 20, 20});
+    clip->setClipsToBounds(true);
+    auto overflow = std::make_shared<View>(Rect{0, 0, 40, 40});
+    overflow->setBackgroundColor(Color::black());
+    auto hidden = std::make_shared<View>(Rect{0, 60, 20, 20});
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    auto bar = std::make_shared<ProgressView>(Rect{0, 76, 100, 4});
+    bar->setProgress(0.25f);
+    bar->setProgressTintColor(Color::blueColor());
+    bar->setTrackTintColor(Color::redColor());
+    root->addSubview(red);
+    root->addSubview(green);
+    root->addSubview(clip);
+    clip->addSubview(overflow);
+    root->addSubview(hidden);
+    root->addSubview(bar);
+
+    auto path = std::filesystem::path(PORTICO_BINARY_DIR) / "painter-tree.png";
+    ASSERT_TRUE(renderPNG(*root, path.string(), 2).ok());
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 200);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 160);
+    struct Probe {
+        const char* what;
+        int x, y; // pixels at scale 2
+        Pixel expected;
+    };
+    const Probe probes[] = {
+        {"background", 2, 2, {255, 255, 255, 255}},
+        {"red inside", 60, 60, {255, 0, 0, 255}},
+        {"blue border", 22, 60, {0, 0, 255, 255}},
+        {"green at half alpha over white", 150, 40, {128, 255, 128, 255}},
+        {"clipped child inside its parent", 125, 105, {0, 0, 0, 255}},
+        {"clipped child outside its parent", 125, 150, {255, 255, 255, 255}},
+        {"hidden view", 10, 130, {255, 255, 255, 255}},
+        {"progress filled part", 20, 156, {0, 0, 255, 255}},
+        {"progress track", 150, 156, {255, 0, 0, 255}},
+    };
+    for (const auto& p : probes) {
+        Pixel got = pixelOf(png, p.x, p.y);
+        EXPECT_NEAR(got.r, p.expected.r, 2) << p.what << " " << got;
+        EXPECT_NEAR(got.g, p.expected.g, 2) << p.what << " " << got;
+        EXPECT_NEAR(got.b, p.expected.b, 2) << p.what << " " << got;
+        EXPECT_EQ(got.a, p.expected.a) << p.what;
+    }
+    cairo_surface_destroy(png);
+}
+
+TEST_F(PainterTest, LabelTextAndImageContentModesLandWhereExpected) {
+    auto root = std::make_shared<View>(Rect{0, 0, 120, 60});
+    root->setBackgroundColor(Color::whiteColor());
+    auto label = std::make_shared<Label>(Rect{0, 0, 120, 30});
+    label->setText("████");
+    label->setFont(Font::systemFont(20));
+    label->setTextColor(Color::black());
+    label->setTextAlignment(TextAlignment::Right);
+    auto image = std::make_shared<ImageView>(Rect{0, 30, 60, 30});
+    image->setImage(Image::filled({10, 10}, Color::redColor()));
+    image->setContentMode(ContentMode::ScaleAspectFit); // a 30 × 30 square in the middle
+    root->addSubview(label);
+    root->addSubview(image);
+    auto shot = Painter::snapshot(*root, 1);
+    ASSERT_NE(shot, nullptr);
+    // Right-aligned text: ink near the right edge, none at the left.
+    bool inkRight = false, inkLeft = false;
+    for (int y = 5; y < 25; ++y) {
+        inkRight |= shot->pixelAt(110, y).red < 0.5;
+        inkLeft |= shot->pixelAt(5, y).red < 0.5;
+    }
+    EXPECT_TRUE(inkRight);
+    EXPECT_FALSE(inkLeft);
+    EXPECT_EQ(shot->pixelAt(30, 45), Color::redColor());
+    EXPECT_EQ(shot->pixelAt(10, 45), Color::whiteColor());
+    EXPECT_EQ(shot->pixelAt(50, 45), Color::whiteColor());
+}
+
+} // namespace
+} // namespace portico::ui
