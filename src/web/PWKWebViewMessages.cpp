@@ -1,5 +1,7 @@
 // The container's script-message handler: every message of its windows goes to the dispatcher.
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
@@ -26,8 +28,21 @@ void PWKWebView::userContentController(webview::UserContentController&,
 }
 
 void PWKWebView::showGateAlert(AlertForm form, const std::string& message) {
-    (void)form;
-    log::info("bridge", "a closed feature: " + message);
+    auto alert = ui::AlertController::create("提示", message);
+    alert->addAction(ui::AlertAction::create("确定", ui::AlertActionStyle::Default));
+    std::shared_ptr<ui::ViewController> presenter;
+    if (form == AlertForm::A) {
+        // From the root view controller of the container's window.
+        if (auto w = window()) presenter = w->rootViewController();
+    } else if (auto key = ui::Application::sharedApplication().keyWindow()) {
+        // A stand-alone alert over whatever screen is on top.
+        presenter = key->topViewController();
+    }
+    if (!presenter) {
+        log::info("bridge", "a closed feature's alert has no screen to show on");
+        return;
+    }
+    presenter->presentViewController(alert, ui::Animated::Yes);
 }
 
 void PWKWebView::playVideo(const std::string& url) {

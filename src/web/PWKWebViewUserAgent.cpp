@@ -2,6 +2,7 @@
 // message.
 #include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ProgressHUD.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewSettings.h"
 

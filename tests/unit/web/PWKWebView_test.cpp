@@ -9,6 +9,8 @@
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "web/JSSDKManager.h"
 
@@ -38,6 +40,7 @@ protected:
     void SetUp() override {
         fnd::testing::reset();
         webview::testing::reset();
+        ui::testing::reset();
         portico::testing::resetBridgeCommandTable();
         portico::testing::resetSliderViewController();
         keychain.emplace();
@@ -184,6 +187,40 @@ TEST_F(PWKWebViewTest, DeviceIdentifierReachesThePageFunctionExactlyOnce) {
     fake.postMessage("local_tevlan_obj", {{"callbackMethod", "gotId"}}, "https://shop.example.com");
     scheduler->runPending();
     EXPECT_EQ(fake.evaluatedScripts().size(), before + 1);
+}
+
+TEST_F(PWKWebViewTest, ClosedGatesShowTheirAlertInTheirForm) {
+    install({{"JSControlDeviceID", "0"}});
+    auto container = make();
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->view()->addSubview(container);
+    auto& fake = engine(container->myWebView());
+    scheduler->runPending();
+    fake.startLoad("https://shop.example.com/index.html");
+
+    // Form A, from the root view controller of the container's window.
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                     "https://shop.example.com");
+    scheduler->runPending();
+    auto alert = ui::testing::lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "没有开启获取设备标识符功能");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title, "确定");
+    EXPECT_EQ(root->presentedViewController(), alert);
+    // Form B ("share"), over whatever is on top: here the first alert.
+    fake.postMessage("local_tevlan_obj", {{"methodName", "share"}}, "https://shop.example.com");
+    scheduler->runPending();
+    ASSERT_EQ(ui::testing::presentedAlerts().size(), 2u);
+    EXPECT_EQ(ui::testing::lastAlert()->message(), "没有开启分享功能");
+    // Silent gates show nothing.
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getWifiSSID"}}, "https://shop.example.com");
+    scheduler->runPending();
+    EXPECT_EQ(ui::testing::alertHistory().size(), 2u);
 }
 
 TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
