@@ -49,6 +49,8 @@ std::optional<Url> Url::parse(std::string_view text) {
         &authParams, &host, &port, &path, &query, &fragment, &error);
     if (!ok) {
         g_clear_error(&error);
+        for (char* part : {scheme, user, password, authParams, host, path, query, fragment})
+            g_free(part);
         return std::nullopt;
     }
     Url url;
