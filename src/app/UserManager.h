@@ -6,9 +6,13 @@
 // main queue only.
 #pragma once
 
+#include "platform/net/Cookie.h"
+#include "platform/webview/HTTPCookie.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace portico {
 
@@ -29,6 +33,15 @@ public:
     // the first navigation answer.
     std::string cookieString() const;
     void setCookieString(std::string cookieString);
+
+    // The site's cookies as the web view's store holds them: sets `cookieString` from them and puts
+    // them into the shared cookie jar, from which every request takes the cookies of its own address
+    // (so a request to another host never carries them).
+    void setSiteCookies(const std::vector<webview::HTTPCookie>& cookies);
+    // "name=value;" for each distinct name (the last value of a name is kept), in name order.
+    static std::string cookieStringOf(const std::vector<webview::HTTPCookie>& cookies);
+    // The web view's cookie as the HTTP client's cookie.
+    static net::Cookie netCookieOf(const webview::HTTPCookie& cookie);
 
 private:
     mutable std::mutex m_mutex;
