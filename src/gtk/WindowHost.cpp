@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/webview/WebView.h"
 
 #include <cmath>
@@ -38,6 +39,8 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
         auto* web = dynamic_cast<webview::WebView*>(&view);
         return web != nullptr ? webKitWidget(*web) : nullptr;
     });
+    // Text fields are shown by an entry of their own.
+    m_providers.push_back([this](ui::View& view) { return textFieldWidget(view); });
 
     m_window->setNeedsDisplayHandler([this] { sync(); });
 }
@@ -46,6 +49,7 @@ WindowHost::~WindowHost() {
     m_window->setNeedsDisplayHandler({});
     g_signal_handlers_disconnect_by_data(m_gtkWindow, this);
     g_signal_handlers_disconnect_by_data(m_legacy, this);
+    m_textFields.clear();
     gtk_window_destroy(m_gtkWindow);
     for (auto& [view, entry] : m_entries) {
         (void)view;
@@ -100,6 +104,10 @@ void WindowHost::sync() {
                 ++it;
             }
         }
+        // Entries of text fields that left the tree go with them.
+        std::erase_if(m_textFields, [this](const auto& item) {
+            return !item.second->field() || m_entries.find(item.first) == m_entries.end();
+        });
     } catch (const std::exception& e) {
         log::error("WindowHost", std::string("updating the window failed: ") + e.what());
     }
@@ -138,6 +146,19 @@ void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* wid
         children.push_back(child);
     }
     viewWidgetSetChildren(widget, children);
+}
+
+GtkWidget* WindowHost::textFieldWidget(ui::View& view) {
+    auto field = std::dynamic_pointer_cast<ui::TextField>(view.shared_from_this());
+    if (!field) {
+        return nullptr;
+    }
+    auto& binding = m_textFields[&view];
+    if (!binding || binding->field() != field) {
+        binding = std::make_unique<TextFieldBinding>(field);
+    }
+    binding->update();
+    return binding->widget();
 }
 
 GtkWidget* WindowHost::nativeWidgetFor(ui::View& view) {

@@ -5,6 +5,7 @@
 // the widgets in line. Main thread only.
 #pragma once
 
+#include "gtk/ViewWidgetTextField.h"
 #include "platform/ui/Window.h"
 
 #include <gtk/gtk.h>
@@ -48,6 +49,7 @@ private:
     GtkWidget* widgetFor(const std::shared_ptr<ui::View>& view);
     void reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget);
     GtkWidget* nativeWidgetFor(ui::View& view);
+    GtkWidget* textFieldWidget(ui::View& view);
     void applyScreenSize();
     void handleEvent(GdkEvent* event);
     void sendTouch(int identifier, ui::TouchPhase phase, GdkEvent* event);
@@ -64,6 +66,7 @@ private:
     std::map<const ui::View*, Entry> m_entries;
     std::uint64_t m_generation = 0;
     std::vector<NativeWidgetProvider> m_providers;
+    std::map<const ui::View*, std::unique_ptr<TextFieldBinding>> m_textFields;
     bool m_pointerDown = false;
     std::map<const GdkEventSequence*, int> m_sequences;
     int m_nextTouchIdentifier = 1;

@@ -1,0 +1,248 @@
+// The GTK window host against real GTK under Xvfb: the widget tree follows the view tree (order,
+// frames, visibility, removal), the picture shows the views where their frames are, and a text field
+// is edited through its real entry.
+#include "gtk/WindowHost.h"
+#include "gtk/Screenshot.h"
+#include "gtk/ViewWidget.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/MainLoop.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace portico::gtk {
+namespace {
+
+using namespace std::chrono_literals;
+using support::spinUntil;
+
+std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
+    std::vector<GtkWidget*> out;
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c != nullptr;
+         c = gtk_widget_get_next_sibling(c)) {
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The view widget showing `view`, searched below `root`.
+GtkWidget* widgetOf(GtkWidget* root, const ui::View* view) {
+    if (isViewWidget(root) && viewWidgetView(root).get() == view) {
+        return root;
+    }
+    for (GtkWidget* child : childrenOf(root)) {
+        if (GtkWidget* found = widgetOf(child, view)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<ui::Rect> boundsIn(GtkWidget* widget, GtkWidget* root) {
+    graphene_rect_t r;
+    if (!gtk_widget_compute_bounds(widget, root, &r)) {
+        return std::nullopt;
+    }
+    return ui::Rect(r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
+        window = std::make_shared<ui::Window>();
+        window->setBackgroundColor(ui::Color::whiteColor());
+        host = std::make_unique<WindowHost>(window);
+        host->present();
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return gtk_widget_get_mapped(GTK_WIDGET(host->gtkWindow())) &&
+                       gtk_widget_get_width(GTK_WIDGET(host->gtkWindow())) > 0;
+            },
+            5s));
+    }
+    void TearDown() override {
+        host.reset();
+        window.reset();
+    }
+    GtkWidget* root() const { return gtk_window_get_child(host->gtkWindow()); }
+    // Lets the window lay out and draw what changed.
+    void settle() {
+        bool painted = false;
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(host->gtkWindow()));
+        gulong id = g_signal_connect_swapped(clock, "after-paint",
+                                             G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+        gtk_widget_queue_draw(GTK_WIDGET(host->gtkWindow()));
+        spinUntil([&] { return painted; }, 3s);
+        g_signal_handler_disconnect(clock, id);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::unique_ptr<WindowHost> host;
+};
+
+TEST_F(WindowHostTest, WidgetsFollowTheViewTree) {
+    auto red = std::make_shared<ui::View>(ui::Rect(10, 100, 100, 50));
+    auto blue = std::make_shared<ui::View>(ui::Rect(5, 10, 20, 20));
+    auto hidden = std::make_shared<ui::View>(ui::Rect(0, 0, 30, 30));
+    auto scaled = std::make_shared<ui::View>(ui::Rect(200, 300, 40, 20));
+    red->addSubview(blue);
+    hidden->setHidden(true);
+    scaled->setTransform(ui::AffineTransform::makeScale(2, 2));
+    for (auto& v : {red, hidden, scaled}) {
+        window->addSubview(v);
+    }
+    host->sync();
+    settle();
+
+    GtkWidget* redWidget = widgetOf(root(), red.get());
+    GtkWidget* blueWidget = widgetOf(root(), blue.get());
+    GtkWidget* hiddenWidget = widgetOf(root(), hidden.get());
+    GtkWidget* scaledWidget = widgetOf(root(), scaled.get());
+    ASSERT_TRUE(redWidget && blueWidget && hiddenWidget && scaledWidget);
+    EXPECT_EQ(gtk_widget_get_parent(blueWidget), redWidget);
+    EXPECT_FALSE(gtk_widget_get_visible(hiddenWidget));
+
+    // Frames, nested ones in window coordinates, a transform about the centre.
+    struct Case {
+        GtkWidget* widget;
+        ui::Rect expected;
+    };
+    for (const Case& c : {Case{redWidget, {10, 100, 100, 50}}, Case{blueWidget, {15, 110, 20, 20}},
+                          Case{scaledWidget, {180, 290, 80, 40}}}) {
+        auto bounds = boundsIn(c.widget, root());
+        ASSERT_TRUE(bounds.has_value());
+        EXPECT_EQ(*bounds, c.expected) << ui::toString(*bounds);
+    }
+
+    // Z-order and removal follow the model.
+    window->bringSubviewToFront(red);
+    hidden->removeFromSuperview();
+    host->sync();
+    auto order = childrenOf(root());
+    ASSERT_EQ(order.size(), 2U);
+    EXPECT_EQ(order[0], scaledWidget);
+    EXPECT_EQ(order[1], redWidget);
+
+    // A view that moves to another superview takes its widget along.
+    scaled->addSubview(blue);
+    host->sync();
+    EXPECT_EQ(gtk_widget_get_parent(widgetOf(root(), blue.get())), widgetOf(root(), scaled.get()));
+}
+
+TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
+    auto red = std::make_shared<ui::View>(ui::Rect(10, 100, 100, 50));
+    red->setBackgroundColor(ui::Color::redColor());
+    auto blue = std::make_shared<ui::View>(ui::Rect(5, 10, 20, 20));
+    blue->setBackgroundColor(ui::Color::blueColor());
+    red->addSubview(blue);
+    auto faded = std::make_shared<ui::View>(ui::Rect(200, 100, 50, 50));
+    faded->setBackgroundColor(ui::Color::black());
+    faded->setAlpha(0.5);
+    for (auto& v : {red, faded}) {
+        window->addSubview(v);
+    }
+    host->sync();
+    settle();
+
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("host-" + std::to_string(getpid()) + ".png")).string();
+    std::optional<fnd::Status> result;
+    saveWindowScreenshotAfterNextFrame(host->gtkWindow(), file, [&](fnd::Status s) { result = s; });
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 5s));
+    ASSERT_TRUE(result->ok()) << result->error().message;
+
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    std::filesystem::remove(file);
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), 375);
+    EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), 667);
+    auto pixel = [&](int x, int y) {
+        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                          x * gdk_pixbuf_get_n_channels(pixbuf);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(80, 130), (std::vector<int>{255, 0, 0}));   // the red view
+    EXPECT_EQ(pixel(20, 115), (std::vector<int>{0, 0, 255}));   // its blue subview
+    EXPECT_EQ(pixel(5, 95), (std::vector<int>{255, 255, 255})); // the window outside them
+    auto grey = pixel(225, 125);                                // black at half alpha on white
+    for (int c : grey) {
+        EXPECT_NEAR(c, 128, 3);
+    }
+    g_object_unref(pixbuf);
+}
+
+class RecordingDelegate : public ui::TextFieldDelegate {
+public:
+    bool shouldChangeCharacters(ui::TextField&, ui::TextRange range, const std::string& text) override {
+        changes.push_back({range, text});
+        return allow;
+    }
+    struct Change {
+        ui::TextRange range;
+        std::string text;
+    };
+    std::vector<Change> changes;
+    bool allow = true;
+};
+
+TEST_F(WindowHostTest, TextFieldIsEditedThroughItsEntry) {
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 200, 300, 40));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    field->delegate = delegate;
+    field->setText("你好");
+    window->addSubview(field);
+    host->sync();
+
+    GtkWidget* fieldWidget = widgetOf(root(), field.get());
+    ASSERT_NE(fieldWidget, nullptr);
+    GtkWidget* entry = viewWidgetNativeChild(fieldWidget);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(GTK_IS_TEXT(entry));
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry)), "你好");
+
+    // Typing after a character outside the BMP: the field hears UTF-16 positions.
+    int position = 2;
+    gtk_editable_insert_text(GTK_EDITABLE(entry), "😀", -1, &position);
+    position = 3;
+    gtk_editable_insert_text(GTK_EDITABLE(entry), "x", -1, &position);
+    EXPECT_EQ(field->text(), "你好😀x");
+    ASSERT_EQ(delegate->changes.size(), 2U);
+    EXPECT_EQ(delegate->changes[0].range, (ui::TextRange{2, 0}));
+    EXPECT_EQ(delegate->changes[1].range, (ui::TextRange{4, 0}));
+
+    // A change the delegate refuses is not made in the entry either.
+    delegate->allow = false;
+    gtk_editable_delete_text(GTK_EDITABLE(entry), 0, 1);
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry)), "你好😀x");
+    EXPECT_EQ(field->text(), "你好😀x");
+    EXPECT_EQ(delegate->changes.back().range, (ui::TextRange{0, 1}));
+
+    // Text set by code reaches the entry without asking the delegate.
+    const auto asked = delegate->changes.size();
+    field->setText("changed");
+    host->sync();
+    EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry)), "changed");
+    EXPECT_EQ(delegate->changes.size(), asked);
+
+    // Focus follows the first responder both ways.
+    field->becomeFirstResponder();
+    host->sync();
+    EXPECT_TRUE(gtk_widget_is_focus(entry));
+    field->resignFirstResponder();
+    host->sync();
+    EXPECT_FALSE(gtk_widget_is_focus(entry));
+    gtk_widget_grab_focus(entry);
+    EXPECT_TRUE(spinUntil([&] { return field->isFirstResponder(); }, 2s));
+}
+
+} // namespace
+} // namespace portico::gtk
