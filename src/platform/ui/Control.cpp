@@ -59,7 +59,7 @@ std::shared_ptr<View> Control::hitTest(Point p) {
 }
 
 void Control::touchesBegan(const Touches& touches) {
-    View::touchesBegan(touches);
+    if (onTouch) onTouch(*this, touches, TouchPhase::Began); // a control handles its touches itself
     if (!m_enabled) return;
     m_tracking = true;
     setHighlighted(true);
@@ -67,7 +67,7 @@ void Control::touchesBegan(const Touches& touches) {
 }
 
 void Control::touchesMoved(const Touches& touches) {
-    View::touchesMoved(touches);
+    if (onTouch) onTouch(*this, touches, TouchPhase::Moved); // a control handles its touches itself
     if (!m_tracking || touches.empty()) return;
     // The phone keeps a control highlighted within a margin around it.
     bool inside = bounds().insetBy(-70, -70).contains(touches.front().locationInView(this));
@@ -76,7 +76,7 @@ void Control::touchesMoved(const Touches& touches) {
 }
 
 void Control::touchesEnded(const Touches& touches) {
-    View::touchesEnded(touches);
+    if (onTouch) onTouch(*this, touches, TouchPhase::Ended); // a control handles its touches itself
     if (!m_tracking) return;
     m_tracking = false;
     setHighlighted(false);
@@ -86,7 +86,7 @@ void Control::touchesEnded(const Touches& touches) {
 }
 
 void Control::touchesCancelled(const Touches& touches) {
-    View::touchesCancelled(touches);
+    if (onTouch) onTouch(*this, touches, TouchPhase::Cancelled); // a control handles its touches itself
     if (!m_tracking) return;
     m_tracking = false;
     setHighlighted(false);

@@ -196,6 +196,11 @@ void GestureRecognizer::transition(GestureState next) {
             m_state = GestureState::Failed;
             return;
         }
+        if (!canBeginInternal()) {
+            m_state = GestureState::Failed;
+            cancelTimer();
+            return;
+        }
         if (auto d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
             m_state = GestureState::Failed;
             cancelTimer();

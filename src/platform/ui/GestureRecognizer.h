@@ -86,6 +86,8 @@ protected:
     virtual void cancelled(const Touches&) { transition(GestureState::Cancelled); }
     virtual void onTimer() {}
     virtual void reset() {}
+    // The recogniser's own condition to begin, asked before the delegate.
+    virtual bool canBeginInternal() { return true; }
     // Moves to a new state: asks shouldBegin on Began/Recognized, resolves conflicts, runs targets.
     void transition(GestureState next);
     // Current touch points (window coordinates) and the last timestamp.

@@ -502,16 +502,28 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) 
 }
 
 void View::touchesBegan(const Touches& t) {
-    if (onTouch) onTouch(*this, t, TouchPhase::Began);
+    if (onTouch)
+        onTouch(*this, t, TouchPhase::Began);
+    else if (auto s = superview())
+        s->touchesBegan(t); // unhandled touches go up the responder chain
 }
 void View::touchesMoved(const Touches& t) {
-    if (onTouch) onTouch(*this, t, TouchPhase::Moved);
+    if (onTouch)
+        onTouch(*this, t, TouchPhase::Moved);
+    else if (auto s = superview())
+        s->touchesMoved(t); // unhandled touches go up the responder chain
 }
 void View::touchesEnded(const Touches& t) {
-    if (onTouch) onTouch(*this, t, TouchPhase::Ended);
+    if (onTouch)
+        onTouch(*this, t, TouchPhase::Ended);
+    else if (auto s = superview())
+        s->touchesEnded(t); // unhandled touches go up the responder chain
 }
 void View::touchesCancelled(const Touches& t) {
-    if (onTouch) onTouch(*this, t, TouchPhase::Cancelled);
+    if (onTouch)
+        onTouch(*this, t, TouchPhase::Cancelled);
+    else if (auto s = superview())
+        s->touchesCancelled(t); // unhandled touches go up the responder chain
 }
 
 // --- Dump ---

@@ -222,7 +222,8 @@ public:
     virtual void touchesMoved(const Touches& touches);
     virtual void touchesEnded(const Touches& touches);
     virtual void touchesCancelled(const Touches& touches);
-    // Optional handlers for views that are not subclassed (run by the default touch methods).
+    // The default touch methods run onTouch when it is set, else pass the touches to the superview
+    // (the responder chain). Optional handler for views that are not subclassed:
     std::function<void(View&, const Touches&, TouchPhase)> onTouch;
 
     // Extra lines for the tree dump ("text=..."), and the dump of this subtree as indented text
