@@ -9,6 +9,8 @@
 #include "platform/ui/Window.h"
 #include "support/MainLoop.h"
 
+#include "FakePointer.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -22,6 +24,7 @@ namespace portico::gtk {
 namespace {
 
 using namespace std::chrono_literals;
+using support::spinFor;
 using support::spinUntil;
 
 std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
@@ -178,6 +181,45 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
         EXPECT_NEAR(c, 128, 3);
     }
     g_object_unref(pixbuf);
+}
+
+TEST_F(WindowHostTest, PointerEventsBecomeTouchesOfTheViewUnderThem) {
+    portico::testing::FakePointer pointer;
+    if (!pointer.usable()) {
+        GTEST_SKIP() << "no X display with XTest";
+    }
+    auto target = std::make_shared<ui::View>(ui::Rect(40, 100, 200, 200));
+    auto below = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 667));
+    struct Seen {
+        ui::TouchPhase phase;
+        ui::Point location;
+    };
+    std::vector<Seen> seen;
+    int belowTouches = 0;
+    target->onTouch = [&](ui::View& view, const ui::Touches& touches, ui::TouchPhase phase) {
+        seen.push_back({phase, touches.front().locationInView(&view)});
+    };
+    below->onTouch = [&](ui::View&, const ui::Touches&, ui::TouchPhase) { ++belowTouches; };
+    window->addSubview(below);
+    window->addSubview(target);
+    host->sync();
+    settle();
+
+    GtkWindow* gtkWindow = host->gtkWindow();
+    pointer.moveTo(gtkWindow, 50, 120);
+    spinFor(100ms);
+    pointer.button(true);
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }, 3s));
+    pointer.moveTo(gtkWindow, 70, 150);
+    ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }, 3s));
+    pointer.button(false);
+    ASSERT_TRUE(spinUntil([&] { return seen.back().phase == ui::TouchPhase::Ended; }, 3s));
+
+    EXPECT_EQ(seen.front().phase, ui::TouchPhase::Began);
+    EXPECT_EQ(seen.front().location, (ui::Point{10, 20}));
+    EXPECT_EQ(seen[1].phase, ui::TouchPhase::Moved);
+    EXPECT_EQ(seen.back().location, (ui::Point{30, 50}));
+    EXPECT_EQ(belowTouches, 0);
 }
 
 class RecordingDelegate : public ui::TextFieldDelegate {
