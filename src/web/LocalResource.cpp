@@ -78,12 +78,12 @@ bool wildcardMatch(std::string_view pattern, std::string_view text) {
     std::optional<std::size_t> star;
     std::size_t starText = 0;
     while (ti < t.size()) {
-        if (pi < p.size() && (p[pi] == "?" || p[pi] == t[ti])) {
-            ++pi;
-            ++ti;
-        } else if (pi < p.size() && p[pi] == "*") {
+        if (pi < p.size() && p[pi] == "*") {
             star = pi++;
             starText = ti;
+        } else if (pi < p.size() && (p[pi] == "?" || p[pi] == t[ti])) {
+            ++pi;
+            ++ti;
         } else if (star) {
             pi = *star + 1;
             ti = ++starText;
@@ -120,6 +120,18 @@ std::optional<std::size_t> LocalResourceMap::isContainsWithURL(std::string_view 
     for (std::size_t i = 0; i < m_keys.size(); ++i)
         if (m_keys[i] != kLoadFailKey && wildcardMatch(m_keys[i], tail)) return i;
     return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> LocalResourceMap::routes(const fnd::Bundle& bundle) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i] == kLoadFailKey || !fileInFolder(bundle, m_values[i])) continue;
+        std::string relative = m_values[i];
+        while (!relative.empty() && relative.front() == '/')
+            relative.erase(relative.begin());
+        out.emplace_back(m_keys[i], localResourceUrl(relative));
+    }
+    return out;
 }
 
 std::optional<std::string> LocalResourceMap::pageForTail(std::string_view tail) const {

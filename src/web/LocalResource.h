@@ -41,6 +41,9 @@ public:
 
     // The index of the first key whose pattern matches the whole tail.
     std::optional<std::size_t> isContainsWithURL(std::string_view tail) const;
+    // The (pattern, local address) pairs, in map order, of the keys whose files exist inside the
+    // bundle folder "LocalResource": what the engine needs to route requests.
+    std::vector<std::pair<std::string, std::string>> routes(const fnd::Bundle& bundle) const;
     // The value of the key equal to the tail, for tails that contain ".html" (whole-page replacement).
     std::optional<std::string> pageForTail(std::string_view tail) const;
 

@@ -6,6 +6,7 @@ namespace {
 struct RoutingState {
     bool enabled = false;
     std::function<void(bool)> listener;
+    std::function<void(webview::WebView&)> windowHook;
 };
 RoutingState& state() {
     static RoutingState s;
@@ -25,6 +26,14 @@ void LocalResourceRouting::setEnabled(bool enabled) {
 
 void LocalResourceRouting::setListener(std::function<void(bool)> listener) {
     state().listener = std::move(listener);
+}
+
+void LocalResourceRouting::setWindowHook(std::function<void(webview::WebView&)> hook) {
+    state().windowHook = std::move(hook);
+}
+
+void LocalResourceRouting::windowCreated(webview::WebView& webView) {
+    if (state().windowHook) state().windowHook(webView);
 }
 
 } // namespace portico

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace portico::webview {
+class WebView;
+}
+
 namespace portico {
 
 class LocalResourceRouting {
@@ -16,6 +20,11 @@ public:
     static void setEnabled(bool enabled);
     // Called with the new state after each change (one listener: the engine's).
     static void setListener(std::function<void(bool)> listener);
+
+    // Told of each window the web page container makes, before it loads anything, so that an engine
+    // that routes can attach itself to the window's engine context.
+    static void setWindowHook(std::function<void(webview::WebView&)> hook);
+    static void windowCreated(webview::WebView& webView);
 };
 
 } // namespace portico

@@ -11,6 +11,7 @@
 #include "web/JSSDKManager.h"
 #include "web/JsonHelpers.h"
 #include "web/LocalResource.h"
+#include "web/LocalResourceRouting.h"
 #include "web/LocalResourceSchemeHandler.h"
 #include "web/PWKWebViewSettings.h"
 
@@ -171,6 +172,7 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
     window->setScrollViewDelegate(std::static_pointer_cast<webview::WebScrollViewDelegate>(me));
     window->setAllowsBackForwardNavigationGestures(true);
     window->setContentInsetAdjustmentBehavior(webview::ContentInsetAdjustmentBehavior::Never);
+    LocalResourceRouting::windowCreated(*window);
     return window;
 }
 

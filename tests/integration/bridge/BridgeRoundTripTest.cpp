@@ -3,6 +3,7 @@
 #include "app/GetPlist.h"
 #include "app/UUID.h"
 #include "bridge/BridgeCommandTable.h"
+#include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
 #include "gtk/WebKitWidget.h"
 #include "platform/foundation/Bundle.h"
@@ -33,17 +34,21 @@ class BridgeRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gtk::installWebKitEngine();
+        gtk::installLocalResourceRouting(std::string(PORTICO_BINARY_DIR) + "/web-extensions");
         portico::testing::resetBridgeCommandTable();
         ASSERT_TRUE(server.start());
         char pattern[] = "/tmp/portico-bridge-it-XXXXXX";
         bundleDir = mkdtemp(pattern);
         std::filesystem::create_directories(bundleDir + "/LocalResource");
         // The server has a port, so the tail of its addresses begins with it.
-        const Value map = {{":" + std::to_string(server.port()) + "/replaced.html", "replaced.html"}};
+        const Value map = {{":" + std::to_string(server.port()) + "/replaced.html", "replaced.html"},
+                           {"*/static/app.js", "app.js"}};
         ASSERT_TRUE(fnd::writeFileAtomically(bundleDir + "/LocalResource/replace.txt", map.dump()).ok());
         ASSERT_TRUE(fnd::writeFileAtomically(bundleDir + "/LocalResource/replaced.html",
                                              "<html><body><p id='from'>from the bundle</p></body></html>")
                         .ok());
+        ASSERT_TRUE(
+            fnd::writeFileAtomically(bundleDir + "/LocalResource/app.js", "window.from='bundle';").ok());
         fnd::Bundle::setMain(bundleDir);
         portico::testing::installSettings(
             {{"MainUrl", server.url("/index.html")}, {"JSControlDeviceID", "1"}, {"isReadResource", "1"}});
@@ -140,6 +145,20 @@ TEST_F(BridgeRoundTripTest, AReplacedPageIsServedFromTheBundle) {
     ASSERT_TRUE(waitFor("!!document.getElementById('from')&&document.readyState==='complete'"));
     EXPECT_EQ(evaluate("document.getElementById('from').textContent"), Value("from the bundle"));
     EXPECT_EQ(evaluate("location.protocol"), Value("portico-resource:"));
+}
+
+TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle) {
+    server.serve("/shop.html", "<html><head><script src='/static/app.js'></script>"
+                               "<script src='" +
+                                   server.urlWithHost("localhost", "/static/app.js") +
+                                   "'></script></head><body></body></html>");
+    server.serve("/static/app.js", "window.from=(window.from||'')+'network';", "text/javascript");
+    makeContainer();
+    container->myWebView()->loadRequest(webview::URLRequest(server.url("/shop.html")));
+    ASSERT_TRUE(waitFor("document.readyState==='complete'"));
+    // The customer's script comes from the bundle; the same path on another host from the network.
+    EXPECT_EQ(evaluate("window.from"), Value("bundlenetwork"));
+    EXPECT_EQ(evaluate("location.protocol"), Value("http:"));
 }
 
 } // namespace

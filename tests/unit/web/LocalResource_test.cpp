@@ -32,6 +32,7 @@ TEST(WildcardMatch, Table) {
         {"", "", true},
         {"/x*y*z", "/xaaybbz", true},
         {"/x*y*z", "/xaaybb", false},
+        {"/a*", "/a*b", true}, // a "*" in the text is an ordinary character
     };
     for (const auto& c : cases)
         EXPECT_EQ(wildcardMatch(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
