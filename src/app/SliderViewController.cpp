@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 
@@ -18,17 +19,6 @@ namespace {
 
 std::mutex g_sharedLock;
 std::shared_ptr<SliderViewController> g_shared;
-
-// The platform's default duration of a view animation block without one.
-constexpr double kDefaultAnimationDuration = 0.2;
-
-// Sets the model at once and completes through the main queue when the duration has passed.
-void animateChanges(double duration, const std::function<void()>& changes,
-                    std::function<void(bool)> completion = {}) {
-    if (changes) changes();
-    if (!completion) return;
-    fnd::Scheduler::main().after(duration, [completion = std::move(completion)] { completion(true); });
-}
 
 std::int64_t settingInt(const char* key) {
     return fnd::intValue(GetPlist::getObjectFormKey(key));
@@ -186,7 +176,7 @@ void SliderViewController::showLeftViewController() {
     configureViewShadowWithDirection(1);
     showLeft(true);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    animateChanges(
+    ui::animate(
         LeftSOpenDuration,
         [&] {
             if (style == 0) {
@@ -211,7 +201,7 @@ void SliderViewController::showRightViewController() {
     view()->sendSubviewToBack(m_leftSideView);
     configureViewShadowWithDirection(0);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    animateChanges(
+    ui::animate(
         RightSOpenDuration,
         [&] {
             if (style == 0) m_mainContentView->setTransform(t);
@@ -250,7 +240,7 @@ void SliderViewController::closeSideBarWithAnimate(bool animated, std::function<
     }
     const double duration =
         m_mainContentView->transform().tx == LeftSContentOffset ? LeftSCloseDuration : RightSCloseDuration;
-    animateChanges(
+    ui::animate(
         duration,
         [&] {
             if (style == 0) {
@@ -263,7 +253,7 @@ void SliderViewController::closeSideBarWithAnimate(bool animated, std::function<
 
 void SliderViewController::showLeft(bool flag) {
     if (m_leftSideView) m_leftSideView->setUserInteractionEnabled(flag);
-    animateChanges(kDefaultAnimationDuration, [&] {
+    ui::animate(ui::kDefaultAnimationDuration, [&] {
         if (flag)
             poseMenu(1, 0);
         else
@@ -334,7 +324,7 @@ void SliderViewController::moveViewWithGesture(ui::PanGestureRecognizer& pan) {
     switch (mainPanRelease(total, LeftSJudgeOffset, RightSJudgeOffset, canShowLeft && LeftVC,
                            canShowRight && RightVC)) {
     case PanRelease::OpenLeft:
-        animateChanges(kDefaultAnimationDuration, [&] {
+        ui::animate(ui::kDefaultAnimationDuration, [&] {
             if (style == 0) {
                 m_mainContentView->setTransform(transformWithDirection(1));
                 setMainX(LeftSContentOffset);
@@ -347,7 +337,7 @@ void SliderViewController::moveViewWithGesture(ui::PanGestureRecognizer& pan) {
         showLeft(true);
         break;
     case PanRelease::OpenRight:
-        animateChanges(kDefaultAnimationDuration, [&] {
+        ui::animate(ui::kDefaultAnimationDuration, [&] {
             if (style == 0) m_mainContentView->setTransform(transformWithDirection(0));
         });
         m_showingRight = true;
@@ -356,7 +346,7 @@ void SliderViewController::moveViewWithGesture(ui::PanGestureRecognizer& pan) {
         break;
     case PanRelease::Close:
     case PanRelease::Nothing:
-        animateChanges(kDefaultAnimationDuration, [&] {
+        ui::animate(ui::kDefaultAnimationDuration, [&] {
             if (style == 0) {
                 m_mainContentView->setTransform(ui::AffineTransform::identity());
                 setMainX(0);

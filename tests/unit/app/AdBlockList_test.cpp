@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace portico {
 namespace {
@@ -37,6 +38,9 @@ protected:
             res.set_content("||ads.example^\n||广告.example^\n", "text/plain");
         });
         ASSERT_TRUE(m_server.start());
+        // A server stopped before its thread listens would never stop: wait until it runs.
+        for (int i = 0; i < 2000 && !m_server.server().is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         AdBlockList::setServiceHost(m_server.url(""));
     }
     void TearDown() override {
