@@ -8,7 +8,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
@@ -187,6 +189,37 @@ void drawTextField(cairo_t* cr, TextField& f) {
         drawText(cr, f.displayText(), f.font(), f.textColor(), r, 1, LineBreakMode::Clip, f.textAlignment);
 }
 
+void drawTextView(cairo_t* cr, TextView& tv) {
+    if (tv.text().empty()) return;
+    EdgeInsets in = tv.textContainerInset;
+    PangoLayout* layout = tv.createLayout(tv.bounds().width() - in.left - in.right);
+    pango_cairo_update_layout(cr, layout);
+    setColor(cr, tv.textColor());
+    cairo_move_to(cr, in.left, in.top);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void drawAccessory(cairo_t* cr, TableViewCell& cell) {
+    if (cell.accessoryView || cell.accessoryType == TableViewCellAccessory::None) return;
+    Rect b = cell.bounds();
+    double x = b.maxX() - 15 - 8, y = b.midY();
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (cell.accessoryType == TableViewCellAccessory::DisclosureIndicator) {
+        setColor(cr, Color::rgb255(199, 199, 204));
+        cairo_move_to(cr, x + 1, y - 6.5);
+        cairo_line_to(cr, x + 7, y);
+        cairo_line_to(cr, x + 1, y + 6.5);
+    } else {
+        setColor(cr, cell.tintColor());
+        cairo_move_to(cr, x - 4, y);
+        cairo_line_to(cr, x, y + 5);
+        cairo_line_to(cr, x + 8, y - 6);
+    }
+    cairo_stroke(cr);
+}
+
 void drawNavigationBar(cairo_t* cr, NavigationBar& bar) {
     Rect b = bar.bounds();
     Rect bg{b.minX(), b.minY() - bar.backgroundExtensionTop, b.width(),
@@ -289,6 +322,14 @@ void Painter::drawContent(cairo_t* cr, View& view) {
         drawPageControl(cr, *pc);
     else if (auto* tf = dynamic_cast<TextField*>(&view))
         drawTextField(cr, *tf);
+    else if (auto* tv = dynamic_cast<TextView*>(&view))
+        drawTextView(cr, *tv);
+    else if (auto* cell = dynamic_cast<TableViewCell*>(&view)) {
+        if ((cell->isHighlighted() || cell->isSelected()) && !cell->selectedBackgroundView &&
+            cell->selectionStyle != TableViewCellSelectionStyle::None)
+            fillRect(cr, b, Color::rgb255(217, 217, 217));
+        drawAccessory(cr, *cell);
+    }
     cairo_restore(cr);
 }
 

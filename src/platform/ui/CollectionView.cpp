@@ -1,0 +1,423 @@
+#include "platform/ui/CollectionView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace portico::ui {
+
+ViewPtr CollectionViewCell::contentView() {
+    if (!m_contentView && !weak_from_this().expired()) {
+        m_contentView = std::make_shared<View>(bounds());
+        addSubview(m_contentView);
+    }
+    return m_contentView;
+}
+
+void CollectionViewCell::setSelected(bool s) {
+    if (s == m_selected) return;
+    m_selected = s;
+    setNeedsLayout();
+}
+
+void CollectionViewCell::setHighlighted(bool h) {
+    if (h == m_highlighted) return;
+    m_highlighted = h;
+    setNeedsLayout();
+}
+
+void CollectionViewCell::layoutSubviews() {
+    View::layoutSubviews();
+    Rect b = bounds();
+    if (backgroundView) {
+        if (backgroundView->superview().get() != this) insertSubview(backgroundView, 0);
+        backgroundView->setFrame(b);
+    }
+    if (selectedBackgroundView) {
+        bool show = m_selected || m_highlighted;
+        if (show && selectedBackgroundView->superview().get() != this)
+            insertSubview(selectedBackgroundView, backgroundView ? 1 : 0);
+        if (!show && selectedBackgroundView->superview().get() == this)
+            selectedBackgroundView->removeFromSuperview();
+        selectedBackgroundView->setFrame(b);
+    }
+    if (auto c = contentView()) {
+        c->setFrame(b);
+        bringSubviewToFront(c);
+    }
+}
+
+CollectionView::CollectionView(Rect frame, CollectionViewFlowLayout layout)
+    : ScrollView(frame), m_layout(layout) {
+    setBackgroundColor(Color::black()); // the phone's default, which pages always replace
+}
+
+void CollectionView::setLayout(const CollectionViewFlowLayout& layout) {
+    m_layout = layout;
+    if (m_loaded) computeLayout();
+    setNeedsLayout();
+}
+
+void CollectionView::setDataSource(const std::shared_ptr<CollectionViewDataSource>& ds) {
+    m_dataSource = ds;
+    m_loaded = false;
+    setNeedsLayout();
+}
+
+void CollectionView::setCollectionDelegate(const std::shared_ptr<CollectionViewDelegate>& d) {
+    m_delegate = d;
+    setDelegateInternal(std::weak_ptr<ScrollViewDelegate>(std::static_pointer_cast<ScrollViewDelegate>(d)));
+    if (m_loaded) reloadData();
+}
+
+void CollectionView::setBackgroundView(const ViewPtr& v) {
+    if (m_backgroundView) m_backgroundView->removeFromSuperview();
+    m_backgroundView = v;
+    if (v) insertSubview(v, 0);
+    setNeedsLayout();
+}
+
+void CollectionView::registerCell(const std::string& identifier,
+                                  std::function<CollectionViewCellPtr()> factory) {
+    m_factories[identifier] = std::move(factory);
+}
+
+void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& identifier,
+                                               std::function<CollectionReusableViewPtr()> factory) {
+    m_supplementaryFactories[kind + "\n" + identifier] = std::move(factory);
+}
+
+CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& identifier, IndexPath) {
+    auto& pool = m_pool[identifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto it = m_factories.find(identifier);
+    if (it == m_factories.end() || !it->second) return nullptr;
+    auto cell = it->second();
+    if (cell) cell->setReuseIdentifierInternal(identifier);
+    return cell;
+}
+
+CollectionReusableViewPtr CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
+                                                                           const std::string& identifier,
+                                                                           IndexPath) {
+    std::string key = kind + "\n" + identifier;
+    auto& pool = m_supplementaryPool[key];
+    if (!pool.empty()) {
+        auto v = pool.back();
+        pool.pop_back();
+        v->prepareForReuse();
+        return v;
+    }
+    auto it = m_supplementaryFactories.find(key);
+    if (it == m_supplementaryFactories.end() || !it->second) return nullptr;
+    auto v = it->second();
+    if (v) v->setReuseIdentifierInternal(key);
+    return v;
+}
+
+std::size_t CollectionView::reusePoolSize() const {
+    std::size_t n = 0;
+    for (auto& [id, pool] : m_pool)
+        n += pool.size();
+    return n;
+}
+
+void CollectionView::ensureLoaded() {
+    if (!m_loaded && dataSource()) reloadData();
+}
+
+void CollectionView::reloadData() {
+    auto self = shared_from_this();
+    for (auto& [p, cell] : m_visible) {
+        cell->removeFromSuperview();
+        cell->setHighlighted(false);
+        if (!cell->reuseIdentifier().empty()) m_pool[cell->reuseIdentifier()].push_back(cell);
+    }
+    m_visible.clear();
+    for (auto& [k, v] : m_supplementary) {
+        v->removeFromSuperview();
+        if (!v->reuseIdentifier().empty()) m_supplementaryPool[v->reuseIdentifier()].push_back(v);
+    }
+    m_supplementary.clear();
+    m_loaded = true;
+    computeLayout();
+    if (m_selected && m_selected->row >= numberOfItemsInSection(m_selected->section)) m_selected.reset();
+    setNeedsLayout();
+}
+
+void CollectionView::computeLayout() {
+    auto ds = dataSource();
+    auto d = collectionDelegate();
+    m_sections.clear();
+    bool vertical = m_layout.scrollDirection == ScrollDirection::Vertical;
+    double width = bounds().width(), height = bounds().height();
+    m_laidOutWidth = width;
+    m_laidOutHeight = height;
+    // Along: the scrolling axis; across: the axis the lines fill.
+    double along = 0;
+    long sections = ds ? std::max(0L, ds->numberOfSectionsInCollectionView(*this)) : 0;
+    for (long s = 0; s < sections; ++s) {
+        Section sec;
+        EdgeInsets in = m_layout.sectionInset;
+        if (d)
+            if (auto o = d->insetForSectionAtIndex(*this, s)) in = *o;
+        double lineSpacing = d ? d->minimumLineSpacingForSectionAtIndex(*this, s) : -1;
+        if (lineSpacing < 0) lineSpacing = m_layout.minimumLineSpacing;
+        double itemSpacing = d ? d->minimumInteritemSpacingForSectionAtIndex(*this, s) : -1;
+        if (itemSpacing < 0) itemSpacing = m_layout.minimumInteritemSpacing;
+        Size headerSize = m_layout.headerReferenceSize;
+        if (d)
+            if (auto o = d->referenceSizeForHeaderInSection(*this, s)) headerSize = *o;
+        Size footerSize = m_layout.footerReferenceSize;
+        if (d)
+            if (auto o = d->referenceSizeForFooterInSection(*this, s)) footerSize = *o;
+
+        double headerAlong = vertical ? headerSize.height : headerSize.width;
+        sec.header = vertical ? Rect{0, along, width, headerAlong} : Rect{along, 0, headerAlong, height};
+        along += headerAlong;
+        along += vertical ? in.top : in.left;
+        double crossStart = vertical ? in.left : in.top;
+        double crossSpace = (vertical ? width - in.left - in.right : height - in.top - in.bottom);
+
+        long items = std::max(0L, ds->numberOfItemsInSection(*this, s));
+        std::vector<Size> sizes;
+        for (long i = 0; i < items; ++i) {
+            Size sz = m_layout.itemSize;
+            if (d)
+                if (auto o = d->sizeForItemAtIndexPath(*this, {s, i})) sz = *o;
+            sizes.push_back({std::max(0.0, sz.width), std::max(0.0, sz.height)});
+        }
+        sec.items.resize(sizes.size());
+        std::size_t i = 0;
+        while (i < sizes.size()) {
+            // Fill one line.
+            std::size_t first = i;
+            double used = vertical ? sizes[i].width : sizes[i].height;
+            double thick = vertical ? sizes[i].height : sizes[i].width;
+            ++i;
+            while (i < sizes.size()) {
+                double next = vertical ? sizes[i].width : sizes[i].height;
+                if (used + itemSpacing + next > crossSpace + 1e-9) break;
+                used += itemSpacing + next;
+                thick = std::max(thick, vertical ? sizes[i].height : sizes[i].width);
+                ++i;
+            }
+            std::size_t count = i - first;
+            // Lines of several items are justified; a lone item is centred.
+            double gap = count > 1
+                             ? itemSpacing + std::max(0.0, crossSpace - used) / static_cast<double>(count - 1)
+                             : 0;
+            double cross = count == 1 ? crossStart + std::max(0.0, (crossSpace - used) / 2) : crossStart;
+            for (std::size_t k = first; k < i; ++k) {
+                Size sz = sizes[k];
+                double itemThick = vertical ? sz.height : sz.width;
+                double offset = along + (thick - itemThick) / 2; // centred within the line
+                sec.items[k] = vertical ? Rect{cross, offset, sz.width, sz.height}
+                                        : Rect{offset, cross, sz.width, sz.height};
+                cross += (vertical ? sz.width : sz.height) + gap;
+            }
+            along += thick;
+            if (i < sizes.size()) along += lineSpacing;
+        }
+        along += vertical ? in.bottom : in.right;
+        double footerAlong = vertical ? footerSize.height : footerSize.width;
+        sec.footer = vertical ? Rect{0, along, width, footerAlong} : Rect{along, 0, footerAlong, height};
+        along += footerAlong;
+        m_sections.push_back(std::move(sec));
+    }
+    setContentSize(vertical ? Size{width, along} : Size{along, height});
+}
+
+long CollectionView::numberOfItemsInSection(long section) const {
+    if (section < 0 || section >= numberOfSections()) return 0;
+    return static_cast<long>(m_sections[static_cast<std::size_t>(section)].items.size());
+}
+
+Rect CollectionView::frameForItemAtIndexPath(IndexPath p) const {
+    if (p.row < 0 || p.row >= numberOfItemsInSection(p.section)) return {};
+    return m_sections[static_cast<std::size_t>(p.section)].items[static_cast<std::size_t>(p.row)];
+}
+
+Rect CollectionView::frameForSupplementaryElement(const std::string& kind, long section) const {
+    if (section < 0 || section >= numberOfSections()) return {};
+    auto& sec = m_sections[static_cast<std::size_t>(section)];
+    return kind == kCollectionElementKindSectionFooter ? sec.footer : sec.header;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) const {
+    for (std::size_t s = 0; s < m_sections.size(); ++s)
+        for (std::size_t i = 0; i < m_sections[s].items.size(); ++i)
+            if (m_sections[s].items[i].contains(p))
+                return IndexPath{static_cast<long>(s), static_cast<long>(i)};
+    return std::nullopt;
+}
+
+CollectionViewCellPtr CollectionView::cellForItemAtIndexPath(IndexPath p) const {
+    auto it = m_visible.find(p);
+    return it == m_visible.end() ? nullptr : it->second;
+}
+
+std::vector<CollectionViewCellPtr> CollectionView::visibleCells() const {
+    std::vector<CollectionViewCellPtr> out;
+    for (auto& [p, c] : m_visible)
+        out.push_back(c);
+    return out;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
+    std::vector<IndexPath> out;
+    for (auto& [p, c] : m_visible)
+        out.push_back(p);
+    return out;
+}
+
+void CollectionView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    ensureLoaded();
+    if (m_loaded && (bounds().width() != m_laidOutWidth || bounds().height() != m_laidOutHeight))
+        computeLayout();
+    auto self = shared_from_this();
+    Rect visible = bounds();
+    if (m_backgroundView) {
+        m_backgroundView->setFrame(visible);
+        sendSubviewToBack(m_backgroundView);
+    }
+    auto ds = dataSource();
+    auto d = collectionDelegate();
+    std::set<IndexPath> wanted;
+    for (std::size_t s = 0; s < m_sections.size(); ++s)
+        for (std::size_t i = 0; i < m_sections[s].items.size(); ++i) {
+            Rect r = m_sections[s].items[i];
+            if (!r.isEmpty() && r.intersects(visible))
+                wanted.insert({static_cast<long>(s), static_cast<long>(i)});
+        }
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (!wanted.count(it->first)) {
+            auto cell = it->second;
+            cell->removeFromSuperview();
+            cell->setHighlighted(false);
+            if (!cell->reuseIdentifier().empty()) m_pool[cell->reuseIdentifier()].push_back(cell);
+            it = m_visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& p : wanted) {
+        auto it = m_visible.find(p);
+        if (it != m_visible.end()) {
+            it->second->setFrame(frameForItemAtIndexPath(p));
+            continue;
+        }
+        if (!ds) break;
+        auto cell = ds->cellForItemAtIndexPath(*this, p);
+        if (!cell) continue;
+        m_visible[p] = cell;
+        cell->setFrame(frameForItemAtIndexPath(p));
+        addSubview(cell);
+        cell->setSelected(m_selected == p);
+        if (d) d->willDisplayCell(*this, cell, p);
+    }
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        for (const char* kind : {kCollectionElementKindSectionHeader, kCollectionElementKindSectionFooter}) {
+            auto key = std::make_pair(std::string(kind), static_cast<long>(s));
+            Rect r = frameForSupplementaryElement(kind, static_cast<long>(s));
+            bool show = !r.isEmpty() && r.intersects(visible);
+            auto it = m_supplementary.find(key);
+            if (show && it == m_supplementary.end() && ds) {
+                if (auto v = ds->viewForSupplementaryElement(*this, kind, {static_cast<long>(s), 0})) {
+                    addSubview(v);
+                    it = m_supplementary.emplace(key, v).first;
+                }
+            }
+            if (it == m_supplementary.end()) continue;
+            if (show) {
+                it->second->setFrame(r);
+            } else {
+                it->second->removeFromSuperview();
+                if (!it->second->reuseIdentifier().empty())
+                    m_supplementaryPool[it->second->reuseIdentifier()].push_back(it->second);
+                m_supplementary.erase(it);
+            }
+        }
+    }
+}
+
+void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> p, Animated) {
+    if (m_selected)
+        if (auto c = cellForItemAtIndexPath(*m_selected)) c->setSelected(false);
+    m_selected = p;
+    if (p)
+        if (auto c = cellForItemAtIndexPath(*p)) c->setSelected(true);
+}
+
+void CollectionView::deselectItemAtIndexPath(IndexPath p, Animated) {
+    if (auto c = cellForItemAtIndexPath(p)) c->setSelected(false);
+    if (m_selected == p) m_selected.reset();
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
+    if (m_selected) return {*m_selected};
+    return {};
+}
+
+void CollectionView::scrollToItemAtIndexPath(IndexPath p, ScrollPosition position, Animated animated) {
+    Rect r = frameForItemAtIndexPath(p);
+    if (r.isEmpty()) return;
+    bool vertical = m_layout.scrollDirection == ScrollDirection::Vertical;
+    Point o = contentOffset();
+    double extent = vertical ? bounds().height() : bounds().width();
+    double start = vertical ? r.minY() : r.minX(), end = vertical ? r.maxY() : r.maxX();
+    double target = position == ScrollPosition::Middle   ? (start + end) / 2 - extent / 2
+                    : position == ScrollPosition::Bottom ? end - extent
+                                                         : start;
+    if (position == ScrollPosition::None) {
+        scrollRectToVisible(r, animated);
+        return;
+    }
+    Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    if (vertical)
+        o.y = std::clamp(target, lo.y, hi.y);
+    else
+        o.x = std::clamp(target, lo.x, hi.x);
+    setContentOffset(o, animated);
+}
+
+void CollectionView::touchesBegan(const Touches& touches) {
+    m_touchItem.reset();
+    if (!allowsSelection || touches.empty()) return;
+    auto p = indexPathForItemAtPoint(touches.front().locationInView(this));
+    if (!p) return;
+    m_touchItem = p;
+    if (auto c = cellForItemAtIndexPath(*p)) c->setHighlighted(true);
+}
+
+void CollectionView::touchesEnded(const Touches& touches) {
+    auto item = m_touchItem;
+    m_touchItem.reset();
+    if (!item || touches.empty()) return;
+    auto self = shared_from_this();
+    if (auto c = cellForItemAtIndexPath(*item)) c->setHighlighted(false);
+    if (indexPathForItemAtPoint(touches.front().locationInView(this)) != item) return;
+    auto d = collectionDelegate();
+    if (d && !d->shouldSelectItemAtIndexPath(*this, *item)) return;
+    if (m_selected && m_selected != item) {
+        auto old = *m_selected;
+        deselectItemAtIndexPath(old, Animated::No);
+        if (d) d->didDeselectItemAtIndexPath(*this, old);
+    }
+    selectItemAtIndexPath(item, Animated::No);
+    if (d) d->didSelectItemAtIndexPath(*this, *item);
+}
+
+void CollectionView::touchesCancelled(const Touches&) {
+    if (m_touchItem)
+        if (auto c = cellForItemAtIndexPath(*m_touchItem)) c->setHighlighted(false);
+    m_touchItem.reset();
+}
+
+} // namespace portico::ui
