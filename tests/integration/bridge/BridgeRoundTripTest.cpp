@@ -155,7 +155,7 @@ TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle
     server.serve("/static/app.js", "window.from=(window.from||'')+'network';", "text/javascript");
     makeContainer();
     container->myWebView()->loadRequest(webview::URLRequest(server.url("/shop.html")));
-    ASSERT_TRUE(waitFor("document.readyState==='complete'"));
+    ASSERT_TRUE(waitFor("location.pathname==='/shop.html'&&document.readyState==='complete'"));
     // The customer's script comes from the bundle; the same path on another host from the network.
     EXPECT_EQ(evaluate("window.from"), Value("bundlenetwork"));
     EXPECT_EQ(evaluate("location.protocol"), Value("http:"));
