@@ -40,7 +40,7 @@ TEST(ColorHelpersTest, HexStringWithAlpha) {
         {"#F80", ui::Color::clear()},                         // 4 characters
         {"FF880", ui::Color::clear()},                        // 5 characters
         {"FF88001", std::nullopt},                            // seven digits: no colour
-        {"#FF88", std::nullopt},                              // six characters, four left
+        {"0x#FF88", std::nullopt},                            // seven characters, four left
         {"GG8800", ui::Color::rgba(0, 0x88 / 255.0, 0, 0.5)}, // a pair without digits counts 0
         {"1G8800", ui::Color::rgba(1 / 255.0, 0x88 / 255.0, 0, 0.5)},
         {123456, ui::Color::rgba(0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0, 0.5)}, // a number setting
