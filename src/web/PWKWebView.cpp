@@ -86,14 +86,13 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
             });
         });
 
-    m_progressView = std::make_shared<ui::View>(ui::Rect{0, 0, width(), 2});
+    m_progressView = std::make_shared<ui::ProgressView>(ui::Rect{0, 0, width(), 2});
     m_progressView->setHidden(true);
-    m_progressView->setAccessibilityIdentifier("progress");
     navAlpha = fnd::floatValue(setting("NavBarAlpha"));
     if (progressBarShown()) {
         m_progressView->setHidden(false);
-        m_progressView->setBackgroundColor(progressColor("TrackColor"));
-        m_progressTint = progressColor("ProgressColor");
+        m_progressView->setProgressTintColor(progressColor("ProgressColor"));
+        m_progressView->setTrackTintColor(progressColor("TrackColor"));
     }
     placeProgressView(*window);
 

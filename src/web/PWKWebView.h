@@ -16,6 +16,7 @@
 #include "bridge/ScriptMessageDispatcher.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Indicators.h"
 #include "platform/ui/View.h"
 #include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/UIDelegate.h"
@@ -185,6 +186,8 @@ public:
         return true;
     }
 
+    // The one progress bar, 2 points high at the top of the window that opened last.
+    const std::shared_ptr<ui::ProgressView>& progressView() const { return m_progressView; }
     // The container's pan gesture (the swipe that closes an extra window).
     const std::shared_ptr<ui::PanGestureRecognizer>& panGesture() const { return m_panGesture; }
 
@@ -212,8 +215,7 @@ private:
     std::vector<WindowEntry> m_webArray;
     std::shared_ptr<ui::PanGestureRecognizer> m_panGesture;
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
-    std::shared_ptr<ui::View> m_progressView;
-    ui::Color m_progressTint;
+    std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
     std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
     bool m_transitioning = false; // a window is sliding out; the stack changes when it has gone

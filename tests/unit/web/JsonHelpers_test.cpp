@@ -61,3 +61,18 @@ TEST(JsonReaders, DictionaryAndArray) {
 
 } // namespace
 } // namespace portico
+
+namespace portico {
+namespace {
+
+TEST(StringFromGBK, DecodesRunsOfEscapesAsGb18030) {
+    // "中文" in GB 18030 is D6 D0 CE C4.
+    EXPECT_EQ(*stringFromGBK("%D6%D0%CE%C4"), "中文");
+    EXPECT_EQ(*stringFromGBK("a%D6%D0b%CE%C4c"), "a中b文c");
+    EXPECT_EQ(*stringFromGBK("plain text, 100%"), "plain text, 100%");
+    EXPECT_EQ(*stringFromGBK("%41%42"), "AB");
+    EXPECT_FALSE(stringFromGBK("%D6")); // half a character
+}
+
+} // namespace
+} // namespace portico

@@ -223,6 +223,71 @@ TEST_F(PWKWebViewTest, ClosedGatesShowTheirAlertInTheirForm) {
     EXPECT_EQ(ui::testing::alertHistory().size(), 2u);
 }
 
+TEST_F(PWKWebViewTest, ProgressBarColoursAndVisibility) {
+    struct Case {
+        Value settings;
+        bool shown;
+        std::optional<ui::Color> fill;
+    };
+    const auto red = ui::Color::rgb255(255, 0, 0);
+    const std::vector<Case> cases = {
+        {{{"LoadType", "0"}, {"is_hud", "1"}, {"ProgressColor", "ff0000"}}, true, red},
+        {{{"LoadType", "0"}, {"is_hud", "1"}, {"ProgressColor", "0xff0000"}}, true, red},
+        {{{"LoadType", "0"}, {"is_hud", "1"}, {"ProgressColor", ""}}, true, ui::Color::clear()},
+        {{{"LoadType", "0"}, {"is_hud", "1"}, {"ProgressColor", "#ff0000"}}, true, ui::Color::black()},
+        {{{"LoadType", "0"}, {"is_hud", "1"}}, true, ui::Color::black()},
+        {{{"is_hud", "1"}, {"ProgressColor", "ff0000"}}, false, std::nullopt},
+        {{{"LoadType", "1"}, {"is_hud", "1"}}, false, std::nullopt},
+        {{{"LoadType", "0"}}, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.dump());
+        install(c.settings);
+        auto container = make();
+        const auto& bar = container->progressView();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(!bar->isHidden(), c.shown);
+        EXPECT_EQ(bar->superview(), container->myWebView());
+        if (c.fill) {
+            EXPECT_EQ(bar->progressTintColor, c.fill);
+        }
+    }
+}
+
+TEST_F(PWKWebViewTest, VideoIsPlayingPresentsThePlayerWithThePageTitle) {
+    std::vector<std::pair<std::string, std::string>> made;
+    PWKWebView::setVideoPlayerFactory([&](const std::string& url, const std::string& title) {
+        made.emplace_back(url, title);
+        return std::make_shared<ui::ViewController>();
+    });
+    auto container = make();
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->setRootViewController(root);
+    root->view()->addSubview(container);
+    auto& fake = engine(container->myWebView());
+    scheduler->runPending();
+    fake.startLoad("https://shop.example.com/video.html");
+    fake.setTitle("片名");
+
+    fake.postMessage("VideoIsPlaying", {{"url", ""}}, "https://shop.example.com");
+    fake.postMessage("VideoIsPlaying", {{"url", "https://v.example/a.mp4"}}, "https://evil.example.net");
+    fake.postMessage("ATagNewWindows", {{"url", "https://v.example/a.mp4"}}, "https://shop.example.com");
+    EXPECT_TRUE(made.empty());
+    fake.postMessage("VideoIsPlaying", {{"url", "https://v.example/a.mp4"}}, "https://shop.example.com");
+    // The title script is asked first; whatever it answers, the player takes the web view's title.
+    auto calls = fake.evaluatedScripts();
+    ASSERT_EQ(calls.back(), "document.title");
+    fake.answerScript(fake.scriptCalls.size() - 1, fnd::Error{"WKErrorDomain", 4, "failed"});
+    scheduler->runPending();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0], (std::pair<std::string, std::string>{"https://v.example/a.mp4", "片名"}));
+    ASSERT_TRUE(root->presentedViewController());
+    EXPECT_EQ(root->presentedViewController()->modalPresentationStyle,
+              ui::ModalPresentationStyle::FullScreen);
+    PWKWebView::setVideoPlayerFactory({});
+}
+
 TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
     auto container = make();
     auto window = container->myWebView();
