@@ -85,17 +85,22 @@ private:
         m_settle = fnd::Scheduler::main().after(kScreenshotSettleSeconds, [this] { shoot(); });
     }
     void shoot() {
-        gtk::saveWindowScreenshotAfterNextFrame(m_host.gtkWindow(), m_file, [this](fnd::Status status) {
-            if (!status.ok()) {
-                std::fprintf(stderr, "portico: %s\n", status.error().message.c_str());
-                ui::Application::sharedApplication().terminate(1);
-                return;
-            }
-            m_written = true;
-            std::printf("portico: screenshot written to %s\n", m_file.c_str());
-            std::fflush(stdout);
-            ui::Application::sharedApplication().terminate(0);
-        });
+        std::weak_ptr<bool> alive = m_alive;
+        gtk::saveWindowScreenshotAfterNextFrame(
+            m_host.gtkWindow(), m_file, [this, alive](fnd::Status status) {
+                if (alive.expired()) {
+                    return;
+                }
+                if (!status.ok()) {
+                    std::fprintf(stderr, "portico: %s\n", status.error().message.c_str());
+                    ui::Application::sharedApplication().terminate(1);
+                    return;
+                }
+                m_written = true;
+                std::printf("portico: screenshot written to %s\n", m_file.c_str());
+                std::fflush(stdout);
+                ui::Application::sharedApplication().terminate(0);
+            });
     }
 
     gtk::WindowHost& m_host;
@@ -103,6 +108,7 @@ private:
     fnd::Scheduler::TimerId m_poll = 0;
     fnd::Scheduler::TimerId m_settle = 0;
     bool m_written = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the frame callback
 };
 
 int run(const LaunchOptions& options, const char* argv0) {
