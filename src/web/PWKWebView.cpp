@@ -3,6 +3,7 @@
 #include "web/PWKWebView.h"
 
 #include "app/GetPlist.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
@@ -16,6 +17,7 @@
 #include "web/PWKWebViewSettings.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace portico {
 
@@ -238,8 +240,12 @@ void PWKWebView::decidePolicyForNavigationAction(
     webview::DecisionHandler<webview::NavigationActionPolicy> decision) {
     using webview::NavigationActionPolicy;
     const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
-    // The user agent goes out with the first request: a main-frame load waits for it.
-    if (mainFrame && isWaitingForAgent(webView)) {
+    auto parts = splitUrl(action.request.URL);
+    const std::string scheme =
+        parts ? parts->scheme : action.request.URL.substr(0, action.request.URL.find(':'));
+    const bool network = scheme == "http" || scheme == "https";
+    // The user agent goes out with the first request: a main-frame load from the network waits for it.
+    if (mainFrame && network && isWaitingForAgent(webView)) {
         m_waitingForAgent.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()),
                                        action.request);
         decision(NavigationActionPolicy::Cancel);
@@ -254,8 +260,9 @@ void PWKWebView::decidePolicyForNavigationAction(
         if (auto map = readFile()) {
             if (auto file = replacementFileForUrl(*map, action.request.URL, BridgeOriginPolicy::current(),
                                                   fnd::Bundle::main(), ReplacementMatch::WholePage)) {
-                auto folder = fnd::Bundle::main().path() + "/" + LocalResourceMap::kFolder + "/";
-                webView.loadRequest(webview::URLRequest(localResourceUrl(file->substr(folder.size()))));
+                const auto folder = fnd::joinPath(fnd::Bundle::main().path(), LocalResourceMap::kFolder);
+                const auto relative = std::filesystem::path(*file).lexically_relative(folder).string();
+                webView.loadRequest(webview::URLRequest(localResourceUrl(relative)));
                 decision(NavigationActionPolicy::Cancel);
                 return;
             }
@@ -269,9 +276,6 @@ void PWKWebView::decidePolicyForNavigationAction(
         }
     }
 
-    auto parts = splitUrl(action.request.URL);
-    const std::string scheme =
-        parts ? parts->scheme : action.request.URL.substr(0, action.request.URL.find(':'));
     static const std::vector<std::string> loadable = {
         "http", "https", "file", "about", "data", "blob", BridgeOriginPolicy::kLocalResourceScheme};
     if (std::find(loadable.begin(), loadable.end(), scheme) == loadable.end()) {

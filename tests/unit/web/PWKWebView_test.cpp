@@ -112,6 +112,8 @@ TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeThe
     auto early = fake.decideNavigationAction("https://shop.example.com/index.html");
     EXPECT_EQ(**early, webview::NavigationActionPolicy::Cancel);
     EXPECT_TRUE(fake.loadedRequests.empty());
+    // Loads that send no agent (local text, files) need not wait.
+    EXPECT_EQ(**fake.decideNavigationAction("about:blank"), webview::NavigationActionPolicy::Allow);
     scheduler->runPending();
     EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + " qzm/1.0");
     ASSERT_EQ(fake.loadedRequests.size(), 1u);
