@@ -19,9 +19,9 @@
 
 typedef struct {
     gboolean enabled;
-    GPtrArray *hosts;    /* char* */
-    GPtrArray *patterns; /* char* */
-    GPtrArray *targets;  /* char*, one per pattern */
+    GPtrArray* hosts;    /* char* */
+    GPtrArray* patterns; /* char* */
+    GPtrArray* targets;  /* char*, one per pattern */
 } RoutingState;
 
 static RoutingState state = {FALSE, NULL, NULL, NULL};
@@ -33,22 +33,21 @@ static void state_clear(void) {
     state.enabled = FALSE;
 }
 
-static void state_load(GVariant *data) {
+static void state_load(GVariant* data) {
     state_clear();
     state.hosts = g_ptr_array_new_with_free_func(g_free);
     state.patterns = g_ptr_array_new_with_free_func(g_free);
     state.targets = g_ptr_array_new_with_free_func(g_free);
-    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(basa(ss))")))
-        return;
-    GVariantIter *hosts = NULL;
-    GVariantIter *entries = NULL;
+    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(basa(ss))"))) return;
+    GVariantIter* hosts = NULL;
+    GVariantIter* entries = NULL;
     gboolean enabled = FALSE;
     g_variant_get(data, "(basa(ss))", &enabled, &hosts, &entries);
-    const char *host = NULL;
+    const char* host = NULL;
     while (g_variant_iter_loop(hosts, "&s", &host))
         g_ptr_array_add(state.hosts, g_strdup(host));
-    const char *pattern = NULL;
-    const char *target = NULL;
+    const char* pattern = NULL;
+    const char* target = NULL;
     while (g_variant_iter_loop(entries, "(&s&s)", &pattern, &target)) {
         g_ptr_array_add(state.patterns, g_strdup(pattern));
         g_ptr_array_add(state.targets, g_strdup(target));
@@ -59,15 +58,15 @@ static void state_load(GVariant *data) {
 }
 
 /* "*" and "?" over UTF-8 characters; the whole text must match. */
-static gboolean same_char(const char *a, const char *b) {
-    const char *next_a = g_utf8_next_char(a);
-    const char *next_b = g_utf8_next_char(b);
+static gboolean same_char(const char* a, const char* b) {
+    const char* next_a = g_utf8_next_char(a);
+    const char* next_b = g_utf8_next_char(b);
     return next_a - a == next_b - b && memcmp(a, b, (size_t)(next_a - a)) == 0;
 }
 
-static gboolean wildcard_match(const char *pattern, const char *text) {
-    const char *star = NULL;
-    const char *star_text = NULL;
+static gboolean wildcard_match(const char* pattern, const char* text) {
+    const char* star = NULL;
+    const char* star_text = NULL;
     while (*text) {
         if (*pattern == '*') {
             star = pattern++;
@@ -88,18 +87,16 @@ static gboolean wildcard_match(const char *pattern, const char *text) {
     return *pattern == '\0';
 }
 
-static gboolean host_allowed(const char *host) {
-    if (!host || !*host || !state.hosts)
-        return FALSE;
-    g_autofree char *lower = g_ascii_strdown(host, -1);
+static gboolean host_allowed(const char* host) {
+    if (!host || !*host || !state.hosts) return FALSE;
+    g_autofree char* lower = g_ascii_strdown(host, -1);
     size_t length = strlen(lower);
     while (length > 0 && lower[length - 1] == '.')
         lower[--length] = '\0';
     for (guint i = 0; i < state.hosts->len; i++) {
-        const char *allowed = g_ptr_array_index(state.hosts, i);
+        const char* allowed = g_ptr_array_index(state.hosts, i);
         size_t allowed_length = strlen(allowed);
-        if (strcmp(lower, allowed) == 0)
-            return TRUE;
+        if (strcmp(lower, allowed) == 0) return TRUE;
         if (length > allowed_length && strcmp(lower + length - allowed_length, allowed) == 0 &&
             lower[length - allowed_length - 1] == '.')
             return TRUE;
@@ -108,24 +105,19 @@ static gboolean host_allowed(const char *host) {
 }
 
 /* The local address that stands in for uri, or NULL. */
-static const char *replacement_for(const char *uri) {
+static const char* replacement_for(const char* uri) {
     g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, NULL);
-    if (!parsed)
-        return NULL;
-    const char *scheme = g_uri_get_scheme(parsed);
+    if (!parsed) return NULL;
+    const char* scheme = g_uri_get_scheme(parsed);
     if (!scheme || (g_ascii_strcasecmp(scheme, "http") != 0 && g_ascii_strcasecmp(scheme, "https") != 0))
         return NULL;
-    if (!host_allowed(g_uri_get_host(parsed)))
-        return NULL;
-    GString *tail = g_string_new(NULL);
-    if (g_uri_get_port(parsed) > 0)
-        g_string_append_printf(tail, ":%d", g_uri_get_port(parsed));
+    if (!host_allowed(g_uri_get_host(parsed))) return NULL;
+    GString* tail = g_string_new(NULL);
+    if (g_uri_get_port(parsed) > 0) g_string_append_printf(tail, ":%d", g_uri_get_port(parsed));
     g_string_append(tail, g_uri_get_path(parsed));
-    if (g_uri_get_query(parsed))
-        g_string_append_printf(tail, "?%s", g_uri_get_query(parsed));
-    if (g_uri_get_fragment(parsed))
-        g_string_append_printf(tail, "#%s", g_uri_get_fragment(parsed));
-    const char *found = NULL;
+    if (g_uri_get_query(parsed)) g_string_append_printf(tail, "?%s", g_uri_get_query(parsed));
+    if (g_uri_get_fragment(parsed)) g_string_append_printf(tail, "#%s", g_uri_get_fragment(parsed));
+    const char* found = NULL;
     for (guint i = 0; state.patterns && i < state.patterns->len && !found; i++) {
         if (wildcard_match(g_ptr_array_index(state.patterns, i), tail->str))
             found = g_ptr_array_index(state.targets, i);
@@ -134,40 +126,38 @@ static const char *replacement_for(const char *uri) {
     return found;
 }
 
-static gboolean on_send_request(WebKitWebPage *page, WebKitURIRequest *request, WebKitURIResponse *redirected,
+static gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                                 gpointer user_data) {
     (void)page;
     (void)redirected;
     (void)user_data;
-    if (!state.enabled)
-        return FALSE;
-    const char *method = webkit_uri_request_get_http_method(request);
+    if (!state.enabled) return FALSE;
+    const char* method = webkit_uri_request_get_http_method(request);
     if (method && g_ascii_strcasecmp(method, "GET") != 0)
         return FALSE; /* form posts keep their address and body */
-    const char *target = replacement_for(webkit_uri_request_get_uri(request));
-    if (target)
-        webkit_uri_request_set_uri(request, target);
+    const char* target = replacement_for(webkit_uri_request_get_uri(request));
+    if (target) webkit_uri_request_set_uri(request, target);
     return FALSE;
 }
 
-static void on_page_created(WebKitWebProcessExtension *extension, WebKitWebPage *page, gpointer user_data) {
+static void on_page_created(WebKitWebProcessExtension* extension, WebKitWebPage* page, gpointer user_data) {
     (void)extension;
     (void)user_data;
     g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), NULL);
 }
 
-static gboolean on_user_message(WebKitWebProcessExtension *extension, WebKitUserMessage *message,
+static gboolean on_user_message(WebKitWebProcessExtension* extension, WebKitUserMessage* message,
                                 gpointer user_data) {
     (void)extension;
     (void)user_data;
-    if (g_strcmp0(webkit_user_message_get_name(message), "portico-routing") != 0)
-        return FALSE;
+    if (g_strcmp0(webkit_user_message_get_name(message), "portico-routing") != 0) return FALSE;
     state_load(webkit_user_message_get_parameters(message));
     return TRUE;
 }
 
-G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension *extension,
-                                                                            GVariant *user_data) {
+G_MODULE_EXPORT void
+webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension* extension,
+                                                       GVariant* user_data) {
     state_load(user_data);
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), NULL);
     g_signal_connect(extension, "user-message-received", G_CALLBACK(on_user_message), NULL);

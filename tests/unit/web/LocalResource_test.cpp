@@ -93,6 +93,12 @@ TEST_F(LocalResourceTest, ReplacementFileTable) {
     for (const auto& c : cases)
         EXPECT_EQ(replacementFileForUrl(*map, c.url, hosts, bundle, c.match), c.file) << c.url;
 
+    // What the engine routes: keys whose files exist inside the folder, as local addresses.
+    EXPECT_EQ(map->routes(bundle), (std::vector<std::pair<std::string, std::string>>{
+                                       {"*/app.js", "portico-resource://bundle/app.js"},
+                                       {"/index.html*", "portico-resource://bundle/pages/index.html"},
+                                       {"/shop/index.html", "portico-resource://bundle/pages/index.html"}}));
+
     EXPECT_FALSE(LocalResourceMap::parse("[1]"));
     EXPECT_FALSE(LocalResourceMap::parse("{broken"));
     EXPECT_FALSE(LocalResourceMap::read(bundle)); // no replace.txt in this bundle
