@@ -1,0 +1,113 @@
+#include "UiTestBase.h"
+
+#include "platform/ui/ImageView.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace portico::ui {
+namespace {
+
+using ImageTest = UiTest;
+
+// A GIF of two 1 × 1 frames (black, then white) that loops, each shown for 0.2 s.
+std::vector<std::uint8_t> twoFrameGif() {
+    std::vector<std::uint8_t> g = {'G',  'I',  'F', '8', '9', 'a', 1,   0,   1,   0,
+                                   0x80, 0,    0,   0,   0,   0,   255, 255, 255, // black, white
+                                   0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                   'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+    for (std::uint8_t index : {0, 1}) {
+        std::vector<std::uint8_t> frame = {0x21, 0xF9, 4,
+                                           0,    20,   0,
+                                           0,    0, // 20 hundredths
+                                           0x2C, 0,    0,
+                                           0,    0,    1,
+                                           0,    1,    0,
+                                           0, // 1 × 1 at 0,0
+                                           2,    2,    static_cast<std::uint8_t>(0x44 + index * 8),
+                                           1,    0};
+        g.insert(g.end(), frame.begin(), frame.end());
+    }
+    g.push_back(0x3B);
+    return g;
+}
+
+TEST_F(ImageTest, AnimatedGifFramesAndTheirPlayback) {
+    auto gif = Image::fromData(twoFrameGif());
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(gif->frameCount(), 2u);
+    EXPECT_DOUBLE_EQ(gif->frameDuration(0), 0.2);
+    EXPECT_DOUBLE_EQ(gif->duration(), 0.4);
+    EXPECT_EQ(gif->pixelAt(0, 0, 0), Color::black());
+    EXPECT_EQ(gif->pixelAt(0, 0, 1), Color::whiteColor());
+
+    auto host = std::make_shared<View>();
+    auto view = std::make_shared<ImageView>(gif);
+    host->addSubview(view);
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->currentFrame(), 0u);
+    clock->advance(0.2);
+    EXPECT_EQ(view->currentFrame(), 1u);
+    clock->advance(0.2);
+    EXPECT_EQ(view->currentFrame(), 0u);
+    view->stopAnimating();
+    clock->advance(1);
+    EXPECT_EQ(view->currentFrame(), 0u);
+}
+
+TEST_F(ImageTest, EncodeResizeTintAndScaleFromTheFileName) {
+    auto img = Image::filled({4, 2}, Color::rgba(1, 0, 0, 0.5), 2);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->pixelWidth(), 8);
+    EXPECT_EQ(img->size(), (Size{4, 2}));
+
+    auto png = Image::fromData(img->pngData(), 2);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->pixelAt(3, 3), img->pixelAt(3, 3));
+    auto jpeg = img->jpegData(0.8);
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    EXPECT_EQ(Image::fromData(std::vector<std::uint8_t>{1, 2, 3}), nullptr);
+    EXPECT_EQ(Image::fromData(std::vector<std::uint8_t>{}), nullptr);
+
+    auto small = img->resized({2, 1});
+    EXPECT_EQ(small->pixelWidth(), 4);
+    EXPECT_EQ(small->scale(), 2);
+    auto blue = img->tinted(Color::blueColor());
+    Color c = blue->pixelAt(0, 0);
+    EXPECT_EQ(c.blue, 1);
+    EXPECT_EQ(c.red, 0);
+    EXPECT_NEAR(c.alpha, 0.5, 0.01);
+
+    auto dir = std::filesystem::path(PORTICO_BINARY_DIR) / "image-test";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(img->writePNG((dir / "logo@3x.png").string()));
+    auto read = Image::fromFile((dir / "logo@3x.png").string());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->scale(), 3);
+    EXPECT_NEAR(read->size().width, 8.0 / 3, 1e-9);
+    EXPECT_EQ(Image::fromFile((dir / "missing.png").string()), nullptr);
+}
+
+TEST_F(ImageTest, ContentModesPlaceTheImage) {
+    struct Case {
+        ContentMode mode;
+        Rect expected;
+    };
+    const Rect bounds{0, 0, 100, 50};
+    const Size image{20, 10};
+    const Case cases[] = {
+        {ContentMode::ScaleToFill, {0, 0, 100, 50}},  {ContentMode::ScaleAspectFit, {0, 0, 100, 50}},
+        {ContentMode::Center, {40, 20, 20, 10}},      {ContentMode::TopLeft, {0, 0, 20, 10}},
+        {ContentMode::BottomRight, {80, 40, 20, 10}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(imageRectForContentMode(c.mode, image, bounds), c.expected);
+    EXPECT_EQ(imageRectForContentMode(ContentMode::ScaleAspectFill, {10, 10}, bounds),
+              (Rect{0, -25, 100, 100}));
+    EXPECT_EQ(imageRectForContentMode(ContentMode::ScaleAspectFit, {10, 10}, bounds), (Rect{25, 0, 50, 50}));
+}
+
+} // namespace
+} // namespace portico::ui
