@@ -290,6 +290,29 @@ TEST_F(PWKWebViewTest, VideoIsPlayingPresentsThePlayerWithThePageTitle) {
     PWKWebView::setVideoPlayerFactory({});
 }
 
+TEST_F(PWKWebViewTest, LocalResourceSchemeServesFilesAndFailsWhatItCannotRead) {
+    write("LocalResource/page.html", "<p>local</p>");
+    write("outside.html", "<p>outside</p>");
+    auto container = make();
+    auto& fake = engine(container->myWebView());
+
+    auto served = fake.startSchemeTask("portico-resource://bundle/page.html");
+    scheduler->runPending();
+    ASSERT_TRUE(served->finished);
+    ASSERT_TRUE(served->response);
+    EXPECT_EQ(served->response->MIMEType, "text/html");
+    EXPECT_EQ(served->data, "<p>local</p>");
+
+    for (const char* url :
+         {"portico-resource://bundle/none.html", "portico-resource://bundle/../outside.html"}) {
+        auto failed = fake.startSchemeTask(url);
+        scheduler->runPending();
+        EXPECT_FALSE(failed->finished) << url;
+        EXPECT_TRUE(failed->error) << url;
+        EXPECT_TRUE(failed->data.empty()) << url;
+    }
+}
+
 TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
     auto container = make();
     auto window = container->myWebView();
