@@ -1,6 +1,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/Reset.h"
 
@@ -98,6 +99,20 @@ TEST(NotificationCenterTest, RemovalDuringDeliveryAndByDestruction) {
     auto token = orphan->addObserver("x", [](const Notification&) {});
     orphan.reset();
     token.remove();
+}
+
+TEST(ResetTest, EachResetGivesAFreshPrivateHome) {
+    testing::reset();
+    std::string first = Paths::home();
+    UserDefaults::standardUserDefaults().setInteger("leak", 1);
+    UserDefaults::standardUserDefaults().synchronize();
+    testing::reset();
+    EXPECT_NE(Paths::home(), first);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey("leak"), 0);
+    const char* realHome = std::getenv("HOME");
+    ASSERT_NE(realHome, nullptr);
+    EXPECT_NE(Paths::home().rfind(realHome, 0), 0u) << Paths::home();
+    testing::reset();
 }
 
 TEST(NotificationCenterTest, ResetDropsObserversOfTheDefaultCenter) {
