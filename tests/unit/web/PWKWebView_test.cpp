@@ -386,6 +386,55 @@ TEST_F(PWKWebViewTest, ClosingTheTopWindowReloadsTheOneBelowOnlyWhenAsked) {
     }
 }
 
+// A finger dragged across the window: slowly in steps of a second, or in one quick move.
+void drag(ui::Window& window, fnd::testing::VirtualScheduler& clock, double from, double to, bool fast) {
+    const double y = 300;
+    window.sendTouch(1, ui::TouchPhase::Began, {from, y});
+    const int steps = fast ? 1 : 10;
+    for (int i = 1; i <= steps; ++i) {
+        clock.advance(fast ? 0.01 : 1.0);
+        window.sendTouch(1, ui::TouchPhase::Moved, {from + (to - from) * i / steps, y});
+    }
+    clock.advance(fast ? 0.01 : 1.0);
+    window.sendTouch(1, ui::TouchPhase::Ended, {to, y});
+}
+
+TEST_F(PWKWebViewTest, SwipingAnExtraWindowClosesItOrLetsItSlideBack) {
+    install({{"isCloseNewWindowRefresh", "1"}});
+    SliderViewController::sharedSliderController()->swipeFun = 1;
+    struct Case {
+        double to; // where the finger is lifted (the window is 375 points wide)
+        bool fast;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {20 + 150, false, false}, {20 + 225, false, true}, {20 + 40, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.to) + (c.fast ? " fast" : " slow"));
+        auto container = make();
+        auto root = std::make_shared<ui::ViewController>();
+        auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->view()->addSubview(container);
+        container->setFrame({0, 0, 375, 667});
+        container->openNewWindowWithUrl("https://shop.example.com/one.html");
+        scheduler->runPending();
+        window->layoutIfNeeded();
+        auto first = container->webArray()[0].webView;
+        const int reloads = engine(first).reloadCount;
+
+        drag(*window, *scheduler, 20, c.to, c.fast);
+        scheduler->advance(0.3);
+        EXPECT_EQ(container->webArray().size(), c.closes ? 1u : 2u);
+        EXPECT_EQ(engine(first).reloadCount, reloads + (c.closes ? 1 : 0));
+        if (!c.closes) {
+            container->layoutIfNeeded();
+            EXPECT_EQ(container->myWebView()->frame().origin.x, 0);
+        }
+    }
+}
+
 TEST(PWKWebViewSwipe, ReleaseDecidesByDistanceAndSpeed) {
     const double w = 375;
     struct Case {
