@@ -78,10 +78,8 @@ void Application::setApplicationIconBadgeNumber(long n) {
 void Application::setStatusBarHidden(bool hidden, Animated) {
     if (hidden == m_statusBarHidden) return;
     m_statusBarHidden = hidden;
-    for (auto& w : windows()) {
-        w->setNeedsLayout();
-        w->scheduleDisplay();
-    }
+    for (auto& w : windows())
+        w->setNeedsLayoutEverywhere();
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style, Animated) {

@@ -113,7 +113,17 @@ void Window::scheduleDisplay() {
 
 void Window::screenDidChange() {
     setFrame(Screen::mainScreen().bounds());
+    setNeedsLayoutEverywhere();
     layoutIfNeeded();
+}
+
+void Window::setNeedsLayoutEverywhere() {
+    std::function<void(View&)> mark = [&](View& v) {
+        v.setNeedsLayout();
+        for (auto& s : v.subviews())
+            mark(*s);
+    };
+    mark(*this);
 }
 
 void Window::layoutSubviews() {

@@ -49,6 +49,8 @@ public:
     void layoutTree() { layoutIfNeeded(); }
     // Called by the host (or by Application) when the interface turns: resizes to the screen.
     void screenDidChange();
+    // Marks every view of the tree for layout (the status bar or safe area changed).
+    void setNeedsLayoutEverywhere();
 
     // --- Touches ---
     // Feeds touches (window coordinates); each is hit-tested when it begins. The timestamp is

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -227,6 +228,32 @@ TEST_F(ControllerTest, ApplicationOpensThroughTheOpenerAndPostsLifecycle) {
                                                kApplicationDidBecomeActiveNotification}));
     app.terminate(3);
     EXPECT_EQ(testing::exitCodes(), (std::vector<int>{3}));
+}
+
+} // namespace
+} // namespace portico::ui
+
+namespace portico::ui {
+namespace {
+
+TEST_F(ControllerTest, HidingTheStatusBarMovesTheNavigationBarUp) {
+    Screen::setMainScreen(std::make_shared<Screen>(Screen::iphone8()));
+    auto window = std::make_shared<Window>();
+    auto nav = NavigationController::create(std::make_shared<ViewController>());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    window->layoutTree();
+    EXPECT_EQ(nav->navigationBar()->y(), 20);
+    Application::sharedApplication().setStatusBarHidden(true);
+    window->layoutTree();
+    EXPECT_EQ(nav->navigationBar()->y(), 0);
+
+    // A screen with a notch keeps its safe area whatever the status bar does.
+    Screen::setMainScreen(std::make_shared<Screen>(Screen::iphonex()));
+    window->screenDidChange();
+    EXPECT_EQ(window->bounds().size, (Size{375, 812}));
+    EXPECT_EQ(nav->navigationBar()->y(), 44);
+    EXPECT_EQ(Screen::mainScreen().currentModeSize(), (Size{1125, 2436}));
 }
 
 } // namespace
