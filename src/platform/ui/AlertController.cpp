@@ -131,6 +131,8 @@ void AlertController::buildPanel() {
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]->style != AlertActionStyle::Cancel || !sheet) order.push_back(i);
     bool sideBySide = !sheet && m_actions.size() == 2;
+    if (sideBySide && m_actions[1]->style == AlertActionStyle::Cancel)
+        std::swap(order[0], order[1]); // cancel left
     if (!sheet && !sideBySide)
         std::stable_partition(order.begin(), order.end(),
                               [&](std::size_t i) { return m_actions[i]->style != AlertActionStyle::Cancel; });

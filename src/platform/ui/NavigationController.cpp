@@ -343,7 +343,9 @@ void NavigationController::show(const ViewControllerPtr& incoming, const ViewCon
     if (isViewLoaded()) {
         if (outgoing && outgoing->isViewLoaded() && outgoing->view()->superview() == view())
             outgoing->view()->removeFromSuperview();
-        if (incoming) view()->insertSubviewBelow(incoming->view(), navigationBar());
+        if (incoming)
+            view()->insertSubviewBelow(incoming->view(),
+                                       m_backdrop ? ViewPtr(m_backdrop) : ViewPtr(navigationBar()));
         view()->setNeedsLayout();
     }
     for (auto& r : removed) {
@@ -399,7 +401,12 @@ void NavigationController::layoutContent() {
     }
     auto bar = navigationBar();
     bar->setFrame({0, top, b.width(), kBarHeight});
-    bar->backgroundExtensionTop = top;
+    if (!m_backdrop) {
+        m_backdrop = std::make_shared<NavigationBarBackdrop>(bar);
+        v->insertSubviewBelow(m_backdrop, bar);
+    }
+    m_backdrop->setFrame({0, 0, b.width(), top});
+    m_backdrop->setHidden(m_barHidden || top <= 0);
     double barBottom = m_barHidden ? 0 : top + kBarHeight;
     if (auto c = topViewController(); c && c->isViewLoaded()) {
         auto cv = c->view();

@@ -70,8 +70,6 @@ public:
     Color titleColor = Color::black();
     Font titleFont = Font::boldSystemFont(17);
     ImagePtr backIndicatorImage;
-    // The bar's background also covers this much above it (the status bar), as on the phone.
-    double backgroundExtensionTop = 0;
 
     void setBarTintColor(std::optional<Color> c);
     void setTranslucent(bool t);
@@ -97,6 +95,19 @@ private:
     ButtonPtr m_backButton;
     std::vector<ButtonPtr> m_itemButtons;
     std::vector<ViewPtr> m_leftViews, m_rightViews;
+};
+
+// The strip above the bar (behind the status bar) that shows the bar's background, as on the phone.
+class NavigationBarBackdrop : public View {
+public:
+    explicit NavigationBarBackdrop(std::weak_ptr<NavigationBar> bar) : m_bar(std::move(bar)) {
+        setUserInteractionEnabled(false);
+    }
+    std::string typeName() const override { return "NavigationBarBackdrop"; }
+    std::shared_ptr<NavigationBar> bar() const { return m_bar.lock(); }
+
+private:
+    std::weak_ptr<NavigationBar> m_bar;
 };
 
 class NavigationControllerDelegate {
@@ -161,6 +172,7 @@ private:
 
     std::vector<ViewControllerPtr> m_stack;
     std::shared_ptr<NavigationBar> m_bar;
+    std::shared_ptr<NavigationBarBackdrop> m_backdrop;
     bool m_barHidden = false;
     std::shared_ptr<GestureRecognizer> m_popGesture;
     friend class NavigationContainerView;

@@ -220,10 +220,7 @@ void drawAccessory(cairo_t* cr, TableViewCell& cell) {
     cairo_stroke(cr);
 }
 
-void drawNavigationBar(cairo_t* cr, NavigationBar& bar) {
-    Rect b = bar.bounds();
-    Rect bg{b.minX(), b.minY() - bar.backgroundExtensionTop, b.width(),
-            b.height() + bar.backgroundExtensionTop};
+void drawBarBackground(cairo_t* cr, NavigationBar& bar, const Rect& bg) {
     if (bar.backgroundImage) {
         bar.backgroundImage->draw(cr, bg);
     } else {
@@ -231,12 +228,19 @@ void drawNavigationBar(cairo_t* cr, NavigationBar& bar) {
         if (bar.translucent && c.alpha >= 1 && !bar.barTintColor) c = c.withAlpha(0.94);
         fillRect(cr, bg, c);
     }
+}
+
+void drawNavigationBar(cairo_t* cr, NavigationBar& bar) {
+    Rect b = bar.bounds();
+    drawBarBackground(cr, bar, b);
     if (bar.shadowHidden) return;
     if (bar.shadowImage) {
         if (bar.shadowImage->size().height > 0)
-            bar.shadowImage->draw(cr, {b.minX(), b.maxY(), b.width(), bar.shadowImage->size().height});
+            bar.shadowImage->draw(cr, {b.minX(), b.maxY() - bar.shadowImage->size().height, b.width(),
+                                       bar.shadowImage->size().height});
     } else {
-        fillRect(cr, {b.minX(), b.maxY(), b.width(), 0.5}, Color::white(0, 0.3));
+        // The hairline sits on the bar's last half point, so hosts that clip to the frame show it.
+        fillRect(cr, {b.minX(), b.maxY() - 0.5, b.width(), 0.5}, Color::white(0, 0.3));
     }
 }
 
@@ -248,10 +252,9 @@ void drawTabBar(cairo_t* cr, TabBar& bar) {
         fillRect(cr, b, bar.barTintColor ? *bar.barTintColor : Color::white(0.97));
     if (bar.shadowImage) {
         if (bar.shadowImage->size().height > 0)
-            bar.shadowImage->draw(cr, {b.minX(), b.minY() - bar.shadowImage->size().height, b.width(),
-                                       bar.shadowImage->size().height});
+            bar.shadowImage->draw(cr, {b.minX(), b.minY(), b.width(), bar.shadowImage->size().height});
     } else {
-        fillRect(cr, {b.minX(), b.minY() - 0.5, b.width(), 0.5}, Color::white(0, 0.3));
+        fillRect(cr, {b.minX(), b.minY(), b.width(), 0.5}, Color::white(0, 0.3));
     }
 }
 
@@ -304,6 +307,8 @@ void Painter::drawContent(cairo_t* cr, View& view) {
         cairo_restore(cr);
         cairo_save(cr);
         drawNavigationBar(cr, *bar);
+    } else if (auto* backdrop = dynamic_cast<NavigationBarBackdrop*>(&view)) {
+        if (auto bar = backdrop->bar()) drawBarBackground(cr, *bar, b);
     } else if (auto* tab = dynamic_cast<TabBar*>(&view)) {
         drawTabBar(cr, *tab);
     } else {

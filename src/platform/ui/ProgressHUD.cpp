@@ -143,6 +143,7 @@ void ProgressHUD::layoutSubviews() {
                         : m_mode == ProgressHUDMode::CustomView ? m_customView
                                                                 : nullptr;
     Size is = indicator ? indicator->frame().size : Size{0, 0};
+    if (indicator && (is.width <= 0 || is.height <= 0)) is = indicator->sizeThatFits(is);
     Size ls = m_label->text().empty() ? Size{0, 0} : m_label->font().measure(m_label->text(), maxW, 0);
     Size ds = m_detailsLabel->text().empty()
                   ? Size{0, 0}

@@ -144,12 +144,9 @@ void ScrollView::setZoomScale(double scale, Animated) {
     ViewPtr zoomed = d ? d->viewForZoomingInScrollView(*this) : nullptr;
     m_zoomScale = scale;
     if (zoomed) {
-        Rect f = zoomed->frame();
         zoomed->setTransform(AffineTransform::makeScale(scale, scale));
-        Rect nf = zoomed->frame();
         zoomed->setOrigin({0, 0});
-        (void)f;
-        setContentSize(nf.size);
+        setContentSize(zoomed->frame().size);
     }
     if (d) d->scrollViewDidZoom(*this);
 }

@@ -3,7 +3,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Indicators.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/Window.h"
 
 #include <cairo.h>
 
@@ -120,6 +122,32 @@ TEST_F(PainterTest, LabelTextAndImageContentModesLandWhereExpected) {
     EXPECT_EQ(shot->pixelAt(30, 45), Color::redColor());
     EXPECT_EQ(shot->pixelAt(10, 45), Color::whiteColor());
     EXPECT_EQ(shot->pixelAt(50, 45), Color::whiteColor());
+}
+
+} // namespace
+} // namespace portico::ui
+
+namespace portico::ui {
+namespace {
+
+TEST_F(PainterTest, NavigationBarColourReachesUnderTheStatusBar) {
+    auto window = std::make_shared<Window>();
+    window->setBackgroundColor(Color::whiteColor());
+    auto root = std::make_shared<ViewController>();
+    root->view()->setBackgroundColor(Color::whiteColor());
+    auto nav = NavigationController::create(root);
+    nav->navigationBar()->setBarTintColor(Color::redColor());
+    root->setTitle("首页");
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    auto shot = Painter::snapshot(*window, 1);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->pixelAt(5, 10), Color::redColor());    // behind the status bar
+    EXPECT_EQ(shot->pixelAt(5, 40), Color::redColor());    // the bar
+    EXPECT_EQ(shot->pixelAt(5, 200), Color::whiteColor()); // the page
+    nav->setNavigationBarHidden(true);
+    shot = Painter::snapshot(*window, 1);
+    EXPECT_EQ(shot->pixelAt(5, 10), Color::whiteColor());
 }
 
 } // namespace
