@@ -217,3 +217,44 @@ TEST_F(SettingsBundleTest, InteroperatesWithOpensslCommandLine) {
 
 } // namespace
 } // namespace portico::settingstest
+
+namespace portico::settingstest {
+namespace {
+
+// A resource made once by the openssl command line and kept: existing customers' files must keep
+// loading.
+TEST_F(SettingsBundleTest, LoadsTheKeptOpensslFixture) {
+    const std::string fixtures = std::string(PORTICO_SOURCE_DIR) + "/tests/fixtures/settings/";
+    ASSERT_TRUE(
+        fnd::writeFileAtomically(path("Setting.txt"), fnd::readFile(fixtures + "Setting.txt").value()));
+    GetPlist::setKeyFile(fixtures + "fixture.key");
+    EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl"), "http://127.0.0.1:8787/index.html");
+    EXPECT_TRUE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu"))); // has tabs
+    EXPECT_DOUBLE_EQ(fnd::floatValue(GetPlist::getObjectFormKey("NavBarAlpha")), 0.9);
+    EXPECT_EQ(fnd::intValue(GetPlist::getObjectFormKey("isFloatMenu")), 1);
+    EXPECT_EQ(GetPlist::getObjectFormKey("Tabbar")[0]["title"], "首页");
+}
+
+} // namespace
+} // namespace portico::settingstest
+
+namespace portico::settingstest {
+namespace {
+
+// The demo bundle assembled by the build carries its own key and loads as the demo customer.
+TEST(DemoBundleSettings, LoadsWithItsOwnKey) {
+    const std::string bundle = std::string(PORTICO_BINARY_DIR) + "/bundles/demo";
+    if (!fnd::fileExists(bundle + "/Setting.txt")) GTEST_SKIP() << "demo bundle not assembled";
+    unsetenv(SettingsCipher::kKeyEnv);
+    unsetenv(SettingsCipher::kIvEnv);
+    fnd::Bundle::setMain(bundle);
+    portico::testing::resetSettings();
+    EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl"), "http://127.0.0.1:8787/index.html");
+    EXPECT_TRUE(fnd::boolValue(GetPlist::getObjectFormKey("is_left_menu")));
+    EXPECT_FALSE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu")));
+    portico::testing::resetSettings();
+    fnd::Bundle::resetMain();
+}
+
+} // namespace
+} // namespace portico::settingstest
