@@ -110,12 +110,12 @@ const DeviceInfo::Model& DeviceInfo::model(std::uint64_t index) {
 
 DeviceInfo& DeviceInfo::shareManager() {
     // A function-local static is created once, thread-safely.
-    static DeviceInfo* shared = [] {
-        auto* info = new DeviceInfo();
-        info->setIDevice(transformMachineToIdevice());
+    static DeviceInfo shared = [] {
+        DeviceInfo info;
+        info.setIDevice(transformMachineToIdevice());
         return info;
     }();
-    return *shared;
+    return shared;
 }
 
 std::uint64_t DeviceInfo::transformMachineToIdevice() {
