@@ -437,16 +437,37 @@ private:
 
 // --- Script dialogs ---
 
+// A script panel. Answered while its signal is being handled, it is settled in place; answered
+// later, it is kept (referenced) until then, and closed with its defaults when the answer never
+// comes.
 struct DialogState {
-    explicit DialogState(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+    explicit DialogState(WebKitScriptDialog* d) : dialog(d) {}
     ~DialogState() {
-        close();
-        webkit_script_dialog_unref(dialog);
+        if (kept) {
+            finish();
+            webkit_script_dialog_unref(dialog);
+        }
     }
-    void close() {
+    // Called when the signal handler is done with the delegate: keeps the panel open for a later answer.
+    static void leaveSignal(const std::shared_ptr<DialogState>& state) {
+        state->inSignal = false;
+        if (!state->answered && state.use_count() > 1) {
+            webkit_script_dialog_ref(state->dialog);
+            state->kept = true;
+        }
+    }
+    template <class Apply> void answer(Apply&& apply) {
+        if (std::exchange(answered, true)) return;
+        apply(dialog);
+        if (!inSignal) finish();
+    }
+    void finish() {
         if (!std::exchange(closed, true)) webkit_script_dialog_close(dialog);
     }
     WebKitScriptDialog* dialog;
+    bool inSignal = true;
+    bool answered = false;
+    bool kept = false;
     bool closed = false;
 };
 
@@ -585,8 +606,14 @@ WebKitEngine::~WebKitEngine() {
         webkit_user_content_manager_unregister_script_message_handler(m_contentManager.get(), name.c_str(),
                                                                       bridgeWorld());
     webkit_web_view_stop_loading(m_webView.get());
+    // The widget leaves the screen with its view; a window is told, other parents just lose it.
     GtkWidget* widget = GTK_WIDGET(m_webView.get());
-    if (gtk_widget_get_parent(widget)) gtk_widget_unparent(widget);
+    if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+        if (GTK_IS_WINDOW(parent))
+            gtk_window_set_child(GTK_WINDOW(parent), nullptr);
+        else
+            gtk_widget_unparent(widget);
+    }
 }
 
 WebKitEngine* WebKitEngine::fromWebView(WebKitWebView* webView) {
@@ -698,6 +725,8 @@ void WebKitEngine::userContentDidChange(const UserContentController& controller)
     };
     add(UserContentController::relayScript(), false, UserScriptInjectionTime::AtDocumentStart,
         ContentWorld::Bridge);
+    add(UserContentController::pageRelayScript(), false, UserScriptInjectionTime::AtDocumentStart,
+        ContentWorld::Page);
     for (const auto& script : controller.userScripts())
         add(script.source, script.forMainFrameOnly, script.injectionTime, script.world);
 
@@ -881,42 +910,42 @@ void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackFo
 gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     const std::string message = text(webkit_script_dialog_get_message(dialog));
+    auto state = std::make_shared<DialogState>(dialog);
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT: {
-        auto state = std::make_shared<DialogState>(dialog);
-        guarded("alert",
-                [&] { self->m_client.engineRunJavaScriptAlert(message, [state] { state->close(); }); });
-        return TRUE;
-    }
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
-        auto state = std::make_shared<DialogState>(dialog);
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+        guarded("alert", [&] {
+            self->m_client.engineRunJavaScriptAlert(message,
+                                                    [state] { state->answer([](WebKitScriptDialog*) {}); });
+        });
+        break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
         guarded("confirm", [&] {
             self->m_client.engineRunJavaScriptConfirm(message, [state](bool confirmed) {
-                if (state->closed) return;
-                webkit_script_dialog_confirm_set_confirmed(state->dialog, confirmed);
-                state->close();
+                state->answer(
+                    [&](WebKitScriptDialog* d) { webkit_script_dialog_confirm_set_confirmed(d, confirmed); });
             });
         });
-        return TRUE;
-    }
+        break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
-        auto state = std::make_shared<DialogState>(dialog);
         const std::string defaultText = text(webkit_script_dialog_prompt_get_default_text(dialog));
         guarded("prompt", [&] {
             self->m_client.engineRunJavaScriptTextInput(
-                message, defaultText, [state](std::optional<std::string> answer) {
-                    if (state->closed) return;
-                    if (answer) webkit_script_dialog_prompt_set_text(state->dialog, answer->c_str());
-                    state->close();
+                message, defaultText, [state](std::optional<std::string> text) {
+                    state->answer([&](WebKitScriptDialog* d) {
+                        if (text) webkit_script_dialog_prompt_set_text(d, text->c_str());
+                    });
                 });
         });
-        return TRUE;
+        break;
     }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
         return TRUE;
+    default:
+        return FALSE;
     }
-    return FALSE;
+    DialogState::leaveSignal(state);
+    return TRUE;
 }
 
 GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {

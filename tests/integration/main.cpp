@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No accessibility bus under Xvfb: without this every web process waits for it.
+    g_setenv("GTK_A11Y", "none", TRUE);
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
     gtk_init();
     portico::fnd::Scheduler::install(std::make_unique<portico::fnd::GLibScheduler>());
     portico::gtk::installWebKitEngine();

@@ -1,10 +1,15 @@
 #include "support/LoopbackServer.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace portico::support {
 
-LoopbackServer::LoopbackServer() = default;
+LoopbackServer::LoopbackServer() {
+    // Idle and kept-alive connections must not hold the server's workers at stop().
+    m_server.set_keep_alive_timeout(0);
+    m_server.set_read_timeout(1, 0);
+}
 
 LoopbackServer::~LoopbackServer() {
     stop();
@@ -28,7 +33,11 @@ bool LoopbackServer::start() {
     if (m_port <= 0) return false;
     // The socket listens from here on; connections wait in the backlog until the thread accepts.
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    return true;
+    // Stopping before the thread has entered its accept loop would leave it running; wait for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_server.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_server.is_running();
 }
 
 void LoopbackServer::stop() {

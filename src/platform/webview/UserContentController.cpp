@@ -21,11 +21,42 @@ const char* const kRelaySource = R"JS((function () {
   window.porticoPost = function (name, body) { return post(String(name), body, false); };
   document.addEventListener('portico-relay', function (event) {
     if (typeof event.detail !== 'string') return;
+    event.preventDefault(); // tells the page side that the message was taken
     var message;
     try { message = JSON.parse(event.detail); } catch (e) { return; }
     if (!message || typeof message !== 'object' || typeof message.name !== 'string') return;
     try { post(message.name, message.body, true); } catch (e) {}
   }, true);
+})();)JS";
+
+// The page side. Scripts of different worlds run at document start in no fixed order, so a message
+// sent before the private side listens is queued and sent again (in order) a moment later.
+const char* const kPageRelaySource = R"JS((function () {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, '__porticoRelay')) return;
+  var queue = [];
+  var tries = 0;
+  function send(detail) {
+    return !document.dispatchEvent(new CustomEvent('portico-relay', { detail: detail, cancelable: true }));
+  }
+  function flush() {
+    while (queue.length) {
+      if (!send(queue[0])) {
+        if (++tries < 100) setTimeout(flush, 10); else queue = [];
+        return;
+      }
+      queue.shift();
+    }
+  }
+  Object.defineProperty(window, '__porticoRelay', {
+    value: function (name, body) {
+      var detail = JSON.stringify({ name: String(name), body: body });
+      if (queue.length || !send(detail)) {
+        queue.push(detail);
+        if (queue.length === 1) { tries = 0; setTimeout(flush, 0); }
+      }
+    }
+  });
 })();)JS";
 
 } // namespace
@@ -82,12 +113,15 @@ std::string UserContentController::relayExpression(std::string_view handlerName,
     // The handler name goes in as a JSON string, so any name stays one string literal.
     std::string name =
         fnd::Value(std::string(handlerName)).dump(-1, ' ', true, fnd::Value::error_handler_t::replace);
-    std::string out = "document.dispatchEvent(new CustomEvent(\"";
-    out += kRelayEventName;
-    out += "\",{detail:JSON.stringify({name:" + name + ",body:(";
+    std::string out = "window.__porticoRelay(" + name + ",(";
     out += messageExpression;
-    out += ")})}))";
+    out += "))";
     return out;
+}
+
+const std::string& UserContentController::pageRelayScript() {
+    static const std::string source = kPageRelaySource;
+    return source;
 }
 
 const std::string& UserContentController::relayScript() {

@@ -5,14 +5,17 @@
 //   - A user script of the bridge world posts with   porticoPost(name, body)
 //     (a function that the relay script defines in that world; it returns false for unknown names).
 //   - A page script (the page's own world) cannot see any handler. It can reach a handler that was
-//     added with addRelayedScriptMessageHandler by dispatching on its document
-//         document.dispatchEvent(new CustomEvent("portico-relay",
-//             {detail: JSON.stringify({name: "<handler name>", body: <message>})}))
-//     relayExpression() writes exactly that call. The detail must be a JSON text; anything else is
-//     dropped. Messages relayed to a handler that was added without relay are dropped.
+//     added with addRelayedScriptMessageHandler by calling, in any frame,
+//         window.__porticoRelay("<handler name>", <message>)
+//     which relayExpression() writes. The message must survive JSON.stringify. Underneath, the
+//     page side dispatches on its document
+//         new CustomEvent("portico-relay", {detail: JSON.stringify({name, body}), cancelable: true})
+//     and the private side takes it (preventDefault); a message sent before the private side
+//     listens is queued and sent again in order. Messages relayed to a handler that was added
+//     without relay are dropped.
 // In both cases the private side adds the true origin of the posting frame (self.origin) and whether
 // it is the top frame; the handler receives them in ScriptMessage. The engine installs the relay
-// script (bridge world, all frames, document start) before every other user script.
+// scripts (all frames, document start) before every other user script of their world.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -60,6 +63,8 @@ public:
     static std::string relayExpression(std::string_view handlerName, std::string_view messageExpression);
     // The bridge-world relay script that every engine installs first.
     static const std::string& relayScript();
+    // The page-world script defining window.__porticoRelay that every engine installs first.
+    static const std::string& pageRelayScript();
 
     // --- For web views and engines ---
     // Delivers a message that arrived for `name`. `envelope` is what the relay posted:
