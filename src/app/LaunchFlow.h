@@ -23,7 +23,7 @@ struct LaunchFlow {
     Step removeStartView;                                           // end of the start page (guarded)
     Step removeAD;                                                  // end of the advertisement (guarded)
     Step getHongBao;                                                // red-packet launch report
-    Step checkVersionAndStoreVersion;                               // version and availability checks
+    Step checkVersionAndStoreVersion; // replaces the container's own version check (tests)
 
     // The steps in use (filled by the features at start-up).
     static LaunchFlow& shared();

@@ -3,6 +3,7 @@
 #include "app/GetPlist.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewControllerTables.h"
+#include "app/VersionCheck.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Scheduler.h"
@@ -103,7 +104,19 @@ void SliderViewController::viewDidLoad() {
     m_mainContentView->addGestureRecognizer(m_mainPan);
 
     addFunction();
-    if (auto& check = LaunchFlow::shared().checkVersionAndStoreVersion) check(*this);
+    checkVersionAndStoreVersion();
+}
+
+void SliderViewController::checkVersionAndStoreVersion() {
+    if (auto& step = LaunchFlow::shared().checkVersionAndStoreVersion) return step(*this);
+    if (!m_versionCheck) {
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        m_versionCheck = VersionCheck::create([weakSelf]() -> std::shared_ptr<ui::Window> {
+            auto self = weakSelf.lock();
+            return self && self->isViewLoaded() ? self->view()->window() : nullptr;
+        });
+    }
+    m_versionCheck->checkVersionAndStoreVersion();
 }
 
 void SliderViewController::viewDidLayoutSubviews() {

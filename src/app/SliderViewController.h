@@ -18,6 +18,8 @@
 
 namespace portico {
 
+class VersionCheck;
+
 class SliderViewController : public ui::ViewController {
 public:
     SliderViewController();
@@ -88,6 +90,8 @@ public:
     void readPreloadData();
     void addFunction();
     void hiddenLunchImageWithResult(std::function<void(bool)> result);
+    // The container's version and availability checks (its window shows their alerts).
+    void checkVersionAndStoreVersion();
 
     // --- Orientation ---
     void setScreenOrientation(int code);
@@ -129,6 +133,7 @@ private:
     double m_mainViewX = 0;
     double m_mainPanStart = 0;
     double m_leftPanStart = 0;
+    std::shared_ptr<VersionCheck> m_versionCheck;
 };
 
 namespace testing {
