@@ -1,6 +1,7 @@
 #include "platform/webview/WebsiteDataStore.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/webview/Engine.h"
 #include "platform/webview/testing/FakeEngine.h"
 
@@ -38,10 +39,12 @@ void HTTPCookieStore::deleteCookie(const HTTPCookie& cookie, std::function<void(
 std::shared_ptr<WebsiteDataStore> WebsiteDataStore::defaultDataStore() {
     auto& d = defaults();
     if (!d.store) {
-        if (d.libraryDirectory.empty())
+        // Without a folder set at start-up, the app home's Library.
+        std::string library = d.libraryDirectory.empty() ? fnd::Paths::library() : d.libraryDirectory;
+        if (library.empty())
             log::warn("webview",
                       "no library folder for the default website data store; it keeps nothing on disk");
-        d.store = std::make_shared<WebsiteDataStore>(!d.libraryDirectory.empty(), d.libraryDirectory);
+        d.store = std::make_shared<WebsiteDataStore>(!library.empty(), library);
     }
     return d.store;
 }

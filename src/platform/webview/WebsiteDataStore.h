@@ -1,6 +1,7 @@
 // Where web views keep cookies and other website data. The default store is persistent: cookies in
 // "<library>/Cookies/Cookies.sqlite" (mode 0600) and the other data under "<library>/WebKit", where
-// <library> is the folder given by setDefaultLibraryDirectory (the app home's Library) at start-up.
+// <library> is the folder given by setDefaultLibraryDirectory, or else the app home's Library
+// (fnd::Paths::library()) when the store is first used.
 // Main queue only; every completion runs on the main queue.
 #pragma once
 
