@@ -6,10 +6,6 @@
 
 namespace portico::ui {
 
-namespace {
-int g_inFlight = 0;
-}
-
 void animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion) {
     animate(duration, AnimationOptions{}, changes, std::move(completion));
 }
@@ -20,18 +16,14 @@ void animate(double duration, AnimationOptions options, const std::function<void
     if (std::isnan(options.delay) || options.delay < 0) options.delay = 0;
     if (options.delay > 0 && changes) {
         // A delayed animation starts later; its changes apply when it starts.
-        ++g_inFlight;
         fnd::Scheduler::main().after(options.delay,
                                      [duration, changes, completion = std::move(completion)]() mutable {
-                                         --g_inFlight;
                                          animate(duration, changes, std::move(completion));
                                      });
         return;
     }
     if (changes) changes();
-    ++g_inFlight;
     auto done = [completion = std::move(completion)] {
-        --g_inFlight;
         if (completion) completion(true);
     };
     // The completion always comes later, never inside the call, as on the phone.
@@ -46,10 +38,6 @@ void animateWithSpring(double duration, double delay, double, double, const std:
     AnimationOptions o;
     o.delay = delay;
     animate(duration, o, changes, std::move(completion));
-}
-
-int animationsInFlight() {
-    return g_inFlight;
 }
 
 } // namespace portico::ui

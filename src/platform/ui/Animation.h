@@ -26,7 +26,4 @@ void animateWithSpring(double duration, double delay, double damping, double vel
                        const std::function<void()>& changes,
                        std::function<void(bool finished)> completion = {});
 
-// How many animations are in flight (their completion not yet run), for tests.
-int animationsInFlight();
-
 } // namespace portico::ui
