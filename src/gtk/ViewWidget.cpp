@@ -1,6 +1,5 @@
 #include "gtk/ViewWidget.h"
 
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/TextField.h"
 
@@ -139,14 +138,10 @@ void viewWidgetSizeAllocate(GtkWidget* widget, int width, int height, int) {
     }
 }
 
-// How far past its bounds a view's own content may draw (the navigation bar's background reaches
-// up under the status bar; lines and borders stray by a fraction of a point).
-portico::ui::EdgeInsets drawingOutsets(View& view) {
-    portico::ui::EdgeInsets outsets{1, 1, 1, 1};
-    if (auto* bar = dynamic_cast<portico::ui::NavigationBar*>(&view)) {
-        outsets.top += bar->backgroundExtensionTop;
-    }
-    return outsets;
+// How far past its bounds a view's own content may draw: lines and borders stray by a fraction of a
+// point.
+portico::ui::EdgeInsets drawingOutsets(View&) {
+    return {1, 1, 1, 1};
 }
 
 void roundedRectPath(cairo_t* cr, const portico::ui::Rect& r, double radius) {
@@ -232,18 +227,30 @@ gboolean viewWidgetContains(GtkWidget* widget, double x, double y) {
 
 void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = PORTICO_VIEW_WIDGET(widget);
-    if (auto view = self->priv->view.lock()) {
+    auto view = self->priv->view.lock();
+    bool roundedClip = false;
+    if (view) {
         const portico::ui::Rect bounds = view->bounds();
         if (!bounds.isEmpty()) {
             appendShadow(snapshot, *view);
+            // A view that clips with rounded corners clips its content and subviews to them (the
+            // widget's overflow setting clips to the plain rectangle).
+            if (view->clipsToBounds() && view->cornerRadius() > 0) {
+                GskRoundedRect clip;
+                graphene_rect_t rect = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(bounds.width()),
+                                                          static_cast<float>(bounds.height()));
+                gsk_rounded_rect_init_from_rect(&clip, &rect, static_cast<float>(view->cornerRadius()));
+                gtk_snapshot_push_rounded_clip(snapshot, &clip);
+                roundedClip = true;
+            }
             // The view's own content in its bounds coordinates, on an area a little larger than the
             // bounds for what may stray past them.
             const portico::ui::EdgeInsets out = drawingOutsets(*view);
-            graphene_rect_t rect =
+            graphene_rect_t area =
                 GRAPHENE_RECT_INIT(static_cast<float>(-out.left), static_cast<float>(-out.top),
                                    static_cast<float>(bounds.width() + out.left + out.right),
                                    static_cast<float>(bounds.height() + out.top + out.bottom));
-            cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &rect);
+            cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
             cairo_translate(cr, -bounds.x(), -bounds.y());
             auto* field = dynamic_cast<portico::ui::TextField*>(view.get());
             if (field != nullptr && self->priv->native != nullptr) {
@@ -257,6 +264,9 @@ void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
          child = gtk_widget_get_next_sibling(child)) {
         gtk_widget_snapshot_child(widget, child, snapshot);
+    }
+    if (roundedClip) {
+        gtk_snapshot_pop(snapshot);
     }
 }
 

@@ -233,9 +233,10 @@ TEST(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
     EXPECT_EQ(width, 375 * scale);
     EXPECT_EQ(height, 667 * scale);
     if (scale >= 1 && width == 375 * scale && height == 667 * scale) {
-        // The demo's "NavBarBgColor" is 1E88E5; the bar lies below the 20-point status bar.
+        // The demo's bar colour ("NavBarBgColor" 1E88E5) fills the top of the window, behind the
+        // status bar as well.
         const Rgb kNavBar{0x1E, 0x88, 0xE5};
-        Rgb bar = pixelAt(pixbuf, 10 * scale, 40 * scale);
+        Rgb bar = pixelAt(pixbuf, 10 * scale, 10 * scale);
         EXPECT_TRUE(near(bar, kNavBar)) << bar.r << "," << bar.g << "," << bar.b;
         // The page below the bar is not one flat colour: the heading and text are drawn.
         Rgb first = pixelAt(pixbuf, 0, 120 * scale);

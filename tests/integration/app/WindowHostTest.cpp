@@ -150,7 +150,14 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
     auto faded = std::make_shared<ui::View>(ui::Rect(200, 100, 50, 50));
     faded->setBackgroundColor(ui::Color::black());
     faded->setAlpha(0.5);
-    for (auto& v : {red, faded}) {
+    // A clipping view with rounded corners cuts its subview's corners.
+    auto rounded = std::make_shared<ui::View>(ui::Rect(260, 300, 80, 80));
+    rounded->setClipsToBounds(true);
+    rounded->setCornerRadius(20);
+    auto filling = std::make_shared<ui::View>(ui::Rect(0, 0, 80, 80));
+    filling->setBackgroundColor(ui::Color::redColor());
+    rounded->addSubview(filling);
+    for (auto& v : {red, faded, rounded}) {
         window->addSubview(v);
     }
     host->sync();
@@ -173,10 +180,12 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
                           x * gdk_pixbuf_get_n_channels(pixbuf);
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(pixel(80, 130), (std::vector<int>{255, 0, 0}));   // the red view
-    EXPECT_EQ(pixel(20, 115), (std::vector<int>{0, 0, 255}));   // its blue subview
-    EXPECT_EQ(pixel(5, 95), (std::vector<int>{255, 255, 255})); // the window outside them
-    auto grey = pixel(225, 125);                                // black at half alpha on white
+    EXPECT_EQ(pixel(80, 130), (std::vector<int>{255, 0, 0}));      // the red view
+    EXPECT_EQ(pixel(20, 115), (std::vector<int>{0, 0, 255}));      // its blue subview
+    EXPECT_EQ(pixel(5, 95), (std::vector<int>{255, 255, 255}));    // the window outside them
+    EXPECT_EQ(pixel(300, 340), (std::vector<int>{255, 0, 0}));     // inside the rounded view
+    EXPECT_EQ(pixel(262, 302), (std::vector<int>{255, 255, 255})); // its cut corner
+    auto grey = pixel(225, 125);                                   // black at half alpha on white
     for (int c : grey) {
         EXPECT_NEAR(c, 128, 3);
     }
