@@ -25,6 +25,24 @@ namespace {
 
 constexpr const char* kEngineKey = "portico-webkit-engine";
 constexpr const char* kArea = "webkit";
+// The engine's own handler for the page's scroll position (names starting "portico-" are reserved).
+constexpr const char* kScrollHandler = "portico-scroll";
+// Reports the top frame's scroll position, at most once per frame time.
+constexpr const char* kScrollReporter = R"JS((function () {
+  if (self !== top) return;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers['portico-scroll'];
+  if (!handler) return;
+  var pending = false;
+  addEventListener('scroll', function () {
+    if (pending) return;
+    pending = true;
+    setTimeout(function () {
+      pending = false;
+      handler.postMessage({ x: window.scrollX, y: window.scrollY });
+    }, 16);
+  }, { passive: true, capture: true });
+})();)JS";
 
 // Runs `f` and turns any exception into a log line: nothing may unwind through a GLib callback.
 template <class F> void guarded(const char* where, F&& f) {
@@ -590,6 +608,12 @@ WebKitEngine::WebKitEngine(EngineClient& client, const WebViewConfiguration& con
     g_signal_connect(webkit_web_view_get_back_forward_list(m_webView.get()), "changed",
                      G_CALLBACK(onBackForwardListChanged), this);
 
+    webkit_user_content_manager_register_script_message_handler(m_contentManager.get(), kScrollHandler,
+                                                                bridgeWorld());
+    m_scrollHandlerId = g_signal_connect_data(
+        m_contentManager.get(), (std::string("script-message-received::") + kScrollHandler).c_str(),
+        G_CALLBACK(onScriptMessage), new HandlerData{this, kScrollHandler},
+        [](gpointer data, GClosure*) { delete static_cast<HandlerData*>(data); }, GConnectFlags(0));
     userContentDidChange(*configuration.userContentController);
 }
 
@@ -602,6 +626,7 @@ WebKitEngine::~WebKitEngine() {
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_webView.get()), this);
     for (gulong id : m_messageHandlerIds)
         g_signal_handler_disconnect(m_contentManager.get(), id);
+    g_signal_handler_disconnect(m_contentManager.get(), m_scrollHandlerId);
     for (const auto& name : m_handlerNames)
         webkit_user_content_manager_unregister_script_message_handler(m_contentManager.get(), name.c_str(),
                                                                       bridgeWorld());
@@ -727,6 +752,7 @@ void WebKitEngine::userContentDidChange(const UserContentController& controller)
         ContentWorld::Bridge);
     add(UserContentController::pageRelayScript(), false, UserScriptInjectionTime::AtDocumentStart,
         ContentWorld::Page);
+    add(kScrollReporter, true, UserScriptInjectionTime::AtDocumentStart, ContentWorld::Bridge);
     for (const auto& script : controller.userScripts())
         add(script.source, script.forMainFrameOnly, script.injectionTime, script.world);
 
@@ -962,6 +988,16 @@ void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, g
     auto envelope = valueFrom(value);
     if (!envelope.ok()) {
         log::warn(kArea, "a script message that is not JSON was dropped: " + name);
+        return;
+    }
+    if (name == kScrollHandler) {
+        const fnd::Value& position = *envelope;
+        if (position.is_object() && position.value("x", fnd::Value()).is_number() &&
+            position.value("y", fnd::Value()).is_number())
+            guarded("scroll", [&] {
+                self->m_client.engineDidScroll(
+                    ui::Point{position["x"].get<double>(), position["y"].get<double>()});
+            });
         return;
     }
     guarded("script message", [&] { self->m_client.engineDidReceiveScriptMessage(name, *envelope); });

@@ -77,6 +77,7 @@ private:
     GObjectRef<GCancellable> m_cancellable;
     std::set<std::string> m_handlerNames;
     std::vector<gulong> m_messageHandlerIds;
+    gulong m_scrollHandlerId = 0;
     bool m_loadFailed = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -81,8 +81,8 @@ bool UserContentController::addRelayedScriptMessageHandler(ScriptMessageHandler 
 }
 
 bool UserContentController::add(ScriptMessageHandler handler, std::string name, bool relayed) {
-    if (name.empty() || m_handlers.count(name)) {
-        log::warn("webview", "script message handler name is empty or already taken: " + name);
+    if (name.empty() || m_handlers.count(name) || name.rfind("portico-", 0) == 0) {
+        log::warn("webview", "script message handler name is empty, reserved or already taken: " + name);
         return false;
     }
     m_handlers.emplace(std::move(name), Handler{std::move(handler), relayed});

@@ -49,7 +49,7 @@ public:
     const std::vector<UserScript>& userScripts() const { return m_userScripts; }
 
     // Registers a handler reachable from bridge-world user scripts only. False (and nothing changes)
-    // when the name is empty or already taken.
+    // when the name is empty, already taken or starts with "portico-" (the engine's own).
     bool addScriptMessageHandler(ScriptMessageHandler handler, std::string name);
     // Registers a handler that page scripts may also reach through the relay event (see above).
     bool addRelayedScriptMessageHandler(ScriptMessageHandler handler, std::string name);

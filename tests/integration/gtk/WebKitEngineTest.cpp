@@ -559,5 +559,29 @@ TEST_F(WebKitEngineTest, CustomUserAgentReachesServerAndPage) {
     EXPECT_EQ(*seen, custom);
 }
 
+class Scrolls : public WebScrollViewDelegate {
+public:
+    int scrolled = 0;
+    void scrollViewDidScroll(WebView&) override { ++scrolled; }
+};
+
+TEST_F(WebKitEngineTest, ThePagesScrollPositionIsReported) {
+    server.serve("/tall.html", "<html><body style='height: 5000px; margin: 0'>tall</body></html>");
+    auto webView = makeWebView();
+    auto scrolls = std::make_shared<Scrolls>();
+    webView->setScrollViewDelegate(scrolls);
+    ASSERT_TRUE(loadAndWait(*webView, server.url("/tall.html")));
+
+    ASSERT_TRUE(evaluate(*webView, "window.scrollTo(0, 300); 1").ok());
+    ASSERT_TRUE(spinUntil([&] { return webView->contentOffset().y == 300; }));
+    EXPECT_GE(scrolls->scrolled, 1);
+
+    webView->setContentOffset({0, 120});
+    ASSERT_TRUE(spinUntil([&] {
+        auto y = evaluate(*webView, "window.scrollY");
+        return y.ok() && *y == 120;
+    }));
+}
+
 } // namespace
 } // namespace portico::webview
