@@ -10,6 +10,7 @@
 #include "app/SliderViewControllerTables.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -21,6 +22,7 @@
 #include "platform/sdk/SocialClients.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/webview/WebsiteDataStore.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
@@ -88,6 +90,9 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     // 1-2. The settings load with this first lookup. The local-resource routing is the web
     // container's own scheme handler; WebKitGTK has no engine-wide custom-protocol switch to turn on.
     if (settingOn("isReadResource")) log::debug("startup", "local resources are served by the web container");
+    // The engine keeps cookies and site data in the app home (cookie file mode 0600), so sessions
+    // persist without copying cookies into the user defaults.
+    webview::WebsiteDataStore::setDefaultLibraryDirectory(fnd::Paths::library());
     // 3.
     KeyChainStore::saveFirstLoad();
     // 5.
