@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -475,7 +476,14 @@ void ViewController::reachabilityChanged(net::NetworkStatus status) {
         return;
     }
     isReachable = false;
-    log::info("screen", "网络连接异常: 无法连接到网络");
+    auto alert = ui::AlertController::create("网络连接异常", "无法连接到网络，是否前去设置？");
+    alert->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+    // The application's page of the system settings: a desktop has none, so the opener refuses it.
+    alert->addAction(ui::AlertAction::create("设置", ui::AlertActionStyle::Default, [](ui::AlertAction&) {
+        ui::Application::sharedApplication().openURL("app-settings:");
+    }));
+    presentViewController(alert, ui::Animated::Yes);
 }
 
 void ViewController::statusBarOrientationChange() {

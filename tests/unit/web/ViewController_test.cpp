@@ -10,6 +10,7 @@
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -196,6 +197,34 @@ TEST_F(WebScreenTest, FailurePageShowsTheErrorAndReloads) {
     EXPECT_TRUE(failure.postMessage("local_tevlan_obj", Value("localReload"), "null"));
     EXPECT_EQ(page.loadedRequests.size(), before);
     failure.postMessage("local_tevlan_obj", Value{{"methodName", "localReload"}}, "null");
+    ASSERT_EQ(page.loadedRequests.size(), before + 1);
+    EXPECT_EQ(page.loadedRequests.back().URL, "https://shop.example.com/");
+}
+
+TEST_F(WebScreenTest, ReachabilityIsWatchedOnlyAfterCode999) {
+    net::testing::ScopedFakeReachability reachability;
+    auto screen = make(Value::object(), "https://shop.example.com/");
+    reachability->setStatus(net::NetworkStatus::NotReachable);
+    scheduler->runPending();
+    EXPECT_TRUE(ui::testing::presentedAlerts().empty());
+
+    fnd::NotificationCenter::defaultCenter().post("functionPWKWebview", Value("999"));
+    EXPECT_TRUE(screen->isObserver);
+    reachability->setStatus(net::NetworkStatus::NotReachable);
+    scheduler->runPending();
+    auto alert = ui::testing::lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "网络连接异常");
+    EXPECT_EQ(alert->message(), "无法连接到网络，是否前去设置？");
+
+    // The network comes back after a failed first load: the start page loads again, once.
+    screen->firstLoadState = 1;
+    auto& page = engine(screen->myWebView()->myWebView());
+    const auto before = page.loadedRequests.size();
+    reachability->setStatus(net::NetworkStatus::ReachableViaWiFi);
+    scheduler->runPending();
+    reachability->setStatus(net::NetworkStatus::ReachableViaWiFi);
+    scheduler->runPending();
     ASSERT_EQ(page.loadedRequests.size(), before + 1);
     EXPECT_EQ(page.loadedRequests.back().URL, "https://shop.example.com/");
 }
