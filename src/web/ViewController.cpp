@@ -326,6 +326,12 @@ void ViewController::loadStartPage() {
 
 void ViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    if (auto tabs = tabBarController()) {
+        // The tab bar shows only while this screen is the root of its tab's stack.
+        const bool root = isTabItemVC();
+        SliderViewController::sharedSliderController()->showTabBar = root;
+        tabs->setTabBarHidden(!root);
+    }
     applyLayout();
 }
 

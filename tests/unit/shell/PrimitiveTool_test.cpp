@@ -1,5 +1,7 @@
 #include "shell/PrimitiveTool.h"
 
+#include "app/GetPlist.h"
+
 #include <gtest/gtest.h>
 
 namespace portico {
@@ -64,6 +66,18 @@ TEST(PrimitiveToolTest, PageParameterTable) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(jiequRegExpressResult(c.text, c.pattern), c.param) << c.text;
+}
+
+TEST(PrimitiveToolTest, ReadsTheFourSettingsAtEachCall) {
+    portico::testing::installSettings({{"nativeListMatchUrl", "https://x.test/list/"},
+                                       {"nativeMemberMatchUrl", "https://x.test/list"},
+                                       {"nativeLinkageMatchUrl", "https://x.test/cat/*"}});
+    const auto& router = PrimitiveTool::shareInstance();
+    EXPECT_EQ(router.classOfPrimitiveWithLink("https://x.test/list/"), PrimitiveClass::ListViewController);
+    EXPECT_EQ(router.classOfPrimitiveWithLink("https://x.test/cat/3"),
+              PrimitiveClass::ClassificationListViewController);
+    EXPECT_EQ(router.classOfPrimitiveWithLink("https://x.test/"), PrimitiveClass::None);
+    portico::testing::resetSettings();
 }
 
 TEST(PrimitiveToolTest, TabIndexByExactAddress) {
