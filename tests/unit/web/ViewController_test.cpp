@@ -138,6 +138,20 @@ TEST_F(WebScreenTest, BarBySettings) {
     EXPECT_EQ(strip->navView()->backgroundColor(), ui::Color::rgb255(0, 255, 0, 1));
 }
 
+TEST_F(WebScreenTest, SeeThroughBarLetsTouchesReachThePageButNotPastItsButtons) {
+    auto screen = make({{"is_nav_menu", "1"}, {"NavBarLeftBtnFunction", "7"}});
+    auto hit = window->hitTest({200, 40});
+    ASSERT_TRUE(hit);
+    EXPECT_FALSE(hit->isDescendantOf(screen->navView().get()));
+    EXPECT_TRUE(hit->isDescendantOf(screen->myWebView().get()));
+    auto onButton = window->hitTest({20, 40});
+    ASSERT_TRUE(onButton);
+    EXPECT_TRUE(onButton->isDescendantOf(screen->leftButton().get()));
+
+    auto opaque = make({{"is_nav_menu", "1"}, {"NavBarAlpha", "1"}});
+    EXPECT_EQ(window->hitTest({200, 10}), opaque->navView());
+}
+
 TEST_F(WebScreenTest, ContentEndsAboveTheCopyrightStripAndTheNotchInset) {
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphonex()));
     struct Case {
