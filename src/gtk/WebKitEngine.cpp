@@ -864,8 +864,13 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         NavigationResponse converted = responseFrom(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        // A page the engine cannot show is not shown as text: like the phone's engine, the load is
+        // interrupted (kWebKitErrorFrameLoadInterruptedByPolicyChange) even when it was allowed.
+        const bool canShow = converted.canShowMIMEType;
         DecisionHandler<NavigationResponsePolicy> handler(
-            [answer](NavigationResponsePolicy policy) { answer(policy == NavigationResponsePolicy::Allow); },
+            [answer, canShow](NavigationResponsePolicy policy) {
+                answer(policy == NavigationResponsePolicy::Allow && canShow);
+            },
             NavigationResponsePolicy::Cancel);
         guarded("response decision", [&] {
             self->m_client.engineDecidePolicyForNavigationResponse(converted, std::move(handler));

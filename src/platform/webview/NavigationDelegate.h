@@ -17,7 +17,8 @@ public:
     virtual void decidePolicyForNavigationAction(WebView& webView, const NavigationAction& navigationAction,
                                                  DecisionHandler<NavigationActionPolicy> decisionHandler);
     // Called when the response of a navigation has arrived. Default: Allow when the engine can show
-    // the MIME type, Cancel otherwise.
+    // the MIME type, Cancel otherwise. A response the engine cannot show is never shown: allowed or
+    // not, its load fails with kWebKitErrorFrameLoadInterruptedByPolicyChange, as on the phone.
     virtual void decidePolicyForNavigationResponse(WebView& webView,
                                                    const NavigationResponse& navigationResponse,
                                                    DecisionHandler<NavigationResponsePolicy> decisionHandler);

@@ -559,6 +559,34 @@ TEST_F(WebKitEngineTest, CustomUserAgentReachesServerAndPage) {
     EXPECT_EQ(*seen, custom);
 }
 
+class AllowEveryResponse : public Recorder {
+public:
+    void decidePolicyForNavigationResponse(WebView&, const NavigationResponse& response,
+                                           DecisionHandler<NavigationResponsePolicy> handler) override {
+        responses.push_back(response);
+        handler(NavigationResponsePolicy::Allow);
+    }
+    std::vector<NavigationResponse> responses;
+};
+
+TEST_F(WebKitEngineTest, AResponseTheEngineCannotShowFailsAsInterruptedByPolicy) {
+    server.serve("/file.zip", std::string("PK\x03\x04 not a page", 20), "application/zip");
+    auto webView = makeWebView();
+    auto delegate = std::make_shared<AllowEveryResponse>();
+    webView->setNavigationDelegate(delegate);
+    webView->loadRequest(URLRequest(server.url("/file.zip")));
+    ASSERT_TRUE(spinUntil([&] { return !delegate->errors.empty(); }, 4s));
+    ASSERT_EQ(delegate->responses.size(), 1u);
+    EXPECT_FALSE(delegate->responses[0].canShowMIMEType);
+    EXPECT_EQ(delegate->responses[0].response.statusCode, 200);
+    EXPECT_EQ(delegate->errors[0].domain, kWebKitErrorDomain);
+    EXPECT_EQ(delegate->errors[0].code, kWebKitErrorFrameLoadInterruptedByPolicyChange)
+        << delegate->errors[0].message;
+    spinFor(100ms);
+    EXPECT_EQ(delegate->count("finish"), 0u);
+    EXPECT_EQ(delegate->errors.size(), 1u);
+}
+
 class Scrolls : public WebScrollViewDelegate {
 public:
     int scrolled = 0;
