@@ -91,7 +91,8 @@ protected:
     bool loadAndWait(WebView& webView, const std::string& url) {
         const auto finished = recorder->count("finish");
         webView.loadRequest(URLRequest(url));
-        return spinUntil([&] { return recorder->count("finish") > finished; });
+        // A first load starts a web process, which takes long on a busy machine.
+        return spinUntil([&] { return recorder->count("finish") > finished; }, 30s);
     }
 
     fnd::Result<fnd::Value> evaluate(WebView& webView, const std::string& script) {
