@@ -12,6 +12,7 @@
 #include "app/GetPlist.h"
 #include "app/Launch.h"
 #include "gtk/DesktopServices.h"
+#include "gtk/ResourceExtension.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
 #include "gtk/WindowHost.h"
@@ -53,10 +54,19 @@ fs::path defaultBundle(const char* argv0) {
     return self.parent_path() / "bundles" / "demo";
 }
 
-// True once a web view of the window has finished loading a page.
+// True when the view and every view above it are shown.
+bool isShown(const std::shared_ptr<ui::View>& view) {
+    for (auto v = view; v; v = v->superview()) {
+        if (v->isHidden()) return false;
+    }
+    return true;
+}
+
+// True once a shown web view of the window has finished loading a page (the screen's hidden
+// load-failure page does not count).
 bool someWebViewHasLoaded(const std::shared_ptr<ui::Window>& window) {
     for (const auto& web : ui::findViews<webview::WebView>(window)) {
-        if (!web->URL().empty() && !web->isLoading() && web->estimatedProgress() >= 1.0) {
+        if (isShown(web) && !web->URL().empty() && !web->isLoading() && web->estimatedProgress() >= 1.0) {
             return true;
         }
     }
@@ -126,6 +136,7 @@ int run(const LaunchOptions& options, const char* argv0) {
     auto previous = fnd::Scheduler::install(std::make_unique<fnd::GLibScheduler>());
     previous.reset();
     gtk::installWebKitEngine();
+    gtk::installLocalResourceRouting();
     fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
     if (!options.home.empty()) {
         fnd::Paths::setHome(fs::absolute(options.home, ec).string());
