@@ -1,11 +1,11 @@
 #include "app/SettingsCipher.h"
 
 #include "app/helpers/StringHelpers.h"
+#include "platform/foundation/Base64.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -19,21 +19,6 @@ bool SettingsKey::valid() const {
 namespace SettingsCipher {
 
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 std::string trimLine(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
@@ -93,73 +78,15 @@ std::optional<SettingsKey> keyFromFile(const std::string& path) {
     return result;
 }
 
-std::optional<std::string> base64Decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    std::array<int, 4> quad{};
-    std::size_t filled = 0;
-    std::size_t padding = 0;
-    for (char c : text) {
-        if (isBlank(c)) continue;
-        if (c == '=') {
-            // Padding only in the last two places of a quad, and nothing but padding after it.
-            if (filled < 2) return std::nullopt;
-            quad[filled++] = 0;
-            ++padding;
-        } else {
-            if (padding > 0) return std::nullopt;
-            int v = sextet(c);
-            if (v < 0) return std::nullopt;
-            quad[filled++] = v;
-        }
-        if (filled == 4) {
-            std::uint32_t bits =
-                (static_cast<std::uint32_t>(quad[0]) << 18) | (static_cast<std::uint32_t>(quad[1]) << 12) |
-                (static_cast<std::uint32_t>(quad[2]) << 6) | static_cast<std::uint32_t>(quad[3]);
-            out.push_back(static_cast<char>((bits >> 16) & 0xFF));
-            if (padding < 2) out.push_back(static_cast<char>((bits >> 8) & 0xFF));
-            if (padding < 1) out.push_back(static_cast<char>(bits & 0xFF));
-            filled = 0;
-            if (padding > 0) padding = 3; // marks the end: any further character fails
-        }
-    }
-    if (filled != 0) return std::nullopt; // missing "=" padding or a cut quad
-    return out;
-}
-
-std::string base64Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        std::uint32_t bits = (static_cast<unsigned char>(bytes[i]) << 16) |
-                             (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                             static_cast<unsigned char>(bytes[i + 2]);
-        out.push_back(kAlphabet[(bits >> 18) & 63]);
-        out.push_back(kAlphabet[(bits >> 12) & 63]);
-        out.push_back(kAlphabet[(bits >> 6) & 63]);
-        out.push_back(kAlphabet[bits & 63]);
-    }
-    if (i < bytes.size()) {
-        std::uint32_t bits = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) bits |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out.push_back(kAlphabet[(bits >> 18) & 63]);
-        out.push_back(kAlphabet[(bits >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kAlphabet[(bits >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
-
 std::optional<std::string> crypt(std::string_view text, std::uint32_t direction, const SettingsKey& key) {
     if (!key.valid()) return std::nullopt;
     if (direction == kEncrypt) {
         auto cipher = runCipher(text, true, key);
         if (!cipher) return std::nullopt;
-        return base64Encode(*cipher);
+        return fnd::base64Encode(*cipher);
     }
     if (direction != kDecrypt) return std::nullopt;
-    auto bytes = base64Decode(text);
+    auto bytes = fnd::base64Decode(text, fnd::Base64Input::PaddingRequired);
     if (!bytes) return std::nullopt;
     auto plain = runCipher(*bytes, false, key);
     if (!plain) return std::nullopt;

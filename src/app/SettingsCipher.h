@@ -42,10 +42,5 @@ std::optional<SettingsKey> keyFromFile(const std::string& path);
 // direction or an invalid key: nothing.
 std::optional<std::string> crypt(std::string_view text, std::uint32_t direction, const SettingsKey& key);
 
-// Strict Base64 (standard alphabet): white space between characters is skipped, "=" padding is
-// required, any other character fails.
-std::optional<std::string> base64Decode(std::string_view text);
-std::string base64Encode(std::string_view bytes);
-
 } // namespace SettingsCipher
 } // namespace portico

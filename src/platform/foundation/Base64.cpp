@@ -20,6 +20,10 @@ constexpr std::array<int, 256> makeReverse() {
 
 constexpr std::array<int, 256> kReverse = makeReverse();
 
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 } // namespace
 
 std::string base64Encode(std::string_view bytes) {
@@ -52,7 +56,7 @@ std::string base64Encode(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> base64Decode(std::string_view text) {
+std::optional<std::string> base64Decode(std::string_view text, Base64Input input) {
     std::string out;
     out.reserve(text.size() / 4 * 3);
     std::uint32_t buffer = 0;
@@ -60,12 +64,13 @@ std::optional<std::string> base64Decode(std::string_view text) {
     int symbols = 0;
     int padding = 0;
     for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (isWhiteSpace(c)) continue;
+        int v = kReverse[static_cast<unsigned char>(c)];
+        if (v < 0 && input == Base64Input::IgnoreUnknown) continue;
         if (c == '=') {
             ++padding;
             continue;
         }
-        int v = kReverse[static_cast<unsigned char>(c)];
         if (v < 0 || padding > 0) return std::nullopt; // not in the alphabet, or data after padding
         buffer = (buffer << 6) | static_cast<std::uint32_t>(v);
         bits += 6;
@@ -75,8 +80,10 @@ std::optional<std::string> base64Decode(std::string_view text) {
             out += static_cast<char>((buffer >> bits) & 0xFF);
         }
     }
+    if (input == Base64Input::IgnoreUnknown) return out;
     int tail = symbols % 4;
     if (tail == 1 || padding > 2 || (padding > 0 && (tail + padding) % 4 != 0)) return std::nullopt;
+    if (input == Base64Input::PaddingRequired && tail != 0 && padding == 0) return std::nullopt;
     return out;
 }
 

@@ -124,29 +124,6 @@ TEST(GetPlistHook, InstalledSettingsFollowTheTabbarRule) {
     portico::testing::resetSettings();
 }
 
-TEST(SettingsCipherTest, Base64IsStrictButSkipsWhiteSpace) {
-    struct Case {
-        const char* text;
-        const char* expected; // nullptr: failure
-    };
-    const Case cases[] = {
-        {"QUJD", "ABC"},   {"QUI=", "AB"},    {"QQ==", "A"},     {" Q U\nI = \r\n", "AB"},
-        {"QUI", nullptr},  {"QUI*", nullptr}, {"Q===", nullptr}, {"QUI=QUJD", nullptr},
-        {"QQ=A", nullptr}, {"", ""},          {"QU-_", nullptr},
-    };
-    for (const auto& c : cases) {
-        auto decoded = SettingsCipher::base64Decode(c.text);
-        if (c.expected) {
-            ASSERT_TRUE(decoded) << c.text;
-            EXPECT_EQ(*decoded, c.expected) << c.text;
-        } else {
-            EXPECT_FALSE(decoded) << c.text;
-        }
-    }
-    for (std::string s : {"", "a", "ab", "abc", "abcd", "\xff\x00\x10"})
-        EXPECT_EQ(SettingsCipher::base64Decode(SettingsCipher::base64Encode(s)), s);
-}
-
 TEST(SettingsCipherTest, EncryptRoundTripsAndRejectsBadInput) {
     const std::string text = "<plist>设置</plist>";
     auto cipher = SettingsCipher::crypt(text, SettingsCipher::kEncrypt, kTestKey);

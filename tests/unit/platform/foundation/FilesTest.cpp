@@ -106,5 +106,33 @@ TEST(Base64Test, RoundTripsAndRejectsGarbage) {
     EXPECT_EQ(base64Decode("Zm9=="), std::nullopt);
 }
 
+// The three readings side by side: the settings resource wants padding, site files are read the
+// lenient way.
+TEST(Base64Test, DecodingModes) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> standard;
+        std::optional<std::string> paddingRequired;
+        std::string ignoreUnknown;
+    } cases[] = {
+        {"QUJD", "ABC", "ABC", "ABC"},
+        {"QUI=", "AB", "AB", "AB"},
+        {"QUI", "AB", std::nullopt, "AB"},
+        {" Q U\vI = \r\n\f", "AB", "AB", "AB"},
+        {"QUI*", std::nullopt, std::nullopt, "AB"},
+        {"QU-_", std::nullopt, std::nullopt, "A"},
+        {"Q===", std::nullopt, std::nullopt, ""},
+        {"QUJD=QUJD", std::nullopt, std::nullopt, "ABCABC"},
+        {"QQ=A", std::nullopt, std::nullopt, std::string("A\0", 2)},
+        {"QQ=", std::nullopt, std::nullopt, "A"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64Decode(c.text, Base64Input::Standard), c.standard) << c.text;
+        EXPECT_EQ(base64Decode(c.text, Base64Input::PaddingRequired), c.paddingRequired) << c.text;
+        EXPECT_EQ(base64Decode(c.text, Base64Input::IgnoreUnknown), c.ignoreUnknown) << c.text;
+    }
+}
+
 } // namespace
 } // namespace portico::fnd
