@@ -3,6 +3,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UniqueFd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,36 +49,13 @@ std::vector<fs::path> listSubpaths(const std::string& folder) {
     return result;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-    int release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool removeEntry(int parentFd, const char* name);
 
 // Removes the folder `name` of parentFd with everything in it, never leaving it through a link.
 bool removeTree(int parentFd, const char* name) {
-    Fd fd(openat(parentFd, name, kDirFlags));
+    fnd::UniqueFd fd(openat(parentFd, name, kDirFlags));
     if (fd.get() < 0) return false;
     DIR* dir = fdopendir(fd.get());
     if (!dir) return false;
@@ -104,7 +82,7 @@ bool removeEntry(int parentFd, const char* name) {
 // Removes folder/relative, walking down from the folder one component at a time without
 // following links, so nothing outside the folder can be reached.
 bool removeBelow(const std::string& folder, const fs::path& relative) {
-    Fd current(open(folder.c_str(), kDirFlags));
+    fnd::UniqueFd current(open(folder.c_str(), kDirFlags));
     if (current.get() < 0) return false;
     std::vector<std::string> parts;
     for (const auto& part : relative)

@@ -1,5 +1,7 @@
 #include "platform/foundation/Files.h"
 
+#include "platform/foundation/UniqueFd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,25 +19,6 @@ namespace {
 Error fileError(const std::string& what, const std::string& path, int err) {
     return Error{"file", err, what + " " + path + ": " + std::strerror(err)};
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 std::optional<std::string> realPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
@@ -74,7 +57,7 @@ bool isDirectory(const std::string& path) {
 }
 
 Result<std::string> readFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return fileError("cannot open", path, errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return fileError("cannot stat", path, errno);
@@ -102,7 +85,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, mode
     std::string pattern = joinPath(folder, "." + base + ".XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0) return fileError("cannot create a temporary file for", path, errno);
     std::string temp(name.data());
     auto fail = [&](const char* what) {
@@ -125,7 +108,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, mode
     if (::fsync(fd.get()) != 0) return fail("cannot sync");
     if (::close(fd.release()) != 0) return fail("cannot close");
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename into");
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get()); // the rename itself survives a crash
     return Ok{};
 }
