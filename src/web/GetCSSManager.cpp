@@ -1,7 +1,9 @@
 #include "web/GetCSSManager.h"
 
 #include "app/VersionCheck.h"
+#include "app/helpers/StringHelpers.h"
 #include "bridge/BridgeOriginPolicy.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -18,47 +20,6 @@ namespace {
 constexpr std::string_view kLogArea = "GetCSSManager";
 
 std::unique_ptr<GetCSSManager> g_manager;
-
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n = 0;
-        unsigned cp = 0;
-        if ((c >> 5) == 0x6) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c >> 4) == 0xE) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c >> 3) == 0x1E) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= n; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
 
 std::string trimBlanksAndLineBreaks(std::string_view text) {
     auto blank = [](char c) {
@@ -239,24 +200,9 @@ std::optional<std::string> GetCSSManager::dencode(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    static const std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        auto index = kAlphabet.find(c);
-        if (index == std::string_view::npos) {
-            continue; // line breaks, padding and anything else outside the alphabet
-        }
-        buffer = (buffer << 6) | static_cast<unsigned>(index);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    if (!isValidUtf8(bytes)) {
+    // Line breaks, padding and anything else outside the alphabet are skipped.
+    auto bytes = fnd::base64Decode(text, fnd::Base64Input::IgnoreUnknown);
+    if (!bytes || !isValidUTF8(*bytes)) {
         return std::nullopt;
     }
     return bytes;
