@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
 
 #include <openssl/evp.h>
 
@@ -10,43 +11,6 @@
 namespace portico {
 
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-bool queryAllowed(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case ':':
-    case '@':
-    case '/':
-    case '?':
-        return true;
-    default:
-        return false;
-    }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Documents/<base name of name>, or nothing when the name has no safe base name.
 std::optional<std::string> documentsFile(std::string_view name) {
@@ -58,37 +22,13 @@ std::optional<std::string> documentsFile(std::string_view name) {
 } // namespace
 
 std::string URLEncodedString(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (queryAllowed(c)) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
+    return fnd::percentEncode(text, fnd::kUrlQueryAllowed);
 }
 
 std::optional<std::string> URLDecodedString(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (text.size() - i < 3) return std::nullopt;
-        int hi = hexValue(text[i + 1]);
-        int lo = hexValue(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-    }
-    if (!isValidUTF8(out)) return std::nullopt;
+    // Checked with isValidUTF8, which, unlike fnd::percentDecode, lets "%00" through.
+    auto out = fnd::percentDecodeBytes(text);
+    if (!out || !isValidUTF8(*out)) return std::nullopt;
     return out;
 }
 
