@@ -2,6 +2,7 @@
 
 #include "app/DataRequest.h"
 #include "app/GetPlist.h"
+#include "app/VersionCheckValues.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
@@ -18,29 +19,15 @@ namespace portico {
 
 namespace {
 
+using versioncheck::dictionaryOf;
+using versioncheck::infoText;
+using versioncheck::textOrEmpty;
+
 constexpr std::string_view kLogArea = "VersionCheck";
-
-std::string textOrEmpty(const fnd::Value& dict, std::string_view key) {
-    const fnd::Value* v = fnd::find(dict, key);
-    return v ? fnd::describe(*v) : std::string();
-}
-
-std::optional<std::string> infoText(std::string_view key) {
-    const fnd::Value* v = fnd::Bundle::main().objectForInfoDictionaryKey(key);
-    if (!v || v->is_object() || v->is_array()) {
-        return std::nullopt;
-    }
-    return fnd::describe(*v);
-}
 
 bool opensAsWebAddress(const std::string& url) {
     auto parsed = net::HttpUrl::parse(url);
     return parsed && parsed->isHttp();
-}
-
-fnd::Value dictionaryOf(const fnd::Value& dict, std::string_view key) {
-    const fnd::Value* v = fnd::find(dict, key);
-    return v && v->is_object() ? *v : fnd::Value::object();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/DeviceInfo.h"
 #include "app/GetPlist.h"
+#include "app/VersionCheckValues.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpUrl.h"
@@ -14,6 +15,10 @@
 namespace portico {
 
 namespace {
+
+using versioncheck::dictionaryOf;
+using versioncheck::infoText;
+using versioncheck::textOrEmpty;
 
 constexpr std::string_view kLogArea = "VersionCheck";
 constexpr const char* kDefaultLookupUrl = "https://itunes.apple.com/lookup";
@@ -42,25 +47,6 @@ std::string settingText(std::string_view key, std::string_view fallback) {
                                            : std::string();
     text = trimBlanksAndLineBreaks(text);
     return text.empty() ? std::string(fallback) : text;
-}
-
-// A value turned into text ("%@"): "" for a missing one.
-std::string textOrEmpty(const fnd::Value& dict, std::string_view key) {
-    const fnd::Value* v = fnd::find(dict, key);
-    return v ? fnd::describe(*v) : std::string();
-}
-
-std::optional<std::string> infoText(std::string_view key) {
-    const fnd::Value* v = fnd::Bundle::main().objectForInfoDictionaryKey(key);
-    if (!v || v->is_object() || v->is_array()) {
-        return std::nullopt;
-    }
-    return fnd::describe(*v);
-}
-
-fnd::Value dictionaryOf(const fnd::Value& dict, std::string_view key) {
-    const fnd::Value* v = fnd::find(dict, key);
-    return v && v->is_object() ? *v : fnd::Value::object();
 }
 
 // The alert of a refusal (the failure branch of the version reply and the availability reply).
