@@ -17,6 +17,17 @@ std::string removeBlanks(std::string text) {
     return removeAll(std::move(text), " ");
 }
 
+// The scheme registered under name without prefix and blanks; nothing when there is none or when it
+// is still the placeholder.
+std::optional<std::string> idInScheme(std::string_view name, std::string_view prefix,
+                                      std::string_view placeholder) {
+    auto scheme = ReadUrlScheme::ReadUrlSchemeWithName(name);
+    if (!scheme) return std::nullopt;
+    std::string id = removeBlanks(removeAll(*scheme, prefix));
+    if (id == placeholder) return std::nullopt;
+    return id;
+}
+
 } // namespace
 
 std::optional<std::string> ReadUrlScheme::schemeInInfo(const fnd::Value& info, std::string_view name) {
@@ -39,27 +50,15 @@ std::optional<std::string> ReadUrlScheme::ReadUrlSchemeWithName(std::string_view
 }
 
 std::optional<std::string> ReadUrlScheme::getQQID() {
-    auto scheme = ReadUrlSchemeWithName("tencentId");
-    if (!scheme) return std::nullopt;
-    std::string id = removeBlanks(removeAll(*scheme, "tencent"));
-    if (id == "0") return std::nullopt;
-    return id;
+    return idInScheme("tencentId", "tencent", "0");
 }
 
 std::optional<std::string> ReadUrlScheme::getWBID() {
-    auto scheme = ReadUrlSchemeWithName("weiboId");
-    if (!scheme) return std::nullopt;
-    std::string id = removeBlanks(removeAll(*scheme, "wb"));
-    if (id == "0") return std::nullopt;
-    return id;
+    return idInScheme("weiboId", "wb", "0");
 }
 
 std::optional<std::string> ReadUrlScheme::getWXID() {
-    auto scheme = ReadUrlSchemeWithName("wxId");
-    if (!scheme) return std::nullopt;
-    std::string id = removeBlanks(*scheme);
-    if (id == "WX") return std::nullopt;
-    return id;
+    return idInScheme("wxId", "", "WX");
 }
 
 std::optional<std::string> ReadUrlScheme::getQZMUrlScheme() {
