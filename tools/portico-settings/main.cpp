@@ -6,18 +6,14 @@
 // The key file holds two lines: the 16-character key, then the 16-character IV. Without
 // --key-file the key and IV come from PORTICO_SETTINGS_KEY and PORTICO_SETTINGS_IV.
 #include "app/SettingsCipher.h"
+#include "platform/foundation/Files.h"
 
 #include <openssl/crypto.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,39 +23,6 @@ int usage() {
                  "  without --key-file the key and IV come from PORTICO_SETTINGS_KEY and "
                  "PORTICO_SETTINGS_IV\n";
     return 2;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
-}
-
-// Writes through a temporary file in the same folder, renamed into place.
-bool writeFileAtomically(const std::string& path, const std::string& data, mode_t mode) {
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (dir / (".portico-settings-XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(name.data());
-    return ok;
 }
 
 } // namespace
@@ -102,8 +65,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto input = readFile(positional[1]);
-    if (!input) {
+    auto input = fnd::readFile(positional[1]);
+    if (!input.ok()) {
         std::cerr << "portico-settings: cannot read " << positional[1] << "\n";
         return 1;
     }
@@ -120,7 +83,7 @@ int main(int argc, char** argv) {
     if (direction == SettingsCipher::kEncrypt) output->push_back('\n');
     // Deciphered settings hold the customer's secrets: readable by the owner only.
     mode_t mode = direction == SettingsCipher::kDecrypt ? 0600 : 0644;
-    bool written = writeFileAtomically(positional[2], *output, mode);
+    bool written = fnd::writeFileAtomically(positional[2], *output, mode).ok();
     OPENSSL_cleanse(output->data(), output->size());
     if (!written) {
         std::cerr << "portico-settings: cannot write " << positional[2] << "\n";
