@@ -1,6 +1,7 @@
 #include "web/LocalResource.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 
 #include <algorithm>
@@ -36,21 +37,6 @@ std::string percentDecode(std::string_view text) {
             i += 2;
         } else {
             out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string percentEncodePath(std::string_view path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
         }
     }
     return out;
@@ -161,7 +147,7 @@ std::string localResourceUrl(std::string_view relativePath) {
     while (!relativePath.empty() && relativePath.front() == '/')
         relativePath.remove_prefix(1);
     return std::string(BridgeOriginPolicy::kLocalResourceScheme) + "://" + kResourceHost + "/" +
-           percentEncodePath(relativePath);
+           fnd::percentEncode(relativePath, fnd::kUrlPathAllowed);
 }
 
 std::optional<std::string> localResourceFileForUrl(std::string_view url, const fnd::Bundle& bundle) {

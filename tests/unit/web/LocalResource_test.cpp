@@ -111,6 +111,11 @@ TEST_F(LocalResourceTest, SchemeServesOnlyFilesOfTheFolder) {
               dir + "/LocalResource/pages/index.html");
     EXPECT_EQ(localResourceFileForUrl(localResourceUrl("pages/index.html"), bundle),
               dir + "/LocalResource/pages/index.html");
+    // A name with blanks, path punctuation and Chinese comes back to the same file.
+    ASSERT_TRUE(fnd::writeFileAtomically(dir + "/LocalResource/a b(1)+中.js", "1").ok());
+    EXPECT_EQ(localResourceUrl("a b(1)+中.js"), "portico-resource://bundle/a%20b(1)+%E4%B8%AD.js");
+    EXPECT_EQ(localResourceFileForUrl(localResourceUrl("a b(1)+中.js"), bundle),
+              dir + "/LocalResource/a b(1)+中.js");
     for (const char* bad :
          {"portico-resource://bundle/../secret.txt", "portico-resource://bundle/%2e%2e/secret.txt",
           "portico-resource://bundle/pages", "portico-resource://other/app.js", "https://bundle/app.js",
