@@ -1,6 +1,7 @@
 #include "bridge/BridgeOriginPolicy.h"
 
 #include "platform/foundation/Idna.h"
+#include "platform/foundation/Url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,12 +105,8 @@ bool BridgeOriginPolicy::allowsHost(std::string_view host) const {
     while (!h.empty() && h.back() == '.')
         h.pop_back();
     if (h.empty()) return false;
-    for (const auto& allowed : m_hosts) {
-        if (h == allowed) return true;
-        if (h.size() > allowed.size() && h.ends_with(allowed) && h[h.size() - allowed.size() - 1] == '.')
-            return true;
-    }
-    return false;
+    return std::any_of(m_hosts.begin(), m_hosts.end(),
+                       [&h](const std::string& allowed) { return fnd::hostMatchesDomain(h, allowed); });
 }
 
 bool BridgeOriginPolicy::allowsOrigin(std::string_view origin) const {
