@@ -919,9 +919,9 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char*
     return TRUE; // no engine error page
 }
 
-void WebKitEngine::onNotify(GObject*, GParamSpec* spec, gpointer data) {
+void WebKitEngine::onNotify(GObject*, GParamSpec* pspec, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
-    const std::string name = g_param_spec_get_name(spec);
+    const std::string name = g_param_spec_get_name(pspec);
     EngineProperty property = EngineProperty::EstimatedProgress;
     if (name == "uri")
         property = EngineProperty::URL;
