@@ -3,6 +3,7 @@
 #include "app/DeviceInfo.h"
 #include "app/GetPlist.h"
 #include "app/VersionCheckValues.h"
+#include "app/helpers/StringHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpUrl.h"
@@ -25,19 +26,6 @@ constexpr const char* kDefaultLookupUrl = "https://itunes.apple.com/lookup";
 
 std::mutex g_lookupMutex;
 std::string g_lookupOverride;
-
-std::string trimBlanksAndLineBreaks(std::string_view text) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
 
 // A text setting trimmed of blanks and line breaks; the fallback when missing or empty.
 std::string settingText(std::string_view key, std::string_view fallback) {

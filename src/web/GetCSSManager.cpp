@@ -21,19 +21,6 @@ constexpr std::string_view kLogArea = "GetCSSManager";
 
 std::unique_ptr<GetCSSManager> g_manager;
 
-std::string trimBlanksAndLineBreaks(std::string_view text) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 fnd::Value cssDic() {
     fnd::Value dic = fnd::UserDefaults::standardUserDefaults().objectForKey(GetCSSManager::kCssDicKey);
     return dic.is_object() ? dic : fnd::Value();

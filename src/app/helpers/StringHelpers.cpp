@@ -81,6 +81,17 @@ bool isValidUTF8(std::string_view s) {
     return true;
 }
 
+std::string trimBlanksAndLineBreaks(std::string_view text) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 void writeString(std::string_view text, std::string_view name) {
     auto path = documentsFile(name);
     if (!path) return;

@@ -16,6 +16,8 @@ std::optional<std::string> URLDecodedString(std::string_view text);
 // MD5 of the bytes as 32 lower-case hexadecimal digits.
 std::string md5String(std::string_view text);
 bool isValidUTF8(std::string_view bytes);
+// The text without blanks and line breaks (space, tab, CR, LF, vertical tab, form feed) at either end.
+std::string trimBlanksAndLineBreaks(std::string_view text);
 
 // The text file `name` in the Documents folder. Callers pass names such as
 // "/easylistchina+easylist.txt"; the name is reduced to its base name, so a file never lands

@@ -116,6 +116,8 @@ TEST(StringHelpersTest, CodingAndDigest) {
     EXPECT_FALSE(isValidUTF8("\xE4\xB8"));     // cut sequence
     EXPECT_FALSE(isValidUTF8("\xC0\xAF"));     // overlong
     EXPECT_FALSE(isValidUTF8("\xED\xA0\x80")); // surrogate
+    EXPECT_EQ(trimBlanksAndLineBreaks(" \t\r\n\v\fa b\n "), "a b");
+    EXPECT_EQ(trimBlanksAndLineBreaks(" \n"), "");
 }
 
 class HelperFilesTest : public ::testing::Test {
