@@ -26,6 +26,21 @@ fnd::Value cssDic() {
     return dic.is_object() ? dic : fnd::Value();
 }
 
+// The stored number of a file, or "-1" when there is none or when no new file is announced and the
+// current one is missing.
+std::string announcedNumber(const char* numberKey, const char* urlKey, const std::string& path) {
+    fnd::Value dic = cssDic();
+    auto number = fnd::textOf(dic, numberKey);
+    if (!number) {
+        return "-1";
+    }
+    auto url = fnd::textOf(dic, urlKey);
+    if ((!url || url->empty()) && !fnd::fileExists(path)) {
+        return "-1";
+    }
+    return *number;
+}
+
 } // namespace
 
 struct GetCSSManager::Kind {
@@ -208,29 +223,11 @@ std::string GetCSSManager::getResourcesStr() const {
 }
 
 std::string GetCSSManager::announcedCssNo() {
-    fnd::Value dic = cssDic();
-    auto number = fnd::textOf(dic, "cssno");
-    if (!number) {
-        return "-1";
-    }
-    auto url = fnd::textOf(dic, "cssurl");
-    if ((!url || url->empty()) && !fnd::fileExists(cssPath())) {
-        return "-1";
-    }
-    return *number;
+    return announcedNumber("cssno", "cssurl", cssPath());
 }
 
 std::string GetCSSManager::announcedJsNo() {
-    fnd::Value dic = cssDic();
-    auto number = fnd::textOf(dic, "jsno");
-    if (!number) {
-        return "-1";
-    }
-    auto url = fnd::textOf(dic, "jsurl");
-    if ((!url || url->empty()) && !fnd::fileExists(jsPath())) {
-        return "-1";
-    }
-    return *number;
+    return announcedNumber("jsno", "jsurl", jsPath());
 }
 
 namespace testing {
