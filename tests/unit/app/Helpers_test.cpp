@@ -108,6 +108,7 @@ TEST(StringHelpersTest, CodingAndDigest) {
     EXPECT_EQ(URLEncodedString("a b&c=d?e/f#g%中"), "a%20b&c=d?e/f%23g%25%E4%B8%AD");
     EXPECT_EQ(URLDecodedString("a%20b%E4%B8%AD"), "a b中");
     EXPECT_EQ(URLDecodedString("plain+text"), "plain+text");
+    EXPECT_EQ(URLDecodedString("a%00b"), std::string("a\0b", 3));
     for (const char* bad : {"%", "%2", "%zz", "abc%4", "%FF"})
         EXPECT_EQ(URLDecodedString(bad), std::nullopt) << bad;
     EXPECT_EQ(md5String(""), "d41d8cd98f00b204e9800998ecf8427e");
