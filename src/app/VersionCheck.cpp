@@ -19,9 +19,7 @@ namespace portico {
 
 namespace {
 
-using versioncheck::dictionaryOf;
-using versioncheck::infoText;
-using versioncheck::textOrEmpty;
+using namespace versioncheck;
 
 constexpr std::string_view kLogArea = "VersionCheck";
 

@@ -17,9 +17,7 @@ namespace portico {
 
 namespace {
 
-using versioncheck::dictionaryOf;
-using versioncheck::infoText;
-using versioncheck::textOrEmpty;
+using namespace versioncheck;
 
 constexpr std::string_view kLogArea = "VersionCheck";
 constexpr const char* kDefaultLookupUrl = "https://itunes.apple.com/lookup";
