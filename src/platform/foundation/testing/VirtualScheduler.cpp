@@ -50,11 +50,14 @@ VirtualScheduler::VirtualScheduler(bool inlineGlobal) : m_state(std::make_shared
 VirtualScheduler::~VirtualScheduler() = default;
 
 void VirtualScheduler::async(Task task) {
+    // Once the task is queued, the main thread may run it and drop the scheduler before this
+    // thread wakes it, so the wake-up goes through a reference of our own.
+    std::shared_ptr<State> state = m_state;
     {
-        std::lock_guard lock(m_state->mutex);
-        m_state->queue.push_back(std::move(task));
+        std::lock_guard lock(state->mutex);
+        state->queue.push_back(std::move(task));
     }
-    m_state->posted.notify_all();
+    state->posted.notify_all();
 }
 
 void VirtualScheduler::global(Task task) {

@@ -108,6 +108,20 @@ TEST(VirtualSchedulerTest, RunUntilWaitsForPostsFromAnotherThread) {
     EXPECT_TRUE(scheduler->runUntil([&] { return flag.load(); }, std::chrono::seconds(5)));
 }
 
+// A worker's answer arrives, the test sees it and drops the scheduler while the worker may still
+// be inside async(): the worker must not touch the scheduler after its task is queued.
+TEST(VirtualSchedulerTest, SchedulerMayGoWhileAPosterFinishes) {
+    for (int i = 0; i < 300; ++i) {
+        auto scheduler = std::make_unique<VirtualScheduler>();
+        VirtualScheduler* target = scheduler.get();
+        std::atomic<bool> ran{false};
+        std::thread poster([target, &ran] { target->async([&ran] { ran = true; }); });
+        ASSERT_TRUE(scheduler->runUntil([&] { return ran.load(); }, std::chrono::seconds(5)));
+        scheduler.reset();
+        poster.join();
+    }
+}
+
 TEST(VirtualSchedulerTest, ThrowingTaskDoesNotStopTheQueue) {
     testing::LogCapture capture;
     VirtualScheduler scheduler;
