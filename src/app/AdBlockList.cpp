@@ -1,6 +1,7 @@
 #include "app/AdBlockList.h"
 
 #include "app/DataRequest.h"
+#include "app/helpers/StringHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -31,30 +32,6 @@ bool isHttpAddress(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-// Valid UTF-8, as the platform's text reading requires.
-bool isUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            extra = 1;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            extra = 3;
-        else
-            return false;
-        if (extra > 0 && i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 void finish(const std::function<void(AdBlockList::Outcome)>& done, AdBlockList::Outcome outcome) {
     if (done) fnd::Scheduler::main().async([done, outcome] { done(outcome); });
 }
@@ -64,7 +41,7 @@ void download(const std::string& url, const std::string& version,
     net::HttpRequest request;
     request.url = url;
     const net::HttpOperation operation = net::HttpClient::shared().perform(request);
-    if (operation.error || !operation.response.isSuccess() || !isUtf8(operation.response.body)) {
+    if (operation.error || !operation.response.isSuccess() || !isValidUTF8(operation.response.body)) {
         log::info("adblock", "block list download failed; keeping the stored list");
         return finish(done, AdBlockList::Outcome::Failed);
     }
