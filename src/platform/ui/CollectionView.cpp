@@ -79,52 +79,26 @@ void CollectionView::setBackgroundView(const ViewPtr& v) {
 
 void CollectionView::registerCell(const std::string& identifier,
                                   std::function<CollectionViewCellPtr()> factory) {
-    m_factories[identifier] = std::move(factory);
+    m_cells.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& identifier,
                                                std::function<CollectionReusableViewPtr()> factory) {
-    m_supplementaryFactories[kind + "\n" + identifier] = std::move(factory);
+    m_supplementary.registerFactory(kind + "\n" + identifier, std::move(factory));
 }
 
 CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& identifier, IndexPath) {
-    auto& pool = m_pool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_factories.find(identifier);
-    if (it == m_factories.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (cell) cell->setReuseIdentifierInternal(identifier);
-    return cell;
+    return m_cells.dequeue(identifier);
 }
 
 CollectionReusableViewPtr CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
                                                                            const std::string& identifier,
                                                                            IndexPath) {
-    std::string key = kind + "\n" + identifier;
-    auto& pool = m_supplementaryPool[key];
-    if (!pool.empty()) {
-        auto v = pool.back();
-        pool.pop_back();
-        v->prepareForReuse();
-        return v;
-    }
-    auto it = m_supplementaryFactories.find(key);
-    if (it == m_supplementaryFactories.end() || !it->second) return nullptr;
-    auto v = it->second();
-    if (v) v->setReuseIdentifierInternal(key);
-    return v;
+    return m_supplementary.dequeue(kind + "\n" + identifier);
 }
 
 std::size_t CollectionView::reusePoolSize() const {
-    std::size_t n = 0;
-    for (auto& [id, pool] : m_pool)
-        n += pool.size();
-    return n;
+    return m_cells.poolSize();
 }
 
 void CollectionView::ensureLoaded() {
@@ -133,17 +107,8 @@ void CollectionView::ensureLoaded() {
 
 void CollectionView::reloadData() {
     auto self = shared_from_this();
-    for (auto& [p, cell] : m_visible) {
-        cell->removeFromSuperview();
-        cell->setHighlighted(false);
-        if (!cell->reuseIdentifier().empty()) m_pool[cell->reuseIdentifier()].push_back(cell);
-    }
-    m_visible.clear();
-    for (auto& [k, v] : m_supplementary) {
-        v->removeFromSuperview();
-        if (!v->reuseIdentifier().empty()) m_supplementaryPool[v->reuseIdentifier()].push_back(v);
-    }
-    m_supplementary.clear();
+    m_cells.recycleAll();
+    m_supplementary.recycleAll();
     m_loaded = true;
     computeLayout();
     if (m_selected && m_selected->row >= numberOfItemsInSection(m_selected->section)) m_selected.reset();
@@ -258,22 +223,15 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) const 
 }
 
 CollectionViewCellPtr CollectionView::cellForItemAtIndexPath(IndexPath p) const {
-    auto it = m_visible.find(p);
-    return it == m_visible.end() ? nullptr : it->second;
+    return m_cells.cellAt(p);
 }
 
 std::vector<CollectionViewCellPtr> CollectionView::visibleCells() const {
-    std::vector<CollectionViewCellPtr> out;
-    for (auto& [p, c] : m_visible)
-        out.push_back(c);
-    return out;
+    return m_cells.visibleCells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> out;
-    for (auto& [p, c] : m_visible)
-        out.push_back(p);
-    return out;
+    return m_cells.visibleKeys();
 }
 
 void CollectionView::layoutSubviews() {
@@ -296,27 +254,16 @@ void CollectionView::layoutSubviews() {
             if (!r.isEmpty() && r.intersects(visible))
                 wanted.insert({static_cast<long>(s), static_cast<long>(i)});
         }
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.count(it->first)) {
-            auto cell = it->second;
-            cell->removeFromSuperview();
-            cell->setHighlighted(false);
-            if (!cell->reuseIdentifier().empty()) m_pool[cell->reuseIdentifier()].push_back(cell);
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_cells.recycleUnless([&](const IndexPath& p) { return wanted.count(p) > 0; });
     for (auto& p : wanted) {
-        auto it = m_visible.find(p);
-        if (it != m_visible.end()) {
-            it->second->setFrame(frameForItemAtIndexPath(p));
+        if (auto cell = m_cells.cellAt(p)) {
+            cell->setFrame(frameForItemAtIndexPath(p));
             continue;
         }
         if (!ds) break;
         auto cell = ds->cellForItemAtIndexPath(*this, p);
         if (!cell) continue;
-        m_visible[p] = cell;
+        m_cells.show(p, cell);
         cell->setFrame(frameForItemAtIndexPath(p));
         addSubview(cell);
         cell->setSelected(m_selected == p);
@@ -327,22 +274,19 @@ void CollectionView::layoutSubviews() {
             auto key = std::make_pair(std::string(kind), static_cast<long>(s));
             Rect r = frameForSupplementaryElement(kind, static_cast<long>(s));
             bool show = !r.isEmpty() && r.intersects(visible);
-            auto it = m_supplementary.find(key);
-            if (show && it == m_supplementary.end() && ds) {
-                if (auto v = ds->viewForSupplementaryElement(*this, kind, {static_cast<long>(s), 0})) {
-                    addSubview(v);
-                    it = m_supplementary.emplace(key, v).first;
+            auto view = m_supplementary.cellAt(key);
+            if (show && !view && ds) {
+                view = ds->viewForSupplementaryElement(*this, kind, {static_cast<long>(s), 0});
+                if (view) {
+                    addSubview(view);
+                    m_supplementary.show(key, view);
                 }
             }
-            if (it == m_supplementary.end()) continue;
-            if (show) {
-                it->second->setFrame(r);
-            } else {
-                it->second->removeFromSuperview();
-                if (!it->second->reuseIdentifier().empty())
-                    m_supplementaryPool[it->second->reuseIdentifier()].push_back(it->second);
-                m_supplementary.erase(it);
-            }
+            if (!view) continue;
+            if (show)
+                view->setFrame(r);
+            else
+                m_supplementary.recycle(key);
         }
     }
 }

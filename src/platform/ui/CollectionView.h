@@ -3,6 +3,7 @@
 // and supplementary views reused by identifier, selection by touch. Main queue only.
 #pragma once
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 
@@ -151,12 +152,9 @@ private:
     std::weak_ptr<CollectionViewDelegate> m_delegate;
     bool m_loaded = false;
     std::vector<Section> m_sections;
-    std::map<IndexPath, CollectionViewCellPtr> m_visible;
-    std::map<std::pair<std::string, long>, CollectionReusableViewPtr> m_supplementary;
-    std::map<std::string, std::vector<CollectionViewCellPtr>> m_pool;
-    std::map<std::string, std::vector<CollectionReusableViewPtr>> m_supplementaryPool;
-    std::map<std::string, std::function<CollectionViewCellPtr()>> m_factories;
-    std::map<std::string, std::function<CollectionReusableViewPtr()>> m_supplementaryFactories;
+    CellReuse<CollectionViewCell, IndexPath> m_cells;
+    // Keyed by kind and section; pooled by kind and identifier.
+    CellReuse<CollectionReusableView, std::pair<std::string, long>> m_supplementary;
     std::optional<IndexPath> m_selected;
     std::optional<IndexPath> m_touchItem;
     ViewPtr m_backgroundView;

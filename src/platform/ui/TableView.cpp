@@ -154,22 +154,11 @@ void TableView::setBackgroundView(const ViewPtr& v) {
 }
 
 void TableView::registerCell(const std::string& identifier, std::function<TableViewCellPtr()> factory) {
-    m_factories[identifier] = std::move(factory);
+    m_cells.registerFactory(identifier, std::move(factory));
 }
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier) {
-    auto& pool = m_pool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_factories.find(identifier);
-    if (it == m_factories.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (cell) cell->setReuseIdentifierInternal(identifier);
-    return cell;
+    return m_cells.dequeue(identifier);
 }
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier, IndexPath) {
@@ -177,16 +166,7 @@ TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier, I
 }
 
 std::size_t TableView::reusePoolSize() const {
-    std::size_t n = 0;
-    for (auto& [id, pool] : m_pool)
-        n += pool.size();
-    return n;
-}
-
-void TableView::enqueue(const TableViewCellPtr& cell) {
-    cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().empty()) m_pool[cell->reuseIdentifier()].push_back(cell);
+    return m_cells.poolSize();
 }
 
 void TableView::ensureLoaded() {
@@ -195,9 +175,7 @@ void TableView::ensureLoaded() {
 
 void TableView::reloadData() {
     auto self = shared_from_this();
-    for (auto& [p, cell] : m_visible)
-        enqueue(cell);
-    m_visible.clear();
+    m_cells.recycleAll();
     for (auto& [s, v] : m_headers)
         v->removeFromSuperview();
     for (auto& [s, v] : m_footers)
@@ -282,28 +260,19 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
-    for (auto& [p, c] : m_visible)
-        if (c.get() == &cell) return p;
-    return std::nullopt;
+    return m_cells.keyOf(cell);
 }
 
 TableViewCellPtr TableView::cellForRowAtIndexPath(IndexPath p) const {
-    auto it = m_visible.find(p);
-    return it == m_visible.end() ? nullptr : it->second;
+    return m_cells.cellAt(p);
 }
 
 std::vector<TableViewCellPtr> TableView::visibleCells() const {
-    std::vector<TableViewCellPtr> out;
-    for (auto& [p, c] : m_visible)
-        out.push_back(c);
-    return out;
+    return m_cells.visibleCells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> out;
-    for (auto& [p, c] : m_visible)
-        out.push_back(p);
-    return out;
+    return m_cells.visibleKeys();
 }
 
 void TableView::layoutSubviews() {
@@ -330,30 +299,20 @@ void TableView::layoutSubviews() {
                 wanted.insert({static_cast<long>(s), static_cast<long>(r)});
         }
     }
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.count(it->first)) {
-            enqueue(it->second);
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_cells.recycleUnless([&](const IndexPath& p) { return wanted.count(p) > 0; });
     for (auto& p : wanted) {
-        auto it = m_visible.find(p);
-        TableViewCellPtr cell;
-        if (it == m_visible.end()) {
-            if (!ds) break;
-            cell = ds->cellForRowAtIndexPath(*this, p);
-            if (!cell) continue; // the data source gave no cell: the row stays empty
-            m_visible[p] = cell;
+        if (auto cell = m_cells.cellAt(p)) {
             cell->setFrame(rectForRowAtIndexPath(p));
-            addSubview(cell);
-            cell->setSelected(m_selected == p);
-            if (d) d->willDisplayCell(*this, cell, p);
-        } else {
-            cell = it->second;
-            cell->setFrame(rectForRowAtIndexPath(p));
+            continue;
         }
+        if (!ds) break;
+        auto cell = ds->cellForRowAtIndexPath(*this, p);
+        if (!cell) continue; // the data source gave no cell: the row stays empty
+        m_cells.show(p, cell);
+        cell->setFrame(rectForRowAtIndexPath(p));
+        addSubview(cell);
+        cell->setSelected(m_selected == p);
+        if (d) d->willDisplayCell(*this, cell, p);
     }
     // Section headers and footers in sight.
     for (std::size_t s = 0; s < m_sections.size(); ++s) {
@@ -400,7 +359,7 @@ void TableView::layoutSubviews() {
         sep->removeFromSuperview();
     m_separators.clear();
     if (separatorStyle == TableViewSeparatorStyle::SingleLine) {
-        for (auto& [p, cell] : m_visible) {
+        for (auto& [p, cell] : m_cells.visible()) {
             Rect rr = rectForRowAtIndexPath(p);
             double left = cell->separatorInset.left;
             auto sep = std::make_shared<View>(

@@ -3,6 +3,7 @@
 // and footer view. Main queue only.
 #pragma once
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -155,17 +156,14 @@ private:
     };
     void ensureLoaded();
     void computeGeometry();
-    void enqueue(const TableViewCellPtr& cell);
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
     std::weak_ptr<TableViewDelegate> m_tableDelegate;
     bool m_loaded = false;
     std::vector<Section> m_sections;
-    std::map<IndexPath, TableViewCellPtr> m_visible;
+    CellReuse<TableViewCell, IndexPath> m_cells;
     std::map<long, ViewPtr> m_headers, m_footers;
-    std::map<std::string, std::vector<TableViewCellPtr>> m_pool;
-    std::map<std::string, std::function<TableViewCellPtr()>> m_factories;
     std::vector<ViewPtr> m_separators;
     ViewPtr m_headerView, m_footerView, m_backgroundView;
     std::optional<IndexPath> m_selected;
