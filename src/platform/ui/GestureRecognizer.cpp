@@ -171,6 +171,13 @@ bool GestureRecognizer::blockedByRequirement() const {
     return s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
 }
 
+void GestureRecognizer::finishContinuous() {
+    if (state() == GestureState::Began || state() == GestureState::Changed)
+        transition(GestureState::Ended);
+    else
+        transition(GestureState::Failed);
+}
+
 void GestureRecognizer::transition(GestureState next) {
     auto self = shared_from_this();
     bool starting =
@@ -344,10 +351,7 @@ void PanGestureRecognizer::ended(const Touches& touches) {
         // One finger of several lifted: the pan goes on with the rest.
         return;
     }
-    if (state() == GestureState::Began || state() == GestureState::Changed)
-        transition(GestureState::Ended);
-    else
-        transition(GestureState::Failed);
+    finishContinuous();
 }
 
 void PanGestureRecognizer::reset() {
@@ -388,10 +392,7 @@ void LongPressGestureRecognizer::moved(const Touches&) {
 }
 
 void LongPressGestureRecognizer::ended(const Touches&) {
-    if (state() == GestureState::Began || state() == GestureState::Changed)
-        transition(GestureState::Ended);
-    else
-        transition(GestureState::Failed);
+    finishContinuous();
 }
 
 void LongPressGestureRecognizer::onTimer() {
@@ -494,10 +495,7 @@ void PinchGestureRecognizer::moved(const Touches&) {
 }
 
 void PinchGestureRecognizer::ended(const Touches&) {
-    if (state() == GestureState::Began || state() == GestureState::Changed)
-        transition(GestureState::Ended);
-    else
-        transition(GestureState::Failed);
+    finishContinuous();
 }
 
 void PinchGestureRecognizer::reset() {

@@ -90,6 +90,8 @@ protected:
     virtual bool canBeginInternal() { return true; }
     // Moves to a new state: asks shouldBegin on Began/Recognized, resolves conflicts, runs targets.
     void transition(GestureState next);
+    // The last touch of a continuous gesture lifted: one that began ends, one that never did fails.
+    void finishContinuous();
     // Current touch points (window coordinates) and the last timestamp.
     const std::vector<Touch>& activeTouches() const { return m_touches; }
     double lastTimestamp() const { return m_lastTimestamp; }
