@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,7 +31,11 @@ void runTaskSafely(const std::function<void()>& task, const char* where) {
 }
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::max(2u, std::thread::hardware_concurrency()));
+    // Lives until the process ends and is never destroyed: waking the workers at exit would let them
+    // run their thread-exit clean-up (OpenSSL's, GLib's) while the main thread's exit handlers tear
+    // the same libraries down, which corrupts the heap now and then.
+    static WorkerPool& pool =
+        *std::make_unique<WorkerPool>(std::max(2u, std::thread::hardware_concurrency())).release();
     return pool;
 }
 
