@@ -6,8 +6,10 @@
 namespace portico::support {
 
 LoopbackServer::LoopbackServer() {
-    // Idle and kept-alive connections must not hold the server's workers at stop().
-    m_server.set_keep_alive_timeout(0);
+    // The wait for a connection's first request is also the keep-alive time: at 0 a request that
+    // reaches a busy machine more than 10 ms after the connect is dropped unread. Clients close their
+    // connections after each request, so a short wait does not hold the workers up at stop().
+    m_server.set_keep_alive_timeout(2);
     m_server.set_read_timeout(1, 0);
 }
 
