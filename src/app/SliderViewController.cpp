@@ -199,11 +199,8 @@ void SliderViewController::showLeftViewController() {
             layCover();
         },
         [weakSelf](bool) {
-            auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock());
-            if (!self) return;
-            self->m_tapGestureRec->setEnabled(true);
-            self->m_showingLeft = true;
-            self->setMainTakesTouches(false);
+            if (auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock()))
+                self->settleSides(Side::Left);
         });
 }
 
@@ -220,11 +217,8 @@ void SliderViewController::showRightViewController() {
             if (style == 0) m_mainContentView->setTransform(t);
         },
         [weakSelf](bool) {
-            auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock());
-            if (!self) return;
-            self->m_tapGestureRec->setEnabled(true);
-            self->m_showingRight = true;
-            self->setMainTakesTouches(false);
+            if (auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock()))
+                self->settleSides(Side::Right);
         });
 }
 
@@ -234,16 +228,23 @@ void SliderViewController::closeSideBar() {
     showLeft(false);
 }
 
+// The state once an animation has shown a side (or none): the content's tap closes an open side, and
+// the main page takes touches only while no side covers it.
+void SliderViewController::settleSides(Side shown) {
+    const bool open = shown != Side::None;
+    if (m_tapGestureRec) m_tapGestureRec->setEnabled(open);
+    m_showingLeft = shown == Side::Left;
+    m_showingRight = shown == Side::Right;
+    setMainTakesTouches(!open);
+}
+
 void SliderViewController::closeSideBarWithAnimate(bool animated, std::function<void(bool)> complete) {
     if (!m_mainContentView) return;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto after = [weakSelf, complete = std::move(complete)](bool finished) {
         auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock());
         if (!self) return;
-        if (self->m_tapGestureRec) self->m_tapGestureRec->setEnabled(false);
-        self->m_showingLeft = false;
-        self->m_showingRight = false;
-        self->setMainTakesTouches(true);
+        self->settleSides(Side::None);
         if (complete) complete(finished);
     };
     if (!animated) {

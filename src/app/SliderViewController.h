@@ -117,6 +117,8 @@ private:
     void layCover();
     void removeCover();
     void setMainTakesTouches(bool takes);
+    enum class Side { None, Left, Right };
+    void settleSides(Side shown);
     void setMainX(double x);
 
     ui::ViewPtr m_rightSideView;
