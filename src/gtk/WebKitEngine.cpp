@@ -1,5 +1,9 @@
 #include "gtk/WebKitEngine.h"
 
+#include "gtk/Guarded.h"
+#include "gtk/WebKitConversions.h"
+#include "gtk/WebKitDataStore.h"
+#include "gtk/WebKitSchemeTask.h"
 #include "gtk/WebKitWidget.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
@@ -8,11 +12,6 @@
 #include "platform/webview/WebViewConfiguration.h"
 #include "platform/webview/WebsiteDataStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <exception>
 #include <map>
 #include <optional>
 #include <utility>
@@ -24,7 +23,7 @@ using namespace portico::webview;
 namespace {
 
 constexpr const char* kEngineKey = "portico-webkit-engine";
-constexpr const char* kArea = "webkit";
+constexpr const char* kArea = kWebKitLogArea;
 // The engine's own handler for the page's scroll position (names starting "portico-" are reserved).
 constexpr const char* kScrollHandler = "portico-scroll";
 // Reports the top frame's scroll position, at most once per frame time.
@@ -44,414 +43,10 @@ constexpr const char* kScrollReporter = R"JS((function () {
   }, { passive: true, capture: true });
 })();)JS";
 
-// Runs `f` and turns any exception into a log line: nothing may unwind through a GLib callback.
-template <class F> void guarded(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::error(kArea, std::string(where) + ": " + e.what());
-    } catch (...) {
-        log::error(kArea, std::string(where) + ": unknown exception");
-    }
-}
-
-std::string text(const char* s) {
-    return s ? std::string(s) : std::string();
-}
-
 const char* bridgeWorld() {
     static const std::string name(UserContentController::kBridgeWorldName);
     return name.c_str();
 }
-
-// --- Conversions ---
-
-HTTPHeaderFields headersFrom(SoupMessageHeaders* headers) {
-    HTTPHeaderFields out;
-    if (!headers) return out;
-    SoupMessageHeadersIter iter;
-    const char* name = nullptr;
-    const char* value = nullptr;
-    soup_message_headers_iter_init(&iter, headers);
-    while (soup_message_headers_iter_next(&iter, &name, &value)) {
-        auto [it, inserted] = out.emplace(text(name), text(value));
-        if (!inserted) it->second += ", " + text(value);
-    }
-    return out;
-}
-
-URLRequest requestFrom(WebKitURIRequest* request) {
-    URLRequest out;
-    if (!request) return out;
-    out.URL = text(webkit_uri_request_get_uri(request));
-    const char* method = webkit_uri_request_get_http_method(request);
-    out.HTTPMethod = method && *method ? method : "GET";
-    out.allHTTPHeaderFields = headersFrom(webkit_uri_request_get_http_headers(request));
-    return out;
-}
-
-NavigationType typeFrom(WebKitNavigationType type) {
-    switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-        return NavigationType::LinkActivated;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-        return NavigationType::FormSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-        return NavigationType::BackForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD:
-        return NavigationType::Reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-        return NavigationType::FormResubmitted;
-    case WEBKIT_NAVIGATION_TYPE_OTHER:
-        break;
-    }
-    return NavigationType::Other;
-}
-
-NavigationAction actionFrom(WebKitNavigationAction* action, bool newWindow) {
-    NavigationAction out;
-    if (!action) return out;
-    out.request = requestFrom(webkit_navigation_action_get_request(action));
-    out.navigationType = typeFrom(webkit_navigation_action_get_navigation_type(action));
-    out.isUserGesture = webkit_navigation_action_is_user_gesture(action);
-    out.isRedirect = webkit_navigation_action_is_redirect(action);
-    if (!newWindow) {
-        // WebKitGTK does not say which frame a navigation targets; a named frame is not the main one.
-        FrameInfo frame;
-        frame.name = text(webkit_navigation_action_get_frame_name(action));
-        frame.isMainFrame = frame.name.empty();
-        out.targetFrame = frame;
-    }
-    return out;
-}
-
-NavigationResponse responseFrom(WebKitResponsePolicyDecision* decision) {
-    NavigationResponse out;
-    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    if (response) {
-        out.response.URL = text(webkit_uri_response_get_uri(response));
-        out.response.statusCode = static_cast<int>(webkit_uri_response_get_status_code(response));
-        out.response.MIMEType = text(webkit_uri_response_get_mime_type(response));
-        const guint64 length = webkit_uri_response_get_content_length(response);
-        out.response.expectedContentLength = length ? static_cast<std::int64_t>(length) : -1;
-        out.response.allHeaderFields = headersFrom(webkit_uri_response_get_http_headers(response));
-    }
-    out.isForMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision);
-    out.canShowMIMEType = webkit_response_policy_decision_is_mime_type_supported(decision);
-    return out;
-}
-
-fnd::Result<fnd::Value> valueFrom(JSCValue* value) {
-    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return fnd::Value();
-    char* json = jsc_value_to_json(value, 0);
-    if (JSCContext* context = jsc_value_get_context(value)) jsc_context_clear_exception(context);
-    if (!json)
-        return fnd::Error{kWKErrorDomain, kWKErrorJavaScriptResultTypeIsUnsupported,
-                          "unsupported result type"};
-    fnd::Value parsed = fnd::Value::parse(json, nullptr, false);
-    g_free(json);
-    if (parsed.is_discarded())
-        return fnd::Error{kWKErrorDomain, kWKErrorJavaScriptResultTypeIsUnsupported,
-                          "unsupported result type"};
-    return parsed;
-}
-
-fnd::Error scriptError(const GError* error) {
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-        return fnd::Error{kWKErrorDomain, kWKErrorWebViewInvalidated, "the web view went away"};
-    long code = kWKErrorJavaScriptExceptionOccurred;
-    if (error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT)
-        code = kWKErrorJavaScriptResultTypeIsUnsupported;
-    return fnd::Error{kWKErrorDomain, code, text(error->message)};
-}
-
-std::string validUTF8(const std::string& s) {
-    if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return s;
-    char* valid = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
-}
-
-GVariant* variantFrom(const fnd::Value& value) {
-    switch (value.type()) {
-    case fnd::Value::value_t::string:
-        return g_variant_new_string(validUTF8(value.get_ref<const std::string&>()).c_str());
-    case fnd::Value::value_t::boolean:
-        return g_variant_new_boolean(value.get<bool>());
-    case fnd::Value::value_t::number_integer:
-        return g_variant_new_int64(value.get<std::int64_t>());
-    case fnd::Value::value_t::number_unsigned:
-        return g_variant_new_uint64(value.get<std::uint64_t>());
-    case fnd::Value::value_t::number_float:
-        return g_variant_new_double(value.get<double>());
-    case fnd::Value::value_t::array: {
-        GVariantBuilder builder;
-        g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
-        for (const auto& item : value)
-            g_variant_builder_add(&builder, "v", variantFrom(item));
-        return g_variant_builder_end(&builder);
-    }
-    case fnd::Value::value_t::object: {
-        GVariantBuilder builder;
-        g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-        for (const auto& [key, item] : value.items())
-            g_variant_builder_add(&builder, "{sv}", validUTF8(key).c_str(), variantFrom(item));
-        return g_variant_builder_end(&builder);
-    }
-    default:
-        // null and anything else: an empty maybe, which the engine hands to the page as null.
-        return g_variant_new_maybe(G_VARIANT_TYPE_VARIANT, nullptr);
-    }
-}
-
-std::optional<double> unixTime(GDateTime* date) {
-    if (!date) return std::nullopt;
-    return static_cast<double>(g_date_time_to_unix(date)) + g_date_time_get_microsecond(date) / 1e6;
-}
-
-HTTPCookie cookieFrom(SoupCookie* cookie) {
-    HTTPCookie out;
-    out.name = text(soup_cookie_get_name(cookie));
-    out.value = text(soup_cookie_get_value(cookie));
-    out.domain = text(soup_cookie_get_domain(cookie));
-    out.path = text(soup_cookie_get_path(cookie));
-    out.secure = soup_cookie_get_secure(cookie);
-    out.HTTPOnly = soup_cookie_get_http_only(cookie);
-    out.expiresDate = unixTime(soup_cookie_get_expires(cookie));
-    return out;
-}
-
-SoupCookie* soupCookieFrom(const HTTPCookie& cookie) {
-    SoupCookie* out = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
-                                      cookie.path.empty() ? "/" : cookie.path.c_str(), -1);
-    soup_cookie_set_secure(out, cookie.secure);
-    soup_cookie_set_http_only(out, cookie.HTTPOnly);
-    if (cookie.expiresDate) {
-        GDateTime* date = g_date_time_new_from_unix_utc(static_cast<gint64>(*cookie.expiresDate));
-        soup_cookie_set_expires(out, date);
-        g_date_time_unref(date);
-    }
-    return out;
-}
-
-// --- Process pools and data stores ---
-
-struct PoolData : ProcessPool::EngineData {
-    GObjectRef<WebKitWebContext> context;
-    std::set<std::string> schemes;
-};
-
-class WebKitSchemeTask : public URLSchemeTask {
-public:
-    explicit WebKitSchemeTask(WebKitURISchemeRequest* request)
-        : m_request(GObjectRef<WebKitURISchemeRequest>::retain(request)) {
-        m_requestValue.URL = text(webkit_uri_scheme_request_get_uri(request));
-        const char* method = webkit_uri_scheme_request_get_http_method(request);
-        m_requestValue.HTTPMethod = method && *method ? method : "GET";
-        m_requestValue.allHTTPHeaderFields = headersFrom(webkit_uri_scheme_request_get_http_headers(request));
-    }
-    ~WebKitSchemeTask() override {
-        if (!m_ended)
-            didFailWithError(fnd::Error{kURLErrorDomain, kURLErrorCancelled, "the load was not answered"});
-    }
-
-    const URLRequest& request() const override { return m_requestValue; }
-    void didReceiveResponse(const URLResponse& response) override {
-        if (!m_ended) m_response = response;
-    }
-    void didReceiveData(std::string_view data) override {
-        if (!m_ended) m_data.append(data);
-    }
-    void didFinish() override {
-        if (std::exchange(m_ended, true)) return;
-        const auto size = static_cast<gint64>(m_data.size());
-        GBytes* bytes = g_bytes_new(m_data.data(), m_data.size());
-        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-        g_bytes_unref(bytes);
-        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-        g_object_unref(stream);
-        if (m_response) {
-            if (m_response->statusCode > 0)
-                webkit_uri_scheme_response_set_status(response, static_cast<guint>(m_response->statusCode),
-                                                      nullptr);
-            if (!m_response->MIMEType.empty()) {
-                std::string type = m_response->MIMEType;
-                if (!m_response->textEncodingName.empty())
-                    type += "; charset=" + m_response->textEncodingName;
-                webkit_uri_scheme_response_set_content_type(response, type.c_str());
-            }
-            if (!m_response->allHeaderFields.empty()) {
-                SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-                for (const auto& [name, value] : m_response->allHeaderFields)
-                    soup_message_headers_append(headers, name.c_str(), value.c_str());
-                webkit_uri_scheme_response_set_http_headers(response, headers);
-            }
-        }
-        webkit_uri_scheme_request_finish_with_response(m_request.get(), response);
-        g_object_unref(response);
-    }
-    void didFailWithError(const fnd::Error& error) override {
-        if (std::exchange(m_ended, true)) return;
-        GError* gerror = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED,
-                                             error.message.empty() ? "failed" : error.message.c_str());
-        webkit_uri_scheme_request_finish_error(m_request.get(), gerror);
-        g_error_free(gerror);
-    }
-
-private:
-    GObjectRef<WebKitURISchemeRequest> m_request;
-    URLRequest m_requestValue;
-    std::optional<URLResponse> m_response;
-    std::string m_data;
-    bool m_ended = false;
-};
-
-void onSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
-    auto task = std::make_shared<WebKitSchemeTask>(request);
-    WebKitWebView* webView = webkit_uri_scheme_request_get_web_view(request);
-    WebKitEngine* engine = webView ? WebKitEngine::fromWebView(webView) : nullptr;
-    if (!engine) {
-        task->didFailWithError(
-            fnd::Error{kURLErrorDomain, kURLErrorUnsupportedURL, "no web view for this load"});
-        return;
-    }
-    const std::string scheme = text(webkit_uri_scheme_request_get_scheme(request));
-    guarded("scheme request", [&] { engine->client().engineStartURLSchemeTask(scheme, task); });
-}
-
-bool prepareCookieFile(const std::string& file) {
-    char* folder = g_path_get_dirname(file.c_str());
-    const bool made = g_mkdir_with_parents(folder, 0700) == 0;
-    g_free(folder);
-    if (!made) return false;
-    const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
-}
-
-class WebKitDataStoreBackend : public DataStoreBackend {
-public:
-    explicit WebKitDataStoreBackend(WebsiteDataStore& store) {
-        if (store.isPersistent()) {
-            g_mkdir_with_parents(store.dataDirectory().c_str(), 0700);
-            g_mkdir_with_parents(store.cacheDirectory().c_str(), 0700);
-            m_session = GObjectRef<WebKitNetworkSession>::adopt(
-                webkit_network_session_new(store.dataDirectory().c_str(), store.cacheDirectory().c_str()));
-            if (prepareCookieFile(store.cookieFile()))
-                webkit_cookie_manager_set_persistent_storage(cookieManager(), store.cookieFile().c_str(),
-                                                             WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-            else
-                log::warn(kArea, "cookies cannot be kept on disk; they last for this run only");
-        } else {
-            m_session = GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
-        }
-    }
-
-    const GObjectRef<WebKitNetworkSession>& session() const { return m_session; }
-
-    void getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) override {
-        struct Call {
-            GObjectRef<WebKitCookieManager> manager;
-            std::function<void(std::vector<HTTPCookie>)> completion;
-        };
-        auto* call =
-            new Call{GObjectRef<WebKitCookieManager>::retain(cookieManager()), std::move(completion)};
-        webkit_cookie_manager_get_all_cookies(
-            cookieManager(), nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Call> call(static_cast<Call*>(data));
-                GError* error = nullptr;
-                GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source),
-                                                                           result, &error);
-                std::vector<HTTPCookie> cookies;
-                for (GList* item = list; item; item = item->next)
-                    cookies.push_back(cookieFrom(static_cast<SoupCookie*>(item->data)));
-                g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-                if (error) {
-                    log::warn(kArea, std::string("reading cookies failed: ") + error->message);
-                    g_error_free(error);
-                }
-                guarded("cookies", [&] { call->completion(std::move(cookies)); });
-            },
-            call);
-    }
-
-    void setCookie(const HTTPCookie& cookie, std::function<void()> completion) override {
-        if (cookie.name.empty() || cookie.domain.empty()) {
-            log::warn(kArea, "a cookie without name or domain was not stored");
-            fnd::Scheduler::main().async(std::move(completion));
-            return;
-        }
-        SoupCookie* soup = soupCookieFrom(cookie);
-        webkit_cookie_manager_add_cookie(
-            cookieManager(), soup, nullptr, &WebKitDataStoreBackend::doneCookie,
-            new Done{GObjectRef<WebKitCookieManager>::retain(cookieManager()), std::move(completion), true});
-        soup_cookie_free(soup);
-    }
-
-    void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) override {
-        if (cookie.name.empty() || cookie.domain.empty()) {
-            fnd::Scheduler::main().async(std::move(completion));
-            return;
-        }
-        SoupCookie* soup = soupCookieFrom(cookie);
-        webkit_cookie_manager_delete_cookie(
-            cookieManager(), soup, nullptr, &WebKitDataStoreBackend::doneCookie,
-            new Done{GObjectRef<WebKitCookieManager>::retain(cookieManager()), std::move(completion), false});
-        soup_cookie_free(soup);
-    }
-
-    void removeAllData(std::function<void()> completion) override {
-        struct Call {
-            GObjectRef<WebKitWebsiteDataManager> manager;
-            std::function<void()> completion;
-        };
-        WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(m_session.get());
-        auto* call = new Call{GObjectRef<WebKitWebsiteDataManager>::retain(manager), std::move(completion)};
-        webkit_website_data_manager_clear(
-            manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Call> call(static_cast<Call*>(data));
-                GError* error = nullptr;
-                if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
-                                                              &error)) {
-                    log::warn(kArea,
-                              std::string("removing website data failed: ") + (error ? error->message : ""));
-                    g_clear_error(&error);
-                }
-                guarded("website data", [&] { call->completion(); });
-            },
-            call);
-    }
-
-private:
-    struct Done {
-        GObjectRef<WebKitCookieManager> manager;
-        std::function<void()> completion;
-        bool adding;
-    };
-    static void doneCookie(GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Done> done(static_cast<Done*>(data));
-        GError* error = nullptr;
-        const bool ok =
-            done->adding
-                ? webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, &error)
-                : webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-        if (!ok) {
-            log::warn(kArea, std::string("changing a cookie failed: ") + (error ? error->message : ""));
-            g_clear_error(&error);
-        }
-        guarded("cookie", [&] { done->completion(); });
-    }
-    WebKitCookieManager* cookieManager() const {
-        return webkit_network_session_get_cookie_manager(m_session.get());
-    }
-
-    GObjectRef<WebKitNetworkSession> m_session;
-};
 
 // --- Script dialogs ---
 
@@ -501,62 +96,6 @@ struct ScriptCall {
 };
 
 } // namespace
-
-// --- Errors ---
-
-fnd::Error convertError(const GError* error) {
-    if (!error) return fnd::Error{kURLErrorDomain, kURLErrorUnknown, "unknown error"};
-    const std::string message = text(error->message);
-    if (error->domain == WEBKIT_POLICY_ERROR) return fnd::Error{kWebKitErrorDomain, error->code, message};
-    long code = kURLErrorUnknown;
-    if (error->domain == WEBKIT_NETWORK_ERROR) {
-        switch (error->code) {
-        case WEBKIT_NETWORK_ERROR_CANCELLED:
-            code = kURLErrorCancelled;
-            break;
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-            code = kURLErrorFileDoesNotExist;
-            break;
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-            code = kURLErrorUnsupportedURL;
-            break;
-        case WEBKIT_NETWORK_ERROR_TRANSPORT:
-            code = kURLErrorCannotConnectToHost;
-            break;
-        default:
-            break;
-        }
-    } else if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_CANCELLED:
-            code = kURLErrorCancelled;
-            break;
-        case G_IO_ERROR_TIMED_OUT:
-            code = kURLErrorTimedOut;
-            break;
-        case G_IO_ERROR_CONNECTION_REFUSED:
-            code = kURLErrorCannotConnectToHost;
-            break;
-        case G_IO_ERROR_HOST_UNREACHABLE:
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-            code = kURLErrorNotConnectedToInternet;
-            break;
-        case G_IO_ERROR_CONNECTION_CLOSED:
-            code = kURLErrorNetworkConnectionLost;
-            break;
-        case G_IO_ERROR_NOT_FOUND:
-            code = kURLErrorCannotFindHost;
-            break;
-        default:
-            break;
-        }
-    } else if (error->domain == G_RESOLVER_ERROR) {
-        code = kURLErrorCannotFindHost;
-    } else if (error->domain == G_TLS_ERROR) {
-        code = kURLErrorServerCertificateUntrusted;
-    }
-    return fnd::Error{kURLErrorDomain, code, message};
-}
 
 // --- Engine ---
 
@@ -679,7 +218,7 @@ void WebKitEngine::runScript(bool functionCall, const std::string& source, const
             answer.emplace(valueFrom(value));
         }
         if (!call->alive.lock() || !call->completion) return;
-        guarded("script completion", [&] { call->completion(std::move(*answer)); });
+        guarded(kArea, "script completion", [&] { call->completion(std::move(*answer)); });
     };
     if (functionCall)
         webkit_web_view_call_async_javascript_function(m_webView.get(), source.c_str(), -1,
@@ -858,7 +397,7 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
         DecisionHandler<NavigationActionPolicy> handler(
             [answer](NavigationActionPolicy policy) { answer(policy == NavigationActionPolicy::Allow); },
             NavigationActionPolicy::Cancel);
-        guarded("navigation decision",
+        guarded(kArea, "navigation decision",
                 [&] { self->m_client.engineDecidePolicyForNavigationAction(converted, std::move(handler)); });
         return TRUE;
     }
@@ -872,7 +411,7 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
                 answer(policy == NavigationResponsePolicy::Allow && canShow);
             },
             NavigationResponsePolicy::Cancel);
-        guarded("response decision", [&] {
+        guarded(kArea, "response decision", [&] {
             self->m_client.engineDecidePolicyForNavigationResponse(converted, std::move(handler));
         });
         return TRUE;
@@ -886,18 +425,18 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->m_loadFailed = false;
-        guarded("load started", [&] { self->m_client.engineDidStartProvisionalNavigation(); });
+        guarded(kArea, "load started", [&] { self->m_client.engineDidStartProvisionalNavigation(); });
         break;
     case WEBKIT_LOAD_REDIRECTED:
-        guarded("load redirected", [&] { self->m_client.engineDidReceiveServerRedirect(); });
+        guarded(kArea, "load redirected", [&] { self->m_client.engineDidReceiveServerRedirect(); });
         break;
     case WEBKIT_LOAD_COMMITTED:
-        guarded("load committed", [&] { self->m_client.engineDidCommitNavigation(); });
+        guarded(kArea, "load committed", [&] { self->m_client.engineDidCommitNavigation(); });
         break;
     case WEBKIT_LOAD_FINISHED:
         // After load-failed the engine still says FINISHED; the failure was the load's end.
         if (std::exchange(self->m_loadFailed, false)) break;
-        guarded("load finished", [&] { self->m_client.engineDidFinishNavigation(); });
+        guarded(kArea, "load finished", [&] { self->m_client.engineDidFinishNavigation(); });
         break;
     }
 }
@@ -910,7 +449,7 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char*
     if (converted.domain == kURLErrorDomain && converted.code == kURLErrorCancelled)
         return TRUE; // a cancelled load (stopped, or replaced by another) is silent
     const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
-    guarded("load failed", [&] {
+    guarded(kArea, "load failed", [&] {
         if (provisional)
             self->m_client.engineDidFailProvisionalNavigation(converted);
         else
@@ -929,13 +468,14 @@ void WebKitEngine::onNotify(GObject*, GParamSpec* pspec, gpointer data) {
         property = EngineProperty::Title;
     else if (name == "is-loading")
         property = EngineProperty::Loading;
-    guarded("property change", [&] { self->m_client.engineDidChange(property); });
+    guarded(kArea, "property change", [&] { self->m_client.engineDidChange(property); });
 }
 
 void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
                                             gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
-    guarded("history change", [&] { self->m_client.engineDidChange(EngineProperty::BackForwardList); });
+    guarded(kArea, "history change",
+            [&] { self->m_client.engineDidChange(EngineProperty::BackForwardList); });
 }
 
 gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
@@ -944,13 +484,13 @@ gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
     auto state = std::make_shared<DialogState>(dialog);
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
-        guarded("alert", [&] {
+        guarded(kArea, "alert", [&] {
             self->m_client.engineRunJavaScriptAlert(message,
                                                     [state] { state->answer([](WebKitScriptDialog*) {}); });
         });
         break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        guarded("confirm", [&] {
+        guarded(kArea, "confirm", [&] {
             self->m_client.engineRunJavaScriptConfirm(message, [state](bool confirmed) {
                 state->answer(
                     [&](WebKitScriptDialog* d) { webkit_script_dialog_confirm_set_confirmed(d, confirmed); });
@@ -959,7 +499,7 @@ gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
         break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
         const std::string defaultText = text(webkit_script_dialog_prompt_get_default_text(dialog));
-        guarded("prompt", [&] {
+        guarded(kArea, "prompt", [&] {
             self->m_client.engineRunJavaScriptTextInput(
                 message, defaultText, [state](std::optional<std::string> text) {
                     state->answer([&](WebKitScriptDialog* d) {
@@ -982,7 +522,7 @@ gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
 GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     const NavigationAction converted = actionFrom(action, true);
-    guarded("new window", [&] { self->m_client.engineCreateWebView(converted); });
+    guarded(kArea, "new window", [&] { self->m_client.engineCreateWebView(converted); });
     return nullptr; // a new web view, if any, loads the request without an opener
 }
 
@@ -999,13 +539,13 @@ void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, g
         const fnd::Value& position = *envelope;
         if (position.is_object() && position.value("x", fnd::Value()).is_number() &&
             position.value("y", fnd::Value()).is_number())
-            guarded("scroll", [&] {
+            guarded(kArea, "scroll", [&] {
                 self->m_client.engineDidScroll(
                     ui::Point{position["x"].get<double>(), position["y"].get<double>()});
             });
         return;
     }
-    guarded("script message", [&] { self->m_client.engineDidReceiveScriptMessage(name, *envelope); });
+    guarded(kArea, "script message", [&] { self->m_client.engineDidReceiveScriptMessage(name, *envelope); });
 }
 
 void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

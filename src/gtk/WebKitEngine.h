@@ -93,7 +93,4 @@ public:
 // Installs the WebKitGTK engine for every web view and data store made from now on.
 void installWebKitEngine();
 
-// Converts an engine error to the phone platform's domains and codes (cancellations: kURLErrorCancelled).
-fnd::Error convertError(const GError* error);
-
 } // namespace portico::gtk
