@@ -9,7 +9,6 @@
 // program ends; --exit-after ends it after that many seconds (with status 1 when a screenshot was
 // asked for and not written).
 #include "app/CommandLine.h"
-#include "app/GetPlist.h"
 #include "app/Launch.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/ResourceExtension.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/webview/WebView.h"
+#include "settings/GetPlist.h"
 
 #include <gtk/gtk.h>
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/net/HttpClient.h"
 
 #include <cctype>
@@ -41,7 +42,7 @@ void download(const std::string& url, const std::string& version,
     net::HttpRequest request;
     request.url = url;
     const net::HttpOperation operation = net::HttpClient::shared().perform(request);
-    if (operation.error || !operation.response.isSuccess() || !isValidUTF8(operation.response.body)) {
+    if (operation.error || !operation.response.isSuccess() || !fnd::isValidUTF8(operation.response.body)) {
         log::info("adblock", "block list download failed; keeping the stored list");
         return finish(done, AdBlockList::Outcome::Failed);
     }

@@ -2,7 +2,6 @@
 
 #include "app/AdBlockList.h"
 #include "app/AutoScale.h"
-#include "app/GetPlist.h"
 #include "app/KeyChainStore.h"
 #include "app/LaunchCounter.h"
 #include "app/ReadUrlScheme.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/webview/WebsiteDataStore.h"
+#include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
@@ -51,20 +51,6 @@ AppDelegate& AppDelegate::shareInstance() {
 }
 
 namespace {
-
-fnd::Value setting(const char* key) {
-    return GetPlist::getObjectFormKey(key);
-}
-bool settingOn(const char* key) {
-    return fnd::boolValue(setting(key));
-}
-std::int64_t settingInt(const char* key) {
-    return fnd::intValue(setting(key));
-}
-std::string settingText(const char* key) {
-    const fnd::Value value = setting(key);
-    return value.is_null() ? std::string() : fnd::describe(value);
-}
 
 // The face service's token request goes through the HTTP client (form POST, answer on the main queue).
 void installFaceTransport() {

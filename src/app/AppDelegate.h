@@ -1,9 +1,9 @@
 // The application delegate: the one object that receives the application's lifecycle and holds the
-// state shared across the frame (the settings cache among it). Its start-up builds the window with
-// the root container, the side menu and the main page, and starts the services the settings enable.
+// state shared across the frame. Its start-up builds the window with the root container, the side
+// menu and the main page, and starts the services the settings enable. (The settings themselves
+// belong to the settings store, GetPlist.)
 //
-// Threads: created and used on the main thread. `plistDic` is written only by GetPlist (under its
-// load lock) and is read-only once the settings are loaded.
+// Threads: created and used on the main thread.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -20,10 +20,6 @@ class AppDelegate {
 public:
     // The shared application's delegate, created on first use.
     static AppDelegate& shareInstance();
-
-    // Cache of the settings store: the decrypted settings dictionary, or null while unloaded.
-    // Only GetPlist reads or writes it.
-    fnd::Value plistDic;
 
     // --- Shared properties ---
     // The one window; its root is the root container. A host may hand in its window before the

@@ -1,8 +1,8 @@
 #include "app/LaunchCounter.h"
 
-#include "app/GetPlist.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/UserDefaults.h"
+#include "settings/SettingsReaders.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,7 +53,7 @@ std::int64_t LaunchCounter::getAppOpenNum() {
     State stored;
     stored.dateRecord = defaults.stringForKey(kDateKey);
     stored.count = defaults.integerForKey(kCountKey);
-    const std::int64_t cap = fnd::intValue(GetPlist::getObjectFormKey("todayOpenNumber"));
+    const std::int64_t cap = settingInt("todayOpenNumber");
     const State next = LaunchCounter::next(stored, dayText(fnd::Scheduler::main().wallTime()), cap);
     if (next == stored) return stored.count;
     if (cap != 0 && stored.count == cap) defaults.removeObjectForKey(kCountKey);

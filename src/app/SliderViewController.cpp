@@ -1,6 +1,5 @@
 #include "app/SliderViewController.h"
 
-#include "app/GetPlist.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewControllerTables.h"
 #include "app/VersionCheck.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "settings/SettingsReaders.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,10 +20,6 @@ namespace {
 
 std::mutex g_sharedLock;
 std::shared_ptr<SliderViewController> g_shared;
-
-std::int64_t settingInt(const char* key) {
-    return fnd::intValue(GetPlist::getObjectFormKey(key));
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -457,7 +453,7 @@ void SliderViewController::hiddenLunchImageWithResult(std::function<void(bool)> 
     isReachProgress = true;
     advShow = true;
     auto& flow = LaunchFlow::shared();
-    if (fnd::boolValue(GetPlist::getObjectFormKey("is_adve"))) {
+    if (settingOn("is_adve")) {
         if (flow.removeAD) flow.removeAD(*this);
     } else {
         if (flow.removeStartView) flow.removeStartView(*this);

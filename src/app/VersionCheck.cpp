@@ -1,7 +1,6 @@
 #include "app/VersionCheck.h"
 
 #include "app/DataRequest.h"
-#include "app/GetPlist.h"
 #include "app/VersionCheckValues.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsReaders.h"
 #include "web/GetCSSManager.h"
 
 namespace portico {
@@ -36,7 +36,7 @@ void VersionCheck::checkVersionAndStoreVersion() {
 
 void VersionCheck::checkVersion() {
     fnd::Value fields = versionFields();
-    fnd::Value address = GetPlist::getObjectFormKey("CheckVersionURL");
+    fnd::Value address = setting("CheckVersionURL");
     std::string url = address.is_string() ? address.get<std::string>() : std::string();
     if (url.empty()) {
         return;
@@ -84,7 +84,7 @@ void VersionCheck::checkAppAvailable() {
     if (fnd::UserDefaults::standardUserDefaults().boolForKey(kCheckVersionKey)) {
         return;
     }
-    fnd::Value address = GetPlist::getObjectFormKey("CheckAppURL");
+    fnd::Value address = setting("CheckAppURL");
     std::string url = address.is_string() ? address.get<std::string>() : std::string();
     if (url.empty()) {
         return; // the request could only fail
@@ -107,7 +107,7 @@ void VersionCheck::checkAppStoreVersion() {
 }
 
 void VersionCheck::judgeAppVersion() {
-    fnd::Value appleId = GetPlist::getObjectFormKey("AppleID");
+    fnd::Value appleId = setting("AppleID");
     if (appleId.is_null()) {
         return; // the lookup would find nothing
     }

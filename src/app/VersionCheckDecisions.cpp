@@ -1,12 +1,12 @@
 #include "app/VersionCheck.h"
 
 #include "app/DeviceInfo.h"
-#include "app/GetPlist.h"
 #include "app/VersionCheckValues.h"
 #include "app/helpers/StringHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpUrl.h"
+#include "settings/SettingsReaders.h"
 #include "web/GetCSSManager.h"
 
 #include <algorithm>
@@ -26,12 +26,8 @@ std::mutex g_lookupMutex;
 std::string g_lookupOverride;
 
 // A text setting trimmed of blanks and line breaks; the fallback when missing or empty.
-std::string settingText(std::string_view key, std::string_view fallback) {
-    fnd::Value value = GetPlist::getObjectFormKey(key);
-    std::string text = value.is_string()   ? value.get<std::string>()
-                       : value.is_number() ? fnd::describe(value)
-                                           : std::string();
-    text = trimBlanksAndLineBreaks(text);
+std::string settingTextOr(std::string_view key, std::string_view fallback) {
+    std::string text = trimBlanksAndLineBreaks(settingText(key));
     return text.empty() ? std::string(fallback) : text;
 }
 
@@ -93,9 +89,9 @@ int VersionCheck::compareVersions(std::string_view a, std::string_view b) {
 }
 
 std::string VersionCheck::mainUrl() {
-    if (fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu"))) {
-        fnd::Value tabs = GetPlist::getObjectFormKey("Tabbar");
-        std::int64_t home = fnd::intValue(GetPlist::getObjectFormKey("HomePage"));
+    if (settingOn("is_bottom_menu")) {
+        fnd::Value tabs = setting("Tabbar");
+        std::int64_t home = settingInt("HomePage");
         if (tabs.is_array() && home >= 0 && home < static_cast<std::int64_t>(tabs.size())) {
             if (auto url = fnd::textOf(tabs[static_cast<size_t>(home)], "btn_url")) {
                 return *url;
@@ -103,7 +99,7 @@ std::string VersionCheck::mainUrl() {
         }
         // A home tab that does not exist: the main address stands in.
     }
-    fnd::Value main = GetPlist::getObjectFormKey("MainUrl");
+    fnd::Value main = setting("MainUrl");
     return main.is_string() ? main.get<std::string>() : std::string();
 }
 
@@ -135,12 +131,12 @@ std::optional<VersionAlert> VersionCheck::updateAlert(const fnd::Value& reply,
     alert.title = textOrEmpty(datas, "title");
     alert.message = textOrEmpty(reply, "msg");
     if (textOrEmpty(datas, "force") != "1") {
-        alert.actions.push_back({settingText("update_version_cancel_ios", "取消"),
+        alert.actions.push_back({settingTextOr("update_version_cancel_ios", "取消"),
                                  VersionAlert::Style::Cancel,
                                  VersionAlert::Effect::Close,
                                  {}});
     }
-    alert.actions.push_back({settingText("update_version_sure_ios", "确定"), VersionAlert::Style::Default,
+    alert.actions.push_back({settingTextOr("update_version_sure_ios", "确定"), VersionAlert::Style::Default,
                              VersionAlert::Effect::OpenUrl, path});
     return alert;
 }
@@ -179,12 +175,12 @@ std::optional<VersionAlert> VersionCheck::storeAlert(const fnd::Value& reply,
     log::debug(kLogArea, "有新版本");
     VersionAlert alert;
     alert.title = "提醒";
-    alert.message = settingText("update_version_message_ios", name + "有" + storeVersion + "版本了");
-    alert.actions.push_back({settingText("update_version_cancel_ios", "取消"),
+    alert.message = settingTextOr("update_version_message_ios", name + "有" + storeVersion + "版本了");
+    alert.actions.push_back({settingTextOr("update_version_cancel_ios", "取消"),
                              VersionAlert::Style::Cancel,
                              VersionAlert::Effect::Close,
                              {}});
-    alert.actions.push_back({settingText("update_version_sure_ios", "确定"), VersionAlert::Style::Default,
+    alert.actions.push_back({settingTextOr("update_version_sure_ios", "确定"), VersionAlert::Style::Default,
                              VersionAlert::Effect::OpenUrl, trackViewUrl});
     return alert;
 }

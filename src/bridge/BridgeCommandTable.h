@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
+#include "settings/SettingsReaders.h"
 
 #include <functional>
 #include <memory>
@@ -49,9 +50,6 @@ struct BridgeCommand {
 
 // What the gate of a command says for the current settings.
 enum class GateDecision { Open, ClosedWithAlert, ClosedSilently };
-
-// Reads one settings value; std::nullopt when the key is missing or holds null.
-using SettingsLookup = std::function<std::optional<fnd::Value>(std::string_view key)>;
 
 GateDecision evaluateGate(const BridgeCommand& command, const SettingsLookup& settings);
 

@@ -12,8 +12,8 @@ ScriptMessageDispatcher::Outcome ScriptMessageDispatcher::dispatch(const BridgeM
     const bool video = message.name == kVideoMessageName;
     if (!command && !video) return Outcome::Ignored;
 
-    auto policy = m_host.originPolicy ? m_host.originPolicy() : BridgeOriginPolicy({});
-    if (!policy.allowsOrigin(message.origin)) {
+    auto policy = m_host.originPolicy ? m_host.originPolicy() : nullptr;
+    if (!policy || !policy->allowsOrigin(message.origin)) {
         log::warn("bridge", "refused a script message from the origin " + message.origin);
         return Outcome::Refused;
     }

@@ -9,9 +9,10 @@
 #pragma once
 
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/BridgeOriginPolicy.h"
+#include "settings/CustomerSitePolicy.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace portico {
@@ -33,8 +34,8 @@ class ScriptMessageDispatcher {
 public:
     // What the dispatcher needs of its container.
     struct Host {
-        SettingsLookup settings;                          // read per message
-        std::function<BridgeOriginPolicy()> originPolicy; // the allowed origins now
+        SettingsLookup settings;                                                 // read per message
+        std::function<std::shared_ptr<const CustomerSitePolicy>()> originPolicy; // the allowed origins now
         std::function<void(AlertForm form, const std::string& message)> showGateAlert;
         std::function<void(const BridgeCommand& command, const fnd::Value& body)> run;
         std::function<void(const std::string& url)> playVideo; // "VideoIsPlaying"

@@ -1,11 +1,11 @@
 #include "gtk/ResourceExtension.h"
 
-#include "app/GetPlist.h"
-#include "bridge/BridgeOriginPolicy.h"
 #include "gtk/WebKitWidget.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "settings/CustomerSitePolicy.h"
+#include "settings/GetPlist.h"
 #include "web/LocalResource.h"
 #include "web/LocalResourceRouting.h"
 
@@ -40,8 +40,8 @@ GVariant* routingState() {
     const bool on =
         LocalResourceRouting::isEnabled() && fnd::boolValue(GetPlist::getObjectFormKey("isReadResource"));
     if (on) {
-        const auto policy = BridgeOriginPolicy::current();
-        for (const auto& host : policy.hosts())
+        const auto policy = CustomerSitePolicy::current();
+        for (const auto& host : policy->hosts())
             g_variant_builder_add(&hosts, "s", host.c_str());
         if (auto map = LocalResourceMap::read(fnd::Bundle::main())) {
             for (const auto& [pattern, target] : map->routes(fnd::Bundle::main()))
@@ -73,9 +73,9 @@ void attach(webview::WebView& webView) {
                      nullptr);
     // Pages of the customer's https site load the replacement files without mixed-content warnings.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, BridgeOriginPolicy::kLocalResourceScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, CustomerSitePolicy::kLocalResourceScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
-                                                                BridgeOriginPolicy::kLocalResourceScheme);
+                                                                CustomerSitePolicy::kLocalResourceScheme);
     contexts().push_back(context);
     g_object_weak_ref(G_OBJECT(context), contextGone, nullptr);
 }

@@ -1,14 +1,14 @@
 #include "shell/GXViewController.h"
 
-#include "app/GetPlist.h"
 #include "pages/NativePages.h"
+#include "settings/SettingsReaders.h"
 #include "shell/PrimitiveTool.h"
 #include "web/ViewController.h"
 
 namespace portico {
 
 GXViewController::GXViewController() {
-    bottomItems = itemsFromSettings(GetPlist::getObjectFormKey("Tabbar"));
+    bottomItems = itemsFromSettings(setting("Tabbar"));
 }
 
 std::vector<ButtonDataModel> GXViewController::itemsFromSettings(const fnd::Value& tabbar) {
@@ -51,7 +51,7 @@ void GXViewController::viewDidLoad() {
         pages.push_back(navigation);
     }
     setViewControllers(pages);
-    const auto home = fnd::intValue(GetPlist::getObjectFormKey("HomePage"));
+    const auto home = settingInt("HomePage");
     if (home >= 0 && static_cast<std::size_t>(home) < pages.size())
         setSelectedIndex(static_cast<std::size_t>(home));
 }

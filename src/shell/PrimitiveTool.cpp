@@ -1,6 +1,6 @@
 #include "shell/PrimitiveTool.h"
 
-#include "app/GetPlist.h"
+#include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
 
 #include <unicode/regex.h>
@@ -123,7 +123,7 @@ std::array<std::string, 4> PrimitiveTool::configuredPatterns() {
                                             "nativeMemberMatchUrl", "nativeLinkageMatchUrl"};
     std::array<std::string, 4> patterns;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-        const fnd::Value value = GetPlist::getObjectFormKey(kKeys[i]);
+        const fnd::Value value = setting(kKeys[i]);
         if (value.is_string()) patterns[i] = value.get<std::string>();
     }
     return patterns;

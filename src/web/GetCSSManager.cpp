@@ -2,14 +2,15 @@
 
 #include "app/VersionCheck.h"
 #include "app/helpers/StringHelpers.h"
-#include "bridge/BridgeOriginPolicy.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/net/HttpUrl.h"
+#include "settings/CustomerSitePolicy.h"
 
 #include <cstdio>
 
@@ -118,7 +119,7 @@ bool GetCSSManager::isAllowedFileAddress(const std::string& url) {
     if (!parsed || !parsed->isHttp()) {
         return false;
     }
-    if (!BridgeOriginPolicy::current().allowsHost(parsed->host)) {
+    if (!CustomerSitePolicy::current()->allowsHost(parsed->host)) {
         return false;
     }
     auto main = net::HttpUrl::parse(VersionCheck::mainUrl());
@@ -204,7 +205,7 @@ std::optional<std::string> GetCSSManager::dencode(std::string_view text) {
     }
     // Line breaks, padding and anything else outside the alphabet are skipped.
     auto bytes = fnd::base64Decode(text, fnd::Base64Input::IgnoreUnknown);
-    if (!bytes || !isValidUTF8(*bytes)) {
+    if (!bytes || !fnd::isValidUTF8(*bytes)) {
         return std::nullopt;
     }
     return bytes;

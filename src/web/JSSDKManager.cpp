@@ -1,7 +1,6 @@
 // Installing the bridge scripts and delivering answers.
 #include "web/JSSDKManager.h"
 
-#include "bridge/BridgeOriginPolicy.h"
 #include "bridge/ScriptMessageDispatcher.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -9,7 +8,8 @@
 #include "platform/foundation/Scheduler.h"
 #include "platform/webview/UserContentController.h"
 #include "platform/webview/WebView.h"
-#include "web/PWKWebViewSettings.h"
+#include "settings/CustomerSitePolicy.h"
+#include "settings/SettingsReaders.h"
 
 namespace portico {
 
@@ -76,7 +76,7 @@ void JSSDKManager::callBackWebView(std::shared_ptr<webview::WebView> webView, st
     }
     fnd::Scheduler::main().async([webView = std::move(webView), script = std::move(*script)] {
         // The page may have gone elsewhere since it asked.
-        if (!BridgeOriginPolicy::current().allowsUrl(webView->URL())) {
+        if (!CustomerSitePolicy::current()->allowsUrl(webView->URL())) {
             log::warn("bridge", "dropped an answer: the page is no longer the customer's");
             return;
         }

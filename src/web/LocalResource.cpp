@@ -128,7 +128,7 @@ std::optional<std::string> LocalResourceMap::pageForTail(std::string_view tail) 
 }
 
 std::optional<std::string> replacementFileForUrl(const LocalResourceMap& map, std::string_view url,
-                                                 const BridgeOriginPolicy& hosts, const fnd::Bundle& bundle,
+                                                 const CustomerSitePolicy& hosts, const fnd::Bundle& bundle,
                                                  ReplacementMatch match) {
     auto parts = splitUrl(url);
     if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return std::nullopt;
@@ -146,13 +146,13 @@ std::optional<std::string> replacementFileForUrl(const LocalResourceMap& map, st
 std::string localResourceUrl(std::string_view relativePath) {
     while (!relativePath.empty() && relativePath.front() == '/')
         relativePath.remove_prefix(1);
-    return std::string(BridgeOriginPolicy::kLocalResourceScheme) + "://" + kResourceHost + "/" +
+    return std::string(CustomerSitePolicy::kLocalResourceScheme) + "://" + kResourceHost + "/" +
            fnd::percentEncode(relativePath, fnd::kUrlPathAllowed);
 }
 
 std::optional<std::string> localResourceFileForUrl(std::string_view url, const fnd::Bundle& bundle) {
     auto parts = splitUrl(url);
-    if (!parts || parts->scheme != BridgeOriginPolicy::kLocalResourceScheme || parts->host != kResourceHost ||
+    if (!parts || parts->scheme != CustomerSitePolicy::kLocalResourceScheme || parts->host != kResourceHost ||
         !parts->port.empty())
         return std::nullopt;
     std::string_view path = parts->tail;

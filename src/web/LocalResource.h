@@ -9,8 +9,8 @@
 // Threads: any (no shared state).
 #pragma once
 
-#include "bridge/BridgeOriginPolicy.h"
 #include "platform/foundation/Bundle.h"
+#include "settings/CustomerSitePolicy.h"
 
 #include <cstddef>
 #include <optional>
@@ -57,7 +57,7 @@ private:
 // named file exists inside the bundle folder "LocalResource".
 enum class ReplacementMatch { Wildcard, WholePage };
 std::optional<std::string> replacementFileForUrl(const LocalResourceMap& map, std::string_view url,
-                                                 const BridgeOriginPolicy& hosts, const fnd::Bundle& bundle,
+                                                 const CustomerSitePolicy& hosts, const fnd::Bundle& bundle,
                                                  ReplacementMatch match);
 
 // The address under which the application serves a file of the bundle folder "LocalResource"

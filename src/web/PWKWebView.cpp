@@ -2,19 +2,20 @@
 // operations.
 #include "web/PWKWebView.h"
 
-#include "app/GetPlist.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/ui/ViewController.h"
 #include "platform/webview/UserContentController.h"
+#include "settings/ColorHelpers.h"
+#include "settings/CustomerSitePolicy.h"
+#include "settings/SettingsReaders.h"
 #include "web/JSSDKManager.h"
 #include "web/JsonHelpers.h"
 #include "web/LocalResource.h"
 #include "web/LocalResourceRouting.h"
 #include "web/LocalResourceSchemeHandler.h"
-#include "web/PWKWebViewSettings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +40,8 @@ std::shared_ptr<PWKWebView> PWKWebView::self() {
 
 void PWKWebView::setUp() {
     ScriptMessageDispatcher::Host host;
-    host.settings = bridgeSettings();
-    host.originPolicy = [] { return BridgeOriginPolicy::current(); };
+    host.settings = settingsLookup();
+    host.originPolicy = [] { return CustomerSitePolicy::current(); };
     host.showGateAlert = [this](AlertForm form, const std::string& message) { showGateAlert(form, message); };
     host.run = [this](const BridgeCommand& row, const fnd::Value& body) {
         if (!row.handler) return;
@@ -131,7 +132,7 @@ webview::WebViewConfiguration PWKWebView::makeConfiguration(bool firstWindow) {
     configuration.allowsInlineMediaPlayback = true;
     configuration.allowsAirPlayForMediaPlayback = true;
     configuration.setURLSchemeHandler(std::make_shared<LocalResourceSchemeHandler>(),
-                                      BridgeOriginPolicy::kLocalResourceScheme);
+                                      CustomerSitePolicy::kLocalResourceScheme);
 
     auto controller = std::make_shared<webview::UserContentController>();
     std::weak_ptr<PWKWebView> weak = self();
@@ -205,12 +206,9 @@ bool PWKWebView::progressBarShown() {
 }
 
 ui::Color PWKWebView::progressColor(const char* key) {
+    // Only a text names a colour here; anything else leaves the bar black.
     auto value = setting(key);
-    std::string text = value.is_string() ? value.get<std::string>() : std::string();
-    if (value.is_string() && text.empty()) return ui::Color::clear();
-    unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
-    return ui::Color::rgb255(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                             static_cast<int>(rgb & 0xFF), 1.0);
+    return value.is_string() ? colorWithHexNumber(value.get<std::string>()) : ui::Color::black();
 }
 
 bool PWKWebView::longPressFeaturesOn() {
@@ -258,7 +256,7 @@ void PWKWebView::decidePolicyForNavigationAction(
     // Whole pages of the replacement map come from the bundle.
     if (mainFrame) {
         if (auto map = readFile()) {
-            if (auto file = replacementFileForUrl(*map, action.request.URL, BridgeOriginPolicy::current(),
+            if (auto file = replacementFileForUrl(*map, action.request.URL, *CustomerSitePolicy::current(),
                                                   fnd::Bundle::main(), ReplacementMatch::WholePage)) {
                 const auto folder = fnd::joinPath(fnd::Bundle::main().path(), LocalResourceMap::kFolder);
                 const auto relative = std::filesystem::path(*file).lexically_relative(folder).string();
@@ -277,7 +275,7 @@ void PWKWebView::decidePolicyForNavigationAction(
     }
 
     static const std::vector<std::string> loadable = {
-        "http", "https", "file", "about", "data", "blob", BridgeOriginPolicy::kLocalResourceScheme};
+        "http", "https", "file", "about", "data", "blob", CustomerSitePolicy::kLocalResourceScheme};
     if (std::find(loadable.begin(), loadable.end(), scheme) == loadable.end()) {
         decision(NavigationActionPolicy::Cancel);
         return;

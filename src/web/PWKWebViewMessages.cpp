@@ -3,9 +3,9 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsReaders.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
-#include "web/PWKWebViewSettings.h"
 
 namespace portico {
 

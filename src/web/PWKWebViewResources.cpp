@@ -1,8 +1,8 @@
 // The container's side of local resource replacement: the map and the routing switch.
+#include "settings/SettingsReaders.h"
 #include "web/LocalResource.h"
 #include "web/LocalResourceRouting.h"
 #include "web/PWKWebView.h"
-#include "web/PWKWebViewSettings.h"
 
 namespace portico {
 

@@ -3,8 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ProgressHUD.h"
+#include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
-#include "web/PWKWebViewSettings.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // the swipe, by going back) and going home.
 #include "app/SliderViewController.h"
 #include "platform/foundation/Scheduler.h"
+#include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
-#include "web/PWKWebViewSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,7 @@
 #include "web/ViewController.h"
 
 #include "app/CacheManager.h"
-#include "app/GetPlist.h"
 #include "app/SliderViewController.h"
-#include "bridge/BridgeOriginPolicy.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Idna.h"
 #include "platform/foundation/Log.h"
@@ -19,6 +17,8 @@
 #include "platform/webview/ScriptLiteral.h"
 #include "platform/webview/UserContentController.h"
 #include "platform/webview/WebViewConfiguration.h"
+#include "settings/CustomerSitePolicy.h"
+#include "settings/SettingsReaders.h"
 #include "web/LocalResource.h"
 #include "web/ViewControllerLayout.h"
 
@@ -29,33 +29,6 @@
 namespace portico {
 
 namespace {
-
-fnd::Value setting(const char* key) {
-    return GetPlist::getObjectFormKey(key);
-}
-bool settingOn(const char* key) {
-    return fnd::boolValue(setting(key));
-}
-std::int64_t settingInt(const char* key) {
-    return fnd::intValue(setting(key));
-}
-double settingFloat(const char* key) {
-    return fnd::floatValue(setting(key));
-}
-std::string settingText(const char* key) {
-    const fnd::Value value = setting(key);
-    if (value.is_null()) return {};
-    return fnd::describe(value);
-}
-
-// The settings' colour text read as one base-16 number (reading stops at the first character that is
-// not a hexadecimal digit); the empty text gives the clear colour.
-ui::Color hexColor(const std::string& text, double alpha) {
-    if (text.empty()) return ui::Color::clear();
-    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
-    return ui::Color::rgb255(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                             static_cast<int>(rgb & 0xFF), alpha);
-}
 
 std::shared_ptr<ui::Image> bundleImage(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -85,9 +58,9 @@ std::shared_ptr<ViewController> ViewController::create() {
 
 std::shared_ptr<ViewController> ViewController::makeFromSettings(const std::string& url) {
     auto screen = create();
-    screen->titleColor = hexColor(settingText("NavBarTitleColor"), 1);
+    screen->titleColor = settingColor("NavBarTitleColor", 1);
     if (settingText("navBackgroundType") == "0")
-        screen->navBgColor = hexColor(settingText("NavBarBgColor"), settingFloat("NavBarAlpha"));
+        screen->navBgColor = settingColor("NavBarBgColor", settingFloat("NavBarAlpha"));
     screen->beginUrl = url;
     return screen;
 }
@@ -182,7 +155,7 @@ void ViewController::viewDidLoad() {
     m_localHtmlPath = localPage.value_or("");
     iphonexBottom = settingOn("iphonexBottom") || settingOn("is_bottom_menu");
     view()->setBackgroundColor(ui::Color::whiteColor());
-    m_bottomView->setBackgroundColor(hexColor(settingText("iPhoneXColor"), 1));
+    m_bottomView->setBackgroundColor(settingColor("iPhoneXColor", 1));
     // 6-7.
     addObserver();
     scorllHiddenNavbar = settingOn("SlideHideNavLayout");
@@ -240,14 +213,14 @@ void ViewController::viewDidLoad() {
             left->setImage(bundleImage(leftBtnStr));
         else
             left->setHidden(true);
-        line->setBackgroundColor(hexColor(settingText("NavBarLineColor"), a));
+        line->setBackgroundColor(settingColor("NavBarLineColor", a));
     } else {
         // 10.
         navHight = a < 1 ? 0 : statusBarHeight;
         line->setHidden(true);
         navBarHideen = true;
         webViewTop = 0;
-        bar->setBackgroundColor(hexColor(settingText("StatusBarColor"), a));
+        bar->setBackgroundColor(settingColor("StatusBarColor", a));
         title->setHidden(true);
         scorllHiddenNavbar = false;
         left->setHidden(true);
@@ -621,7 +594,7 @@ std::optional<std::string> ViewController::localHtmlPathFor(const std::string& u
     const auto& bundle = fnd::Bundle::main();
     const auto map = LocalResourceMap::read(bundle);
     if (!map) return std::nullopt;
-    return replacementFileForUrl(*map, url, BridgeOriginPolicy::current(), bundle,
+    return replacementFileForUrl(*map, url, *CustomerSitePolicy::current(), bundle,
                                  ReplacementMatch::WholePage);
 }
 

@@ -5,8 +5,8 @@
 //
 // The key file holds two lines: the 16-character key, then the 16-character IV. Without
 // --key-file the key and IV come from PORTICO_SETTINGS_KEY and PORTICO_SETTINGS_IV.
-#include "app/SettingsCipher.h"
 #include "platform/foundation/Files.h"
+#include "settings/SettingsCipher.h"
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-// Text helpers of the system (its string category): address coding, MD5, UTF-8 checking and the
+// Text helpers of the system (its string category): address coding, MD5, trimming and the
 // small text files in the Documents folder. Any thread.
 #pragma once
 
@@ -15,7 +15,6 @@ std::string URLEncodedString(std::string_view text);
 std::optional<std::string> URLDecodedString(std::string_view text);
 // MD5 of the bytes as 32 lower-case hexadecimal digits.
 std::string md5String(std::string_view text);
-bool isValidUTF8(std::string_view bytes);
 // The text without blanks and line breaks (space, tab, CR, LF, vertical tab, form feed) at either end.
 std::string trimBlanksAndLineBreaks(std::string_view text);
 

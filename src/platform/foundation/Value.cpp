@@ -221,13 +221,17 @@ const Value* find(const Value& dict, std::string_view key) {
     return &*it;
 }
 
+std::optional<std::string> textOf(const Value& v) {
+    if (v.is_string()) return v.get<std::string>();
+    // Booleans are numbers on the phone platform, so they describe as "1" and "0".
+    if (v.is_number() || v.is_boolean()) return describe(v);
+    return std::nullopt;
+}
+
 std::optional<std::string> textOf(const Value& dict, std::string_view key) {
     const Value* entry = find(dict, key);
     if (!entry) return std::nullopt;
-    if (entry->is_string()) return entry->get<std::string>();
-    // Booleans are numbers on the phone platform, so they describe as "1" and "0".
-    if (entry->is_number() || entry->is_boolean()) return describe(*entry);
-    return std::nullopt;
+    return textOf(*entry);
 }
 
 } // namespace portico::fnd

@@ -39,7 +39,10 @@ std::string describe(const Value& v);
 // Dictionary access: the entry for key, or nullptr when v is not a dictionary, the key is absent
 // or its value is null.
 const Value* find(const Value& dict, std::string_view key);
-// The entry as text: a text as it is, a number through describe(); std::nullopt otherwise.
+// A value as text: a text as it is, a number or a boolean through describe(); std::nullopt otherwise
+// (null, lists, dictionaries).
+std::optional<std::string> textOf(const Value& v);
+// The entry for key as text, by the same rule; std::nullopt when it is missing.
 std::optional<std::string> textOf(const Value& dict, std::string_view key);
 
 } // namespace portico::fnd

@@ -1,6 +1,5 @@
 // The road of one bridge request through a real WebKitGTK page: the page-side function, the private
 // relay with the frame's origin, the dispatcher's gate and the answer in the frame that called.
-#include "app/GetPlist.h"
 #include "app/UUID.h"
 #include "bridge/BridgeCommandTable.h"
 #include "gtk/ResourceExtension.h"
@@ -10,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/LogCapture.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
+#include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
 #include "support/MainLoop.h"
 #include "web/JSSDKManager.h"

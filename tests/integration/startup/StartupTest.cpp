@@ -2,7 +2,6 @@
 // the window with the root container, the side menu and the web page screen, and the screen's web
 // view loads the demo site's main page from a loopback server.
 #include "app/AppDelegate.h"
-#include "app/GetPlist.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "gtk/WindowHost.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "settings/GetPlist.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
 #include "support/LoopbackServer.h"

@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "app/GetPlist.h"
 #include "app/LaunchCounter.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"

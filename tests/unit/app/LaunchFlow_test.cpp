@@ -1,13 +1,13 @@
 #include "app/LaunchFlow.h"
 
 #include "app/AppDelegate.h"
-#include "app/GetPlist.h"
 #include "app/SliderViewController.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "app/SliderViewController.h"
 
 #include "app/AppDelegate.h"
-#include "app/GetPlist.h"
 #include "app/LaunchFlow.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
 

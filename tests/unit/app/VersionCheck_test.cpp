@@ -1,7 +1,6 @@
 #include "app/VersionCheck.h"
 
 #include "app/DeviceInfo.h"
-#include "app/GetPlist.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
@@ -11,6 +10,7 @@
 #include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
+#include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
 #include "web/GetCSSManager.h"
 

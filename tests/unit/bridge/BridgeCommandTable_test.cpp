@@ -129,7 +129,9 @@ protected:
     ScriptMessageDispatcher dispatcher(Value settings) {
         ScriptMessageDispatcher::Host host;
         host.settings = settingsOf(std::move(settings));
-        host.originPolicy = [] { return BridgeOriginPolicy({"shop.example.com"}); };
+        host.originPolicy = [] {
+            return std::make_shared<const CustomerSitePolicy>(std::vector<std::string>{"shop.example.com"});
+        };
         host.showGateAlert = [this](AlertForm form, const std::string& text) {
             alerts.push_back({form, text});
         };
@@ -210,63 +212,6 @@ TEST_F(DispatcherTest, ForeignOriginsAreRefusedBeforeAnything) {
     // A subdomain of the customer's host is the customer's.
     EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, "https://m.shop.example.com")),
               O::GateAlert);
-}
-
-TEST(BridgeOriginPolicy, HostsComeFromMainUrlAndTabs) {
-    Value settings = {{"MainUrl", "https://WWW.Shop.example.com/index.html?x=1"},
-                      {"Tabbar",
-                       {{{"btn_url", "http://m.other.example.org:8080/tab"}},
-                        {{"btn_url", "javascript:alert(1)"}},
-                        {{"btn_txt", "no address"}}}}};
-    auto policy = BridgeOriginPolicy::fromSettings(settingsOf(settings));
-    EXPECT_EQ(policy.hosts(), (std::vector<std::string>{"www.shop.example.com", "m.other.example.org"}));
-
-    const std::vector<std::pair<const char*, bool>> origins = {
-        {"https://www.shop.example.com", true},
-        {"http://www.shop.example.com:8443", true},
-        {"https://a.b.www.shop.example.com", true},
-        {"https://shop.example.com", false}, // a parent domain is not the customer's
-        {"https://m.other.example.org:8080", true},
-        {"https://xwww.shop.example.com", false},
-        {"ftp://www.shop.example.com", false},
-        {"file://", true},
-        {"portico-resource://bundle", true},
-        {"null", false},
-    };
-    for (const auto& [origin, allowed] : origins)
-        EXPECT_EQ(policy.allowsOrigin(origin), allowed) << origin;
-
-    EXPECT_TRUE(policy.allowsUrl("https://www.shop.example.com/a/b?c"));
-    EXPECT_TRUE(policy.allowsUrl("file:///opt/bundle/LocalResource/a.html"));
-    EXPECT_FALSE(policy.allowsUrl("https://user@evil.example/?www.shop.example.com"));
-    EXPECT_FALSE(policy.allowsUrl("about:blank"));
-}
-
-TEST(SplitUrl, TailStartsAfterTheHost) {
-    struct Case {
-        const char* url;
-        const char* host;
-        const char* port;
-        const char* tail;
-    };
-    const std::vector<Case> cases = {
-        {"https://a.example.com/x/y.html?q=a.example.com#f", "a.example.com", "",
-         "/x/y.html?q=a.example.com#f"},
-        {"http://a.example.com:8080/x", "a.example.com", "8080", ":8080/x"},
-        {"http://user:pw@A.Example.com/p", "a.example.com", "", "/p"},
-        {"http://[::1]:81/p", "::1", "81", ":81/p"},
-        {"https://a.example.com", "a.example.com", "", ""},
-        {"https://a.example.com?x", "a.example.com", "", "?x"},
-    };
-    for (const auto& c : cases) {
-        auto parts = splitUrl(c.url);
-        ASSERT_TRUE(parts) << c.url;
-        EXPECT_EQ(parts->host, c.host) << c.url;
-        EXPECT_EQ(parts->port, c.port) << c.url;
-        EXPECT_EQ(parts->tail, c.tail) << c.url;
-    }
-    for (const char* bad : {"about:blank", "no scheme", "http://a:b/c", "http://[::1/x", "1http://a/"})
-        EXPECT_FALSE(splitUrl(bad)) << bad;
 }
 
 } // namespace

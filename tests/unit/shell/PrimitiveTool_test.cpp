@@ -1,6 +1,6 @@
 #include "shell/PrimitiveTool.h"
 
-#include "app/GetPlist.h"
+#include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "web/GetCSSManager.h"
 
-#include "app/GetPlist.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
+#include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>

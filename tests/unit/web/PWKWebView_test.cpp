@@ -1,6 +1,5 @@
 #include "web/PWKWebView.h"
 
-#include "app/GetPlist.h"
 #include "app/SliderViewController.h"
 #include "app/UUID.h"
 #include "bridge/BridgeCommandTable.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +155,22 @@ TEST(PWKWebViewUserAgent, SuffixTable) {
     // The token is added once.
     EXPECT_EQ(PWKWebView::composeUserAgent("Engine qzm/1.0", "1", ""), "Engine qzm/1.0 MicroMessenger/5.0.1");
     EXPECT_EQ(PWKWebView::composeUserAgent("Engine", "2", "x qzm/1.0"), "Engine x qzm/1.0");
+}
+
+// The settings' "userAgentType" is read as text the phone's way: a number or a switch counts too.
+TEST_F(PWKWebViewTest, AgentTypeSettingIsReadAsText) {
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {"1", " MicroMessenger/5.0.1"}, {1, " MicroMessenger/5.0.1"}, {true, " MicroMessenger/5.0.1"},
+        {4, " AliApp taobao"},          {Value::array({1}), ""},      {nullptr, ""},
+    };
+    for (const auto& [type, suffix] : cases) {
+        SCOPED_TRACE(type.dump());
+        install(Value{{"userAgentType", type}});
+        auto container = make();
+        scheduler->runPending();
+        auto& fake = engine(container->myWebView());
+        EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + suffix + " qzm/1.0");
+    }
 }
 
 TEST_F(PWKWebViewTest, DeviceIdentifierReachesThePageFunctionExactlyOnce) {

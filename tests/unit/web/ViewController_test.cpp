@@ -1,6 +1,5 @@
 #include "web/ViewController.h"
 
-#include "app/GetPlist.h"
 #include "app/SliderViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/WebsiteDataStore.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
 

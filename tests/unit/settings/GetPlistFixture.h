@@ -2,12 +2,11 @@
 // way to run a program by argument vector.
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "app/GetPlist.h"
-#include "app/SettingsCipher.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
+#include "settings/GetPlist.h"
+#include "settings/SettingsCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-#include "bridge/BridgeOriginPolicy.h"
+#include "settings/CustomerSitePolicy.h"
 
 #include "platform/foundation/Idna.h"
 #include "platform/foundation/Url.h"
+#include "settings/GetPlist.h"
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace portico {
 
@@ -75,7 +77,7 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
     return parts;
 }
 
-BridgeOriginPolicy::BridgeOriginPolicy(std::vector<std::string> hosts) {
+CustomerSitePolicy::CustomerSitePolicy(std::vector<std::string> hosts) {
     for (auto& host : hosts) {
         auto h = lower(host);
         while (!h.empty() && h.back() == '.')
@@ -85,9 +87,9 @@ BridgeOriginPolicy::BridgeOriginPolicy(std::vector<std::string> hosts) {
     }
 }
 
-BridgeOriginPolicy BridgeOriginPolicy::fromSettings(const SettingsLookup& settings) {
+CustomerSitePolicy CustomerSitePolicy::fromSettings(const SettingsLookup& settings) {
     std::vector<std::string> hosts;
-    if (!settings) return BridgeOriginPolicy(hosts);
+    if (!settings) return CustomerSitePolicy(hosts);
     if (auto main = settings("MainUrl"); main && main->is_string())
         if (auto host = hostOf(main->get<std::string>())) hosts.push_back(*host);
     if (auto tabs = settings("Tabbar"); tabs && tabs->is_array()) {
@@ -97,10 +99,25 @@ BridgeOriginPolicy BridgeOriginPolicy::fromSettings(const SettingsLookup& settin
             if (auto host = hostOf(*url)) hosts.push_back(*host);
         }
     }
-    return BridgeOriginPolicy(std::move(hosts));
+    return CustomerSitePolicy(std::move(hosts));
 }
 
-bool BridgeOriginPolicy::allowsHost(std::string_view host) const {
+std::shared_ptr<const CustomerSitePolicy> CustomerSitePolicy::current() {
+    static std::mutex mutex;
+    static std::shared_ptr<const CustomerSitePolicy> policy;
+    static std::uint64_t builtFrom = 0;
+    std::lock_guard lock(mutex);
+    // Read before building: a load that the build itself causes changes the generation again, so
+    // the policy is built once more on the next call, never kept stale.
+    const std::uint64_t generation = GetPlist::storeGeneration();
+    if (!policy || generation != builtFrom) {
+        policy = std::make_shared<const CustomerSitePolicy>(fromSettings(settingsLookup()));
+        builtFrom = generation;
+    }
+    return policy;
+}
+
+bool CustomerSitePolicy::allowsHost(std::string_view host) const {
     auto h = lower(host);
     while (!h.empty() && h.back() == '.')
         h.pop_back();
@@ -109,7 +126,7 @@ bool BridgeOriginPolicy::allowsHost(std::string_view host) const {
                        [&h](const std::string& allowed) { return fnd::hostMatchesDomain(h, allowed); });
 }
 
-bool BridgeOriginPolicy::allowsOrigin(std::string_view origin) const {
+bool CustomerSitePolicy::allowsOrigin(std::string_view origin) const {
     if (origin == "file://") return true;
     auto parts = splitUrl(origin);
     if (!parts) return false;
@@ -118,7 +135,7 @@ bool BridgeOriginPolicy::allowsOrigin(std::string_view origin) const {
     return allowsHost(parts->host);
 }
 
-bool BridgeOriginPolicy::allowsUrl(std::string_view url) const {
+bool CustomerSitePolicy::allowsUrl(std::string_view url) const {
     auto parts = splitUrl(url);
     if (!parts) return false;
     if (parts->scheme == "file") return parts->host.empty() || parts->host == "localhost";

@@ -1,4 +1,4 @@
-#include "app/helpers/ColorHelpers.h"
+#include "settings/ColorHelpers.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,9 +10,7 @@ namespace portico {
 namespace {
 
 std::string textOfValue(const fnd::Value& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number()) return fnd::describe(v);
-    return {};
+    return fnd::textOf(v).value_or(std::string());
 }
 
 bool isSpace(unsigned char c) {

@@ -69,7 +69,7 @@ TEST_F(SettingsBundleTest, FailedLoadAnswersNothingAndIsRetried) {
     // Enciphered with another key: the padding check fails, nothing is cached.
     writeSettings(Value{{"MainUrl", "http://a/"}}, kOtherKey);
     EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").is_null());
-    EXPECT_TRUE(AppDelegate::shareInstance().plistDic.is_null());
+    EXPECT_TRUE(GetPlist::getDicWithPlist().is_null());
     // Not Base64, and a plaintext that is not a dictionary.
     writeResource("not base64 !!");
     EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").is_null());

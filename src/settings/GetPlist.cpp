@@ -1,10 +1,9 @@
-#include "app/GetPlist.h"
+#include "settings/GetPlist.h"
 
-#include "app/AppDelegate.h"
-#include "app/SettingsCipher.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
+#include "settings/SettingsCipher.h"
 
 #include <openssl/crypto.h>
 
@@ -17,7 +16,18 @@ namespace {
 
 std::mutex g_loadLock;
 std::atomic<bool> g_loaded{false};
+std::atomic<std::uint64_t> g_generation{0};
 std::string g_keyFile; // guarded by g_loadLock
+// The decrypted settings dictionary, or null while unloaded. Written under g_loadLock only; read
+// without it once g_loaded is set.
+fnd::Value g_store;
+
+// Replaces the store; the caller holds g_loadLock.
+void replaceStore(fnd::Value store, bool loaded) {
+    g_store = std::move(store);
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
+    g_loaded.store(loaded, std::memory_order_release);
+}
 
 const fnd::Value& nullValue() {
     static const fnd::Value null;
@@ -70,19 +80,14 @@ std::optional<fnd::Value> loadStore() {
 } // namespace
 
 const fnd::Value& GetPlist::getDicWithPlist() {
-    AppDelegate& delegate = AppDelegate::shareInstance();
-    if (g_loaded.load(std::memory_order_acquire) && delegate.plistDic.is_object()) return delegate.plistDic;
+    if (g_loaded.load(std::memory_order_acquire)) return g_store;
     std::lock_guard lock(g_loadLock);
-    if (delegate.plistDic.is_object()) {
-        g_loaded.store(true, std::memory_order_release);
-        return delegate.plistDic;
-    }
+    if (g_loaded.load(std::memory_order_relaxed)) return g_store;
     auto store = loadStore();
     if (!store) return nullValue();
     applyTabbarRule(*store);
-    delegate.plistDic = std::move(*store);
-    g_loaded.store(true, std::memory_order_release);
-    return delegate.plistDic;
+    replaceStore(std::move(*store), true);
+    return g_store;
 }
 
 fnd::Value GetPlist::getObjectFormKey(std::string_view key) {
@@ -118,21 +123,23 @@ void GetPlist::setKeyFile(std::string path) {
     g_keyFile = std::move(path);
 }
 
+std::uint64_t GetPlist::storeGeneration() {
+    return g_generation.load(std::memory_order_acquire);
+}
+
 namespace testing {
 
 void installSettings(fnd::Value settings) {
     std::lock_guard lock(g_loadLock);
     if (!settings.is_object()) settings = fnd::Value::object();
     applyTabbarRule(settings);
-    AppDelegate::shareInstance().plistDic = std::move(settings);
-    g_loaded.store(true, std::memory_order_release);
+    replaceStore(std::move(settings), true);
 }
 
 void resetSettings() {
     std::lock_guard lock(g_loadLock);
-    g_loaded.store(false, std::memory_order_release);
     g_keyFile.clear();
-    AppDelegate::shareInstance().plistDic = nullptr;
+    replaceStore(nullptr, false);
 }
 
 } // namespace testing

@@ -1,7 +1,7 @@
-#include "app/SettingsCipher.h"
+#include "settings/SettingsCipher.h"
 
-#include "app/helpers/StringHelpers.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Utf8.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -90,7 +90,7 @@ std::optional<std::string> crypt(std::string_view text, std::uint32_t direction,
     if (!bytes) return std::nullopt;
     auto plain = runCipher(*bytes, false, key);
     if (!plain) return std::nullopt;
-    if (!isValidUTF8(*plain)) {
+    if (!fnd::isValidUTF8(*plain)) {
         OPENSSL_cleanse(plain->data(), plain->size());
         return std::nullopt;
     }

@@ -1,10 +1,10 @@
 // The settings store: one dictionary of the customer's settings, deciphered from the bundle
-// resource "Setting.txt" on the first lookup of a run and kept in AppDelegate::plistDic.
+// resource "Setting.txt" on the first lookup of a run and kept here for the rest of the run.
 //
-// Every subsystem reads its switches, texts, colours and addresses with getObjectFormKey() at the
-// moment it needs them, so a lookup after a successful load is a plain read of the cached
-// dictionary. A failed load leaves no store; every lookup then answers null and the next one tries
-// to load again. Loads are serialised by a lock.
+// Every subsystem reads its switches, texts, colours and addresses at the moment it needs them
+// (through the readers of SettingsReaders.h, or getObjectFormKey() for the raw value), so a lookup
+// after a successful load is a plain read of the cached dictionary. A failed load leaves no store; every
+// lookup then answers null and the next one tries to load again. Loads are serialised by a lock.
 //
 // Threads: any thread.
 //
@@ -48,6 +48,10 @@ public:
     // The key file named on the command line (--key-file); empty to forget it. Call before the
     // first lookup.
     static void setKeyFile(std::string path);
+
+    // Changes whenever the store is loaded, installed or dropped. What is derived from the settings
+    // (the customer-site policy) is rebuilt when it changes.
+    static std::uint64_t storeGeneration();
 };
 
 namespace testing {

@@ -1,12 +1,15 @@
-// Which pages may use the script bridge: the customer's own site (the hosts of the settings'
-// "MainUrl" and of the "Tabbar" addresses, with their subdomains) and the application's own local
-// pages (file pages and the local-resource scheme). Everything else is refused.
+// The customer's site: the hosts of the settings' "MainUrl" and of the "Tabbar" addresses, with
+// their subdomains, plus the application's own local pages (file pages and the local-resource
+// scheme). It decides which pages may use the script bridge and which hosts local resources and the
+// site's style-sheet downloads may serve; everything else is refused.
 //
-// Threads: any; an instance is immutable once built.
+// Threads: any; an instance is immutable once built. current() is built once from the settings
+// store and again only after the store changed.
 #pragma once
 
-#include "bridge/BridgeCommandTable.h"
+#include "settings/SettingsReaders.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,17 +28,17 @@ struct UrlParts {
 // Splits an absolute "scheme://authority/rest" address; std::nullopt when it has no authority.
 std::optional<UrlParts> splitUrl(std::string_view url);
 
-class BridgeOriginPolicy {
+class CustomerSitePolicy {
 public:
     // The scheme under which the application serves its bundle resources to pages.
     static constexpr const char* kLocalResourceScheme = "portico-resource";
 
-    explicit BridgeOriginPolicy(std::vector<std::string> hosts);
+    explicit CustomerSitePolicy(std::vector<std::string> hosts);
 
     // The customer's hosts, read from the settings at this moment.
-    static BridgeOriginPolicy fromSettings(const SettingsLookup& settings);
-    // The same through the settings store.
-    static BridgeOriginPolicy current();
+    static CustomerSitePolicy fromSettings(const SettingsLookup& settings);
+    // The policy of the settings store, rebuilt only when the store has changed.
+    static std::shared_ptr<const CustomerSitePolicy> current();
 
     // origin: "scheme://host[:port]" as a frame reports it ("null" for opaque origins).
     bool allowsOrigin(std::string_view origin) const;

@@ -1,5 +1,5 @@
-// Colours from the settings' and pages' hexadecimal texts (the system's colour category).
-// Any thread.
+// Colours from the settings' and pages' hexadecimal texts (the system's colour category): the one
+// place that reads a hexadecimal colour. Any thread.
 //
 // Two rules, each caller using the one its screen names:
 // - colorWithHexString(text, alpha): trimmed, upper-cased; 5 characters or fewer give the clear
@@ -20,7 +20,7 @@
 namespace portico {
 
 std::optional<ui::Color> colorWithHexString(std::string_view text, float alpha);
-// A settings value: a text as it is, a number as its decimal text, anything else as "".
+// A settings value, read as text by fnd::textOf (anything that is no text, number or switch: "").
 std::optional<ui::Color> colorWithHexString(const fnd::Value& text, float alpha);
 inline std::optional<ui::Color> colorWithHexString(const std::string& text, float alpha) {
     return colorWithHexString(std::string_view(text), alpha);

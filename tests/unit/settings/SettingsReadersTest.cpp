@@ -1,0 +1,79 @@
+#include "settings/SettingsReaders.h"
+#include "settings/GetPlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace portico {
+namespace {
+
+using fnd::Value;
+
+class SettingsReadersTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::resetSettings(); }
+    void TearDown() override { testing::resetSettings(); }
+};
+
+// One row per kind of stored value: what each reader makes of it.
+TEST_F(SettingsReadersTest, EveryReaderFollowsThePhoneConversions) {
+    struct Case {
+        const char* key;
+        bool on;
+        std::int64_t integer;
+        double number;
+        const char* text;
+    };
+    testing::installSettings(Value{{"text", "12.5abc"},
+                                   {"yes", "YES"},
+                                   {"blank", ""},
+                                   {"int", 7},
+                                   {"float", 2.5},
+                                   {"true", true},
+                                   {"false", false},
+                                   {"null", nullptr},
+                                   {"list", Value::array({1, 2})},
+                                   {"dict", Value{{"a", 1}}}});
+    const std::vector<Case> cases = {
+        {"text", true, 12, 12.5, "12.5abc"},
+        {"yes", true, 0, 0, "YES"},
+        {"blank", false, 0, 0, ""},
+        {"int", true, 7, 7, "7"},
+        {"float", true, 2, 2.5, "2.5"},
+        {"true", true, 1, 1, "1"}, // a switch is a number, as on the phone
+        {"false", false, 0, 0, "0"},
+        {"null", false, 0, 0, ""},
+        {"missing", false, 0, 0, ""},
+        {"list", false, 0, 0, ""}, // lists and dictionaries have no text
+        {"dict", false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(settingOn(c.key), c.on);
+        EXPECT_EQ(settingInt(c.key), c.integer);
+        EXPECT_DOUBLE_EQ(settingFloat(c.key), c.number);
+        EXPECT_EQ(settingText(c.key), c.text);
+    }
+}
+
+// The colour reader hands the setting's text to colorWithHexNumber (its cases: ColorHelpersTest).
+TEST_F(SettingsReadersTest, ColourReadsTheSettingsTextAsAHexNumber) {
+    testing::installSettings(Value{{"red", "FF0000"}, {"blank", ""}, {"number", 255}});
+    EXPECT_EQ(settingColor("red", 0.5), ui::Color::rgb255(255, 0, 0, 0.5));
+    EXPECT_EQ(settingColor("number"), ui::Color::rgb255(0, 0x02, 0x55)); // "255" read as 0x255
+    EXPECT_TRUE(settingColor("blank").isClear());
+    EXPECT_TRUE(settingColor("missing").isClear());
+}
+
+TEST_F(SettingsReadersTest, LookupAnswersNothingForMissingAndNull) {
+    testing::installSettings(Value{{"a", "x"}, {"n", nullptr}});
+    auto lookup = settingsLookup();
+    EXPECT_EQ(lookup("a"), Value("x"));
+    EXPECT_FALSE(lookup("n"));
+    EXPECT_FALSE(lookup("missing"));
+}
+
+} // namespace
+} // namespace portico
