@@ -5,15 +5,72 @@ endfunction()
 
 file(WRITE ${CMAKE_BINARY_DIR}/portico_empty.cpp "// keeps a layer without sources linkable\n")
 
-# portico_layer(name "dir;dir" deps...): one static library from every .cpp below the folders.
-function(portico_layer name dirs)
-    set(sources ${CMAKE_BINARY_DIR}/portico_empty.cpp)
-    foreach(dir IN LISTS dirs)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-        list(APPEND sources ${found})
+# PORTICO_LAYER_DIRS (set before the first layer): every folder below src/ that is a layer of its own.
+# A layer's sources leave out the layers nested in its folder (src/bridge leaves out
+# src/bridge/handlers) and the test fakes in testing/ folders.
+
+# Makes ${farm}/<path> show src/<path> without the folders in `hidden` (paths below src/): a real
+# folder of symbolic links when something inside is hidden, one link otherwise.
+function(portico_farm_link farm path hidden)
+    set(inside "")
+    foreach(h IN LISTS hidden)
+        string(FIND "${h}" "${path}/" at)
+        if(at EQUAL 0)
+            list(APPEND inside ${h})
+        endif()
     endforeach()
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    get_filename_component(parent ${farm}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT inside)
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${path} ${farm}/${path} SYMBOLIC)
+        return()
+    endif()
+    file(MAKE_DIRECTORY ${farm}/${path})
+    file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src/${path}
+         ${CMAKE_SOURCE_DIR}/src/${path}/*)
+    foreach(child IN LISTS children)
+        if(NOT "${path}/${child}" IN_LIST hidden)
+            portico_farm_link(${farm} ${path}/${child} "${hidden}")
+        endif()
+    endforeach()
+endfunction()
+
+# portico_layer(name DIR dir SEES dirs... DEPS targets...)
+#
+# One static library from every .cpp below src/<dir>. Its code may include only the folders below
+# src/ that it SEES (its own included): the include path is a folder of links to exactly those, so an
+# include of anything else (a layer above, a test fake) does not compile.
+function(portico_layer name)
+    cmake_parse_arguments(L "" "DIR" "SEES;DEPS" ${ARGN})
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${L_DIR}/*.cpp)
+    file(GLOB_RECURSE testing_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
+         RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
+    list(FILTER testing_dirs INCLUDE REGEX "(^|/)testing$")
+    set(hidden ${testing_dirs})
+    foreach(other IN LISTS PORTICO_LAYER_DIRS)
+        string(FIND "${other}" "${L_DIR}/" at)
+        if(at EQUAL 0)
+            list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${other}/")
+        endif()
+        # Layers nested in a seen folder that this layer does not see stay hidden.
+        if(NOT other IN_LIST L_SEES AND NOT other STREQUAL L_DIR)
+            list(APPEND hidden ${other})
+        endif()
+    endforeach()
+    list(FILTER sources EXCLUDE REGEX "/testing/")
+
+    set(farm ${CMAKE_BINARY_DIR}/layers/${name})
+    file(REMOVE_RECURSE ${farm})
+    file(MAKE_DIRECTORY ${farm})
+    foreach(seen IN LISTS L_SEES ITEMS ${L_DIR})
+        if(EXISTS ${CMAKE_SOURCE_DIR}/src/${seen} AND NOT EXISTS ${farm}/${seen})
+            portico_farm_link(${farm} ${seen} "${hidden}")
+        endif()
+    endforeach()
+
+    add_library(${name} STATIC ${CMAKE_BINARY_DIR}/portico_empty.cpp ${sources})
+    target_include_directories(${name} PUBLIC ${farm})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
     portico_warnings(${name})
 endfunction()

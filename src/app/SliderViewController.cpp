@@ -2,7 +2,7 @@
 
 #include "app/LaunchFlow.h"
 #include "app/SliderViewControllerTables.h"
-#include "app/VersionCheck.h"
+#include "core/VersionCheck.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/Scheduler.h"
@@ -54,7 +54,10 @@ SliderViewController::~SliderViewController() = default;
 
 std::shared_ptr<SliderViewController> SliderViewController::sharedSliderController() {
     std::lock_guard lock(g_sharedLock);
-    if (!g_shared) g_shared = std::make_shared<SliderViewController>();
+    if (!g_shared) {
+        g_shared = std::make_shared<SliderViewController>();
+        RootContainer::setShared(g_shared);
+    }
     return g_shared;
 }
 

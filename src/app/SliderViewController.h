@@ -11,6 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
+#include "web/RootContainer.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ namespace portico {
 
 class VersionCheck;
 
-class SliderViewController : public ui::ViewController {
+class SliderViewController : public ui::ViewController, public RootContainer {
 public:
     SliderViewController();
     ~SliderViewController() override;
@@ -74,7 +75,7 @@ public:
 
     // --- Menu ---
     void showContentControllerWithModel(const std::string& className);
-    void showLeftViewController();
+    void showLeftViewController() override;
     void showRightViewController();
     void closeSideBar();
     void closeSideBarWithAnimate(bool animated, std::function<void(bool finished)> complete);
@@ -92,6 +93,11 @@ public:
     void hiddenLunchImageWithResult(std::function<void(bool)> result);
     // The container's version and availability checks (its window shows their alerts).
     void checkVersionAndStoreVersion();
+
+    // --- What the web screens ask of the root container ---
+    void setShowsTabBar(bool shows) override { showTabBar = shows; }
+    bool statusBarHiddenNow() const override { return currentSBarHidden; }
+    int swipeFunction() const override { return swipeFun; }
 
     // --- Orientation ---
     void setScreenOrientation(int code);

@@ -1,7 +1,5 @@
 #include "bridge/BridgeCommandTable.h"
 
-#include "bridge/StandardHandlers.h"
-
 #include <mutex>
 
 namespace portico {
@@ -234,7 +232,6 @@ BridgeCommandTable& BridgeCommandTable::shareInstance() {
         auto made = make(standardRows());
         // The standard rows are fixed and distinct; a failure here is a programming error.
         slot.reset(new BridgeCommandTable(std::move(*made.value())));
-        plugStandardHandlers(*slot);
     }
     return *slot;
 }

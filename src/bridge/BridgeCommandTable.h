@@ -1,9 +1,9 @@
 // The table of the script bridge's commands: one row per command name, with its feature gate (the
 // settings key, the alert text and form, or a silent gate) and the handler that does the work.
 //
-// The rows are fixed; handlers are plugged into rows by name at start-up, and plugging a name the
-// table does not hold, or a row that already has a handler, is refused. A row without a handler
-// passes its gate and then does nothing.
+// The rows are fixed; handlers are plugged into rows by name at start-up (bridge/handlers), and
+// plugging a name the table does not hold, or a row that already has a handler, is refused. A row
+// without a handler passes its gate and then does nothing.
 //
 // Threads: main queue only.
 #pragma once
@@ -55,7 +55,8 @@ GateDecision evaluateGate(const BridgeCommand& command, const SettingsLookup& se
 
 class BridgeCommandTable {
 public:
-    // The one table of the application, holding the standard rows; created on first use.
+    // The one table of the application, holding the standard rows; created on first use, without
+    // handlers (the start-up plugs them).
     static BridgeCommandTable& shareInstance();
 
     // A table of the given rows; a name that occurs twice is an error.
@@ -81,7 +82,7 @@ private:
 };
 
 namespace testing {
-// Drops the shared table; the next shareInstance() builds a fresh one with the standard handlers.
+// Drops the shared table; the next shareInstance() builds a fresh one without handlers.
 void resetBridgeCommandTable();
 } // namespace testing
 

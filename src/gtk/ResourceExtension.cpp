@@ -1,13 +1,9 @@
 #include "gtk/ResourceExtension.h"
 
 #include "gtk/WebKitWidget.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
-#include "settings/CustomerSitePolicy.h"
-#include "settings/GetPlist.h"
-#include "web/LocalResource.h"
-#include "web/LocalResourceRouting.h"
+#include "platform/webview/ResourceRouting.h"
 
 #include <webkit/webkit.h>
 
@@ -32,23 +28,20 @@ std::vector<WebKitWebContext*>& contexts() {
 }
 
 // "(bas a(ss))": routing on, the customer's hosts, the routes of the map.
-GVariant* routingState() {
+GVariant* encode(const webview::ResourceRoutingState& state) {
     GVariantBuilder hosts;
     g_variant_builder_init(&hosts, G_VARIANT_TYPE("as"));
     GVariantBuilder routes;
     g_variant_builder_init(&routes, G_VARIANT_TYPE("a(ss)"));
-    const bool on =
-        LocalResourceRouting::isEnabled() && fnd::boolValue(GetPlist::getObjectFormKey("isReadResource"));
-    if (on) {
-        const auto policy = CustomerSitePolicy::current();
-        for (const auto& host : policy->hosts())
-            g_variant_builder_add(&hosts, "s", host.c_str());
-        if (auto map = LocalResourceMap::read(fnd::Bundle::main())) {
-            for (const auto& [pattern, target] : map->routes(fnd::Bundle::main()))
-                g_variant_builder_add(&routes, "(ss)", pattern.c_str(), target.c_str());
-        }
-    }
-    return g_variant_new("(basa(ss))", on ? TRUE : FALSE, &hosts, &routes);
+    for (const auto& host : state.hosts)
+        g_variant_builder_add(&hosts, "s", host.c_str());
+    for (const auto& [pattern, target] : state.routes)
+        g_variant_builder_add(&routes, "(ss)", pattern.c_str(), target.c_str());
+    return g_variant_new("(basa(ss))", state.enabled ? TRUE : FALSE, &hosts, &routes);
+}
+
+GVariant* routingState() {
+    return encode(webview::ResourceRouting::state());
 }
 
 void onInitializeExtensions(WebKitWebContext* context, gpointer) {
@@ -73,14 +66,13 @@ void attach(webview::WebView& webView) {
                      nullptr);
     // Pages of the customer's https site load the replacement files without mixed-content warnings.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, CustomerSitePolicy::kLocalResourceScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
-                                                                CustomerSitePolicy::kLocalResourceScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, webview::kLocalResourceScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, webview::kLocalResourceScheme);
     contexts().push_back(context);
     g_object_weak_ref(G_OBJECT(context), contextGone, nullptr);
 }
 
-void routingChanged(bool) {
+void routingChanged(const webview::ResourceRoutingState&) {
     for (WebKitWebContext* context : contexts()) {
         webkit_web_context_set_web_process_extensions_initialization_user_data(context, routingState());
         webkit_web_context_send_message_to_all_extensions(
@@ -106,8 +98,8 @@ void installLocalResourceRouting(std::string directory) {
     extensionDirectory() = directory.empty() ? defaultWebExtensionsDirectory() : std::move(directory);
     if (!fnd::isDirectory(extensionDirectory()))
         log::warn("gtk", "no web process extensions folder; only whole pages are replaced");
-    LocalResourceRouting::setWindowHook(attach);
-    LocalResourceRouting::setListener(routingChanged);
+    webview::ResourceRouting::setWindowHook(attach);
+    webview::ResourceRouting::setListener(routingChanged);
 }
 
 } // namespace portico::gtk

@@ -5,8 +5,8 @@
 // Main queue only.
 #pragma once
 
+#include "pages/PrimitiveClass.h"
 #include "platform/ui/ViewController.h"
-#include "shell/PrimitiveTool.h"
 
 #include <memory>
 #include <string>

@@ -102,6 +102,19 @@ CustomerSitePolicy CustomerSitePolicy::fromSettings(const SettingsLookup& settin
     return CustomerSitePolicy(std::move(hosts));
 }
 
+std::string customerMainUrl() {
+    if (settingOn("is_bottom_menu")) {
+        fnd::Value tabs = setting("Tabbar");
+        std::int64_t home = settingInt("HomePage");
+        if (tabs.is_array() && home >= 0 && home < static_cast<std::int64_t>(tabs.size())) {
+            if (auto url = fnd::textOf(tabs[static_cast<size_t>(home)], "btn_url")) return *url;
+        }
+        // A home tab that does not exist: the main address stands in.
+    }
+    fnd::Value main = setting("MainUrl");
+    return main.is_string() ? main.get<std::string>() : std::string();
+}
+
 std::shared_ptr<const CustomerSitePolicy> CustomerSitePolicy::current() {
     static std::mutex mutex;
     static std::shared_ptr<const CustomerSitePolicy> policy;

@@ -7,6 +7,7 @@
 // store and again only after the store changed.
 #pragma once
 
+#include "platform/webview/ResourceRouting.h"
 #include "settings/SettingsReaders.h"
 
 #include <memory>
@@ -28,10 +29,14 @@ struct UrlParts {
 // Splits an absolute "scheme://authority/rest" address; std::nullopt when it has no authority.
 std::optional<UrlParts> splitUrl(std::string_view url);
 
+// The customer's main address: the home tab's "btn_url" when "is_bottom_menu" is on and "HomePage"
+// names a tab, otherwise "MainUrl"; "" when there is none.
+std::string customerMainUrl();
+
 class CustomerSitePolicy {
 public:
     // The scheme under which the application serves its bundle resources to pages.
-    static constexpr const char* kLocalResourceScheme = "portico-resource";
+    static constexpr const char* kLocalResourceScheme = webview::kLocalResourceScheme;
 
     explicit CustomerSitePolicy(std::vector<std::string> hosts);
 

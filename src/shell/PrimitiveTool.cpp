@@ -33,22 +33,6 @@ std::string utf8(const icu::UnicodeString& text) {
 
 } // namespace
 
-const char* className(PrimitiveClass cls) {
-    switch (cls) {
-    case PrimitiveClass::MainViewController:
-        return "MainViewController";
-    case PrimitiveClass::ListViewController:
-        return "ListViewController";
-    case PrimitiveClass::PersonViewController:
-        return "PersonViewController";
-    case PrimitiveClass::ClassificationListViewController:
-        return "ClassificationListViewController";
-    case PrimitiveClass::None:
-        break;
-    }
-    return "";
-}
-
 PrimitiveTool& PrimitiveTool::shareInstance() {
     std::lock_guard lock(g_toolLock);
     if (!g_tool) g_tool = std::make_unique<PrimitiveTool>();

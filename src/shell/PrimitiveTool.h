@@ -9,6 +9,8 @@
 // Main queue only.
 #pragma once
 
+#include "pages/PrimitiveClass.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,17 +21,6 @@
 namespace portico {
 
 class GXViewController;
-
-// The native page classes the router can answer.
-enum class PrimitiveClass {
-    None,
-    MainViewController,
-    ListViewController,
-    PersonViewController,
-    ClassificationListViewController
-};
-
-const char* className(PrimitiveClass cls);
 
 class PrimitiveTool {
 public:

@@ -1,39 +1,43 @@
 #include "web/LocalResourceRouting.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/webview/ResourceRouting.h"
+#include "settings/CustomerSitePolicy.h"
+#include "settings/SettingsReaders.h"
+#include "web/LocalResource.h"
+
 namespace portico {
 
 namespace {
-struct RoutingState {
-    bool enabled = false;
-    std::function<void(bool)> listener;
-    std::function<void(webview::WebView&)> windowHook;
-};
-RoutingState& state() {
-    static RoutingState s;
-    return s;
+
+bool g_enabled = false;
+
+// The state the engine routes by: on only while the switch and "isReadResource" are on.
+webview::ResourceRoutingState currentState() {
+    webview::ResourceRoutingState state;
+    state.enabled = g_enabled && settingOn("isReadResource");
+    if (!state.enabled) return state;
+    state.hosts = CustomerSitePolicy::current()->hosts();
+    if (auto map = LocalResourceMap::read(fnd::Bundle::main()))
+        state.routes = map->routes(fnd::Bundle::main());
+    return state;
 }
+
 } // namespace
 
 bool LocalResourceRouting::isEnabled() {
-    return state().enabled;
+    return g_enabled;
 }
 
 void LocalResourceRouting::setEnabled(bool enabled) {
-    if (state().enabled == enabled) return;
-    state().enabled = enabled;
-    if (state().listener) state().listener(enabled);
-}
-
-void LocalResourceRouting::setListener(std::function<void(bool)> listener) {
-    state().listener = std::move(listener);
-}
-
-void LocalResourceRouting::setWindowHook(std::function<void(webview::WebView&)> hook) {
-    state().windowHook = std::move(hook);
+    if (g_enabled == enabled) return;
+    g_enabled = enabled;
+    webview::ResourceRouting::setState(currentState());
 }
 
 void LocalResourceRouting::windowCreated(webview::WebView& webView) {
-    if (state().windowHook) state().windowHook(webView);
+    webview::ResourceRouting::setState(currentState());
+    webview::ResourceRouting::windowCreated(webView);
 }
 
 } // namespace portico

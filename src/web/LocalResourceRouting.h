@@ -1,12 +1,10 @@
-// The engine-wide switch that routes the web views' http and https subresource requests through the
-// local resource replacement. The switch belongs to the whole engine, not to one web view; the
-// engine that can route (the WebKitGTK engine, through its web process extension) listens for
-// changes. Engines that cannot route ignore it, and only whole pages are replaced.
+// The web container's side of the engine-wide routing of subresource requests to local resources:
+// the switch that the container turns on and off, and the routing state it fills from the switch, the
+// settings' "isReadResource", the customer's hosts and the bundle's replacement map
+// (webview::ResourceRouting holds that state for the engine).
 //
 // Threads: main queue only.
 #pragma once
-
-#include <functional>
 
 namespace portico::webview {
 class WebView;
@@ -18,12 +16,9 @@ class LocalResourceRouting {
 public:
     static bool isEnabled();
     static void setEnabled(bool enabled);
-    // Called with the new state after each change (one listener: the engine's).
-    static void setListener(std::function<void(bool)> listener);
 
-    // Told of each window the web page container makes, before it loads anything, so that an engine
-    // that routes can attach itself to the window's engine context.
-    static void setWindowHook(std::function<void(webview::WebView&)> hook);
+    // Called for each window the web page container makes, before it loads anything: refreshes the
+    // routing state and lets the engine attach itself to the window.
     static void windowCreated(webview::WebView& webView);
 };
 

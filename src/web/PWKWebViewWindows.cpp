@@ -1,9 +1,9 @@
 // The window stack of the web page container: opening extra windows, closing them (by command, by
 // the swipe, by going back) and going home.
-#include "app/SliderViewController.h"
 #include "platform/foundation/Scheduler.h"
 #include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
+#include "web/RootContainer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,8 +168,8 @@ bool PWKWebView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer)
     if (m_webArray.size() < 2) return false;
     auto current = m_webArray.back().webView;
     if (current->canGoBack() || t.x < 0) return false;
-    auto slider = SliderViewController::sharedSliderController();
-    return slider && slider->swipeFun == 1;
+    auto root = RootContainer::shared();
+    return root && root->swipeFunction() == 1;
 }
 
 } // namespace portico

@@ -1,7 +1,6 @@
 #include "web/ViewController.h"
 
-#include "app/CacheManager.h"
-#include "app/SliderViewController.h"
+#include "core/CacheManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Idna.h"
 #include "platform/foundation/Log.h"
@@ -20,6 +19,7 @@
 #include "settings/CustomerSitePolicy.h"
 #include "settings/SettingsReaders.h"
 #include "web/LocalResource.h"
+#include "web/RootContainer.h"
 #include "web/ViewControllerLayout.h"
 
 #include <algorithm>
@@ -302,7 +302,7 @@ void ViewController::viewWillAppear(bool animated) {
     if (auto tabs = tabBarController()) {
         // The tab bar shows only while this screen is the root of its tab's stack.
         const bool root = isTabItemVC();
-        SliderViewController::sharedSliderController()->showTabBar = root;
+        if (auto container = RootContainer::shared()) container->setShowsTabBar(root);
         tabs->setTabBarHidden(!root);
     }
     applyLayout();
@@ -369,7 +369,7 @@ void ViewController::showLetfView() {
     } else if (code == "7") {
         m_myWebView->reload();
     } else if (code == "9") {
-        SliderViewController::sharedSliderController()->showLeftViewController();
+        if (auto container = RootContainer::shared()) container->showLeftViewController();
     }
 }
 
@@ -380,7 +380,7 @@ void ViewController::showMenu() {
     } else if (code == "7") {
         m_myWebView->reload();
     } else if (code == "9") {
-        SliderViewController::sharedSliderController()->showLeftViewController();
+        if (auto container = RootContainer::shared()) container->showLeftViewController();
     }
 }
 
@@ -492,7 +492,8 @@ void ViewController::statusBarOrientationChange() {
     }
     in.notch = isNotchScreen();
     in.navBarHideen = navBarHideen;
-    in.currentSBarHidden = SliderViewController::sharedSliderController()->currentSBarHidden;
+    auto container = RootContainer::shared();
+    in.currentSBarHidden = container && container->statusBarHiddenNow();
     in.statusBarHeight = statusBarHeight;
     in.navBarHeight = navBarHeight;
     const BarLayout bar = barLayoutForOrientation(in);

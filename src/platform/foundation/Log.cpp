@@ -1,7 +1,5 @@
 #include "platform/foundation/Log.h"
 
-#include "platform/foundation/testing/LogCapture.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>

@@ -2,6 +2,7 @@
 // token, cookie, receipt, settings value or full query string.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace portico::log {
@@ -10,5 +11,9 @@ void debug(std::string_view area, std::string_view message);
 void info(std::string_view area, std::string_view message);
 void warn(std::string_view area, std::string_view message);
 void error(std::string_view area, std::string_view message);
+
+// Test hook (testing::LogCapture): sends every line (without its line break) to sink instead of
+// stderr; an empty sink restores stderr.
+void setSinkForTesting(std::function<void(std::string_view line)> sink);
 
 } // namespace portico::log

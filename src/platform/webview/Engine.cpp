@@ -1,6 +1,7 @@
 #include "platform/webview/Engine.h"
 
-#include "platform/webview/testing/FakeEngine.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace portico::webview {
 
@@ -17,7 +18,14 @@ void Engine::setFactory(std::shared_ptr<EngineFactory> factory) {
 
 EngineFactory& Engine::factory() {
     auto& slot = factorySlot();
-    if (!slot) slot = std::make_shared<testing::FakeEngineFactory>();
+    if (!slot) {
+        // A program that shows web views installs its engine first; going on without one would show
+        // nothing and hide the mistake.
+        std::fputs("portico: no web engine is installed (the program installs the WebKitGTK engine before "
+                   "the first web view; tests install the fake engine)\n",
+                   stderr);
+        std::abort();
+    }
     return *slot;
 }
 

@@ -1,6 +1,6 @@
 // The seam between a WebView and the web engine that renders it. The WebView keeps every decision;
 // an engine only converts and forwards. Two implementations: the WebKitGTK engine (src/gtk, installed
-// by the program and the integration tests) and testing::FakeEngine (the default, for unit tests).
+// by the program and the integration tests) and testing::FakeEngine (installed by the unit tests).
 // Main queue only.
 #pragma once
 
@@ -66,8 +66,8 @@ class Engine {
 public:
     virtual ~Engine() = default;
 
-    // The installed factory (FakeEngine's until the program or a test installs another). Install
-    // before the first web view or data store is used.
+    // The installed factory. Install one before the first web view or data store is used: without
+    // one the program stops with a message (there is no engine to fall back on).
     static void setFactory(std::shared_ptr<EngineFactory> factory);
     static EngineFactory& factory();
 

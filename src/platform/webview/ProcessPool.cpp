@@ -1,7 +1,5 @@
 #include "platform/webview/ProcessPool.h"
 
-#include "platform/webview/testing/FakeEngine.h"
-
 namespace portico::webview {
 
 namespace {

@@ -27,4 +27,9 @@ private:
     std::unique_ptr<EngineData> m_engineData;
 };
 
+namespace testing {
+// Forgets the default pool.
+void resetDefaultProcessPool();
+} // namespace testing
+
 } // namespace portico::webview

@@ -3,7 +3,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/webview/Engine.h"
-#include "platform/webview/testing/FakeEngine.h"
 
 namespace portico::webview {
 

@@ -63,4 +63,9 @@ private:
     std::unique_ptr<DataStoreBackend> m_backend;
 };
 
+namespace testing {
+// Forgets the default data store and its folder.
+void resetDefaultDataStore();
+} // namespace testing
+
 } // namespace portico::webview

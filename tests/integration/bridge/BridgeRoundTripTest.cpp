@@ -1,7 +1,8 @@
 // The road of one bridge request through a real WebKitGTK page: the page-side function, the private
 // relay with the frame's origin, the dispatcher's gate and the answer in the frame that called.
-#include "app/UUID.h"
 #include "bridge/BridgeCommandTable.h"
+#include "bridge/handlers/BridgeHandlers.h"
+#include "core/UUID.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
 #include "gtk/WebKitWidget.h"
@@ -36,6 +37,7 @@ protected:
         gtk::installWebKitEngine();
         gtk::installLocalResourceRouting(std::string(PORTICO_BINARY_DIR) + "/web-extensions");
         portico::testing::resetBridgeCommandTable();
+        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         char pattern[] = "/tmp/portico-bridge-it-XXXXXX";
         bundleDir = mkdtemp(pattern);

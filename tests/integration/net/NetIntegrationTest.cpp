@@ -1,7 +1,7 @@
 // The HTTP helper's companions on the real engine: the engine's user agent read from a hidden web
 // view, and the cookie copy into a page served by a loopback server, which leaves HttpOnly cookies
 // out of document.cookie.
-#include "app/GetUserAgentObject.h"
+#include "core/GetUserAgentObject.h"
 #include "platform/net/CookieJar.h"
 #include "platform/webview/URLRequest.h"
 #include "platform/webview/WebView.h"

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
-#include "app/LaunchCounter.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
+#include "core/LaunchCounter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"

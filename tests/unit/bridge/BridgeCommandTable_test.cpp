@@ -53,14 +53,6 @@ TEST(BridgeCommandTable, DuplicateNamesAndBadPlugsAreRefused) {
     EXPECT_TRUE(t.find("share")->handler);
 }
 
-TEST(BridgeCommandTable, StandardTableHasTheDeviceIdentifierHandler) {
-    testing::resetBridgeCommandTable();
-    auto* row = BridgeCommandTable::shareInstance().find("getDeviceIdentifier");
-    ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->handler);
-    testing::resetBridgeCommandTable();
-}
-
 struct GateCase {
     const char* command;
     Value settings;

@@ -1,8 +1,9 @@
 #include "web/PWKWebView.h"
 
 #include "app/SliderViewController.h"
-#include "app/UUID.h"
 #include "bridge/BridgeCommandTable.h"
+#include "bridge/handlers/BridgeHandlers.h"
+#include "core/UUID.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
@@ -42,6 +43,7 @@ protected:
         webview::testing::reset();
         ui::testing::reset();
         portico::testing::resetBridgeCommandTable();
+        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
         portico::testing::resetSliderViewController();
         keychain.emplace();
         char pattern[] = "/tmp/portico-pwk-XXXXXX";

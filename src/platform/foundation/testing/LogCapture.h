@@ -3,16 +3,13 @@
 // one at a time, from the test's thread; lines may come from any thread.
 #pragma once
 
+#include "platform/foundation/Log.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace portico::log {
-// Sends every line (without its line break) to sink instead of stderr; an empty sink restores stderr.
-void setSinkForTesting(std::function<void(std::string_view line)> sink);
-} // namespace portico::log
 
 namespace portico::fnd::testing {
 

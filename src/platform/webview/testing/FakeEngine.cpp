@@ -378,7 +378,7 @@ std::unique_ptr<DataStoreBackend> FakeEngineFactory::createDataStoreBackend(Webs
 }
 
 void reset() {
-    Engine::setFactory(nullptr);
+    Engine::setFactory(std::make_shared<FakeEngineFactory>());
     resetDefaultProcessPool();
     resetDefaultDataStore();
 }

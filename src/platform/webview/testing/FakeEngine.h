@@ -170,9 +170,7 @@ public:
     std::unique_ptr<DataStoreBackend> createDataStoreBackend(WebsiteDataStore& store) override;
 };
 
-// Restores the fake factory and forgets the default pool, the default data store and its folder.
+// Installs the fake factory and forgets the default pool, the default data store and its folder.
 void reset();
-void resetDefaultProcessPool();
-void resetDefaultDataStore();
 
 } // namespace portico::webview::testing

@@ -326,6 +326,17 @@ TEST_F(WebViewTest, CookieStoreOfADataStore) {
     EXPECT_EQ(persistent.cookieFile(), "/home/app/Library/Cookies/Cookies.sqlite");
 }
 
+// The product has no fake to fall back on: without an installed engine the program stops loudly.
+TEST(EngineTest, WithoutAnInstalledEngineTheProgramStopsWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Engine::setFactory(nullptr);
+            Engine::factory();
+        },
+        "no web engine is installed");
+}
+
 TEST(ScriptTextTest, StringLiteralsKeepEveryCharacter) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "\"plain\""},

@@ -1,0 +1,23 @@
+// The command families and the helper they plug their rows with. Included by the family files and
+// by BridgeHandlers.cpp only.
+//
+// Threads: main queue only.
+#pragma once
+
+#include "bridge/BridgeCommandTable.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace portico::handlers {
+
+using Row = std::pair<const char*, BridgeHandler>;
+
+// Plugs the rows in order; the first failure.
+fnd::Status plugRows(BridgeCommandTable& table, std::initializer_list<Row> rows);
+
+// One function per family file.
+fnd::Status plugDeviceAndSystem(BridgeCommandTable& table);
+
+} // namespace portico::handlers

@@ -1,0 +1,194 @@
+#include "gtk/Program.h"
+
+#include "gtk/DesktopServices.h"
+#include "gtk/ResourceExtension.h"
+#include "gtk/Screenshot.h"
+#include "gtk/WebKitEngine.h"
+#include "gtk/WindowHost.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/GLibScheduler.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Scheduler.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/webview/WebView.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace portico::gtk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Time between the first finished page load and the screenshot, so that the page and the frame
+// around it have drawn.
+constexpr double kScreenshotSettleSeconds = 0.8;
+constexpr double kLoadPollSeconds = 0.1;
+
+// The demo bundle of the build: <folder of the program>/bundles/demo.
+fs::path defaultBundle(const std::string& argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        self = fs::absolute(argv0, ec);
+    }
+    return self.parent_path() / "bundles" / "demo";
+}
+
+// True when the view and every view above it are shown.
+bool isShown(const std::shared_ptr<ui::View>& view) {
+    for (auto v = view; v; v = v->superview()) {
+        if (v->isHidden()) return false;
+    }
+    return true;
+}
+
+// True once a shown web view of the window has finished loading a page (the screen's hidden
+// load-failure page does not count).
+bool someWebViewHasLoaded(const std::shared_ptr<ui::Window>& window) {
+    for (const auto& web : ui::findViews<webview::WebView>(window)) {
+        if (isShown(web) && !web->URL().empty() && !web->isLoading() && web->estimatedProgress() >= 1.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes the screenshot once the first page has loaded, then ends the program.
+class ScreenshotWhenLoaded {
+public:
+    ScreenshotWhenLoaded(WindowHost& host, fs::path file) : m_host(host), m_file(std::move(file)) {
+        m_poll = fnd::Scheduler::main().every(kLoadPollSeconds, [this] { poll(); });
+    }
+    ~ScreenshotWhenLoaded() {
+        fnd::Scheduler::main().cancel(m_poll);
+        fnd::Scheduler::main().cancel(m_settle);
+    }
+    bool written() const { return m_written; }
+
+private:
+    void poll() {
+        if (m_settle != 0 || !someWebViewHasLoaded(m_host.window())) {
+            return;
+        }
+        fnd::Scheduler::main().cancel(m_poll);
+        m_poll = 0;
+        m_settle = fnd::Scheduler::main().after(kScreenshotSettleSeconds, [this] { shoot(); });
+    }
+    void shoot() {
+        std::weak_ptr<bool> alive = m_alive;
+        saveWindowScreenshotAfterNextFrame(m_host.gtkWindow(), m_file, [this, alive](fnd::Status status) {
+            if (alive.expired()) {
+                return;
+            }
+            if (!status.ok()) {
+                std::fprintf(stderr, "portico: %s\n", status.error().message.c_str());
+                ui::Application::sharedApplication().terminate(1);
+                return;
+            }
+            m_written = true;
+            std::printf("portico: screenshot written to %s\n", m_file.c_str());
+            std::fflush(stdout);
+            ui::Application::sharedApplication().terminate(0);
+        });
+    }
+
+    WindowHost& m_host;
+    fs::path m_file;
+    fnd::Scheduler::TimerId m_poll = 0;
+    fnd::Scheduler::TimerId m_settle = 0;
+    bool m_written = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the frame callback
+};
+
+int run(const ProgramOptions& options, const LaunchFunction& launch) {
+    if (!gtk_init_check()) {
+        std::fprintf(stderr, "portico: cannot open a display (set DISPLAY, or run under xvfb-run)\n");
+        return 1;
+    }
+    fs::path bundle = options.bundle.empty() ? defaultBundle(options.argv0) : options.bundle;
+    std::error_code ec;
+    if (!fs::is_directory(bundle, ec)) {
+        std::fprintf(stderr, "portico: the bundle %s does not exist\n", bundle.c_str());
+        return 1;
+    }
+
+    auto previous = fnd::Scheduler::install(std::make_unique<fnd::GLibScheduler>());
+    previous.reset();
+    installWebKitEngine();
+    installLocalResourceRouting();
+    fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
+    if (!options.home.empty()) {
+        fnd::Paths::setHome(fs::absolute(options.home, ec).string());
+    }
+    ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
+
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    int exitCode = 0;
+    installDesktopServices([loop, &exitCode](int code) {
+        exitCode = code;
+        g_main_loop_quit(loop);
+    });
+    auto& application = ui::Application::sharedApplication();
+
+    auto window = std::make_shared<ui::Window>();
+    {
+        WindowHost host(window);
+        host.onCloseRequest = [] { ui::Application::sharedApplication().terminate(0); };
+        if (auto launched = launch(window); !launched.ok()) {
+            std::fprintf(stderr, "portico: the application cannot start: %s\n",
+                         launched.error().message.c_str());
+            window->setRootViewController(nullptr);
+            g_main_loop_unref(loop);
+            return 1;
+        }
+        application.didFinishLaunching();
+        host.present();
+        application.becomeActive();
+
+        std::unique_ptr<ScreenshotWhenLoaded> screenshot;
+        if (!options.screenshot.empty()) {
+            screenshot = std::make_unique<ScreenshotWhenLoaded>(host, options.screenshot);
+        }
+        fnd::Scheduler::TimerId exitTimer = 0;
+        if (options.exitAfter) {
+            exitTimer = fnd::Scheduler::main().after(*options.exitAfter, [&screenshot] {
+                bool missing = screenshot && !screenshot->written();
+                if (missing) {
+                    std::fprintf(stderr,
+                                 "portico: no page finished loading in time; no screenshot written\n");
+                }
+                ui::Application::sharedApplication().terminate(missing ? 1 : 0);
+            });
+        }
+
+        g_main_loop_run(loop);
+        fnd::Scheduler::main().cancel(exitTimer);
+        screenshot.reset();
+        window->setRootViewController(nullptr);
+    }
+    g_main_loop_unref(loop);
+    return exitCode;
+}
+
+} // namespace
+
+int runProgram(const ProgramOptions& options, const LaunchFunction& launch) {
+    try {
+        return run(options, launch);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "portico: %s\n", e.what());
+        return 1;
+    }
+}
+
+} // namespace portico::gtk

@@ -1,0 +1,34 @@
+// What the web page screens and containers may ask of the root container (the window's root view
+// controller, SliderViewController), without knowing it: the root container installs itself here
+// when it is made, and the web layer reaches it only through this interface.
+//
+// To give the web layer another operation of the root container: add a pure virtual function here
+// and its body in SliderViewController.
+//
+// Threads: main queue only, except shared() and setShared() (any thread).
+#pragma once
+
+#include <memory>
+
+namespace portico {
+
+class RootContainer {
+public:
+    virtual ~RootContainer() = default;
+
+    // The root container of the run; nullptr while none has been made (a screen tested alone).
+    static std::shared_ptr<RootContainer> shared();
+    // Installs the root container (held weakly: it lives as long as its owner keeps it).
+    static void setShared(std::weak_ptr<RootContainer> container);
+
+    // Opens the side menu.
+    virtual void showLeftViewController() = 0;
+    // The shared "the tab bar shows" state of the screens.
+    virtual void setShowsTabBar(bool shows) = 0;
+    // Whether the status bar is hidden now.
+    virtual bool statusBarHiddenNow() const = 0;
+    // The configured swipe function ("is_swipe"): 1 lets a swipe close an extra web window.
+    virtual int swipeFunction() const = 0;
+};
+
+} // namespace portico
