@@ -8,6 +8,7 @@
 // Threads: main queue only.
 #pragma once
 
+#include "bridge/BridgeCall.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 #include "settings/SettingsReaders.h"
@@ -22,8 +23,6 @@
 
 namespace portico {
 
-class PWKWebView;
-
 // How a command's gate behaves.
 enum class GateKind {
     None,        // the command always runs
@@ -35,9 +34,6 @@ enum class GateKind {
 // Form of the alert of a closed gate: A is an alert presented from the root view controller of the
 // container's window; B is a stand-alone alert over whatever screen is on top.
 enum class AlertForm { A, B };
-
-// The handler of one command: the container whose web view posted the message, and the body.
-using BridgeHandler = std::function<void(PWKWebView& container, const fnd::Value& body)>;
 
 struct BridgeCommand {
     std::string name;

@@ -46,7 +46,8 @@ void PWKWebView::setUp() {
     host.run = [this](const BridgeCommand& row, const fnd::Value& body) {
         if (!row.handler) return;
         try {
-            row.handler(*this, body);
+            BridgeCall call(body, *this);
+            row.handler(call);
         } catch (const std::exception& e) {
             log::error("bridge", "the command " + row.name + " failed: " + e.what());
         }

@@ -13,6 +13,7 @@
 // Threads: main queue only.
 #pragma once
 
+#include "bridge/BridgeCall.h"
 #include "bridge/ScriptMessageDispatcher.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -40,6 +41,7 @@ namespace portico {
 class LocalResourceMap;
 
 class PWKWebView : public ui::View,
+                   public BridgeContainer,
                    public webview::NavigationDelegate,
                    public webview::UIDelegate,
                    public webview::WebScrollViewDelegate,
@@ -114,6 +116,8 @@ public:
                                const webview::ScriptMessage& message);
     // The controller that owns the container (the first along the superview chain), or none.
     std::shared_ptr<ui::ViewController> viewController() const;
+    // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window.
+    void answerPage(const std::string& function, const std::string& text) override;
     // Answers the page function kept by "pay" with the "resultStatus" of the payment result.
     void payResult(const fnd::Value& object);
     // The player of "VideoIsPlaying": made for an address and a title, presented full screen. Empty

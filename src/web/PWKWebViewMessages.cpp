@@ -64,6 +64,10 @@ void PWKWebView::playVideo(const std::string& url) {
     });
 }
 
+void PWKWebView::answerPage(const std::string& function, const std::string& text) {
+    JSSDKManager::callBackWebView(myWebView(), function, text);
+}
+
 void PWKWebView::payResult(const fnd::Value& object) {
     const fnd::Value* status = fnd::find(object, "resultStatus");
     JSSDKManager::callBackWebView(myWebView(), apResultCallback, status ? fnd::describe(*status) : "(null)");

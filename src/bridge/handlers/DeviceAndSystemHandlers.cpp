@@ -2,17 +2,14 @@
 #include "bridge/handlers/Families.h"
 
 #include "core/UUID.h"
-#include "web/JSSDKManager.h"
-#include "web/PWKWebView.h"
 
 namespace portico::handlers {
 
 namespace {
 
 // "getDeviceIdentifier": the device identifier kept in the keychain, created on first use.
-void getDeviceIdentifier(PWKWebView& container, const fnd::Value& body) {
-    auto callback = fnd::textOf(body, "callbackMethod");
-    JSSDKManager::callBackWebView(container.myWebView(), callback.value_or(std::string()), UUID::getUUID());
+void getDeviceIdentifier(BridgeCall& call) {
+    call.answer(UUID::getUUID());
 }
 
 } // namespace

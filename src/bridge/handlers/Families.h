@@ -1,6 +1,10 @@
 // The command families and the helper they plug their rows with. Included by the family files and
 // by BridgeHandlers.cpp only.
 //
+// To build a command: write its handler, a function taking the BridgeCall, in its family's file and
+// add its row to that family's plugRows list. A new family is a new file with one plug function,
+// declared here and listed in BridgeHandlers.cpp.
+//
 // Threads: main queue only.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include "core/UUID.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
-#include "gtk/WebKitWidget.h"
+#include "helpers/ContainerPage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/LogCapture.h"
@@ -29,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using fnd::Value;
 using support::spinFor;
-using support::spinUntil;
+using testing::ContainerPage;
 
 class BridgeRoundTripTest : public ::testing::Test {
 protected:
@@ -56,97 +56,92 @@ protected:
             {{"MainUrl", server.url("/index.html")}, {"JSControlDeviceID", "1"}, {"isReadResource", "1"}});
     }
     void TearDown() override {
-        if (window) gtk_window_destroy(window);
-        container.reset();
+        page.reset();
         portico::testing::resetSettings();
         fnd::Bundle::resetMain();
         std::filesystem::remove_all(bundleDir);
     }
 
-    void makeContainer() {
-        container = PWKWebView::create({0, 0, 375, 667});
-        window = GTK_WINDOW(gtk_window_new());
-        gtk_window_set_default_size(window, 375, 667);
-        gtk_window_set_child(window, gtk::webKitWidget(*container->myWebView()));
-        gtk_window_present(window);
-    }
-
-    Value evaluate(const std::string& script) {
-        std::optional<fnd::Result<Value>> result;
-        container->myWebView()->evaluateJavaScript(script,
-                                                   [&](fnd::Result<Value> r) { result = std::move(r); });
-        if (!spinUntil([&] { return result.has_value(); }, 5s) || !result->ok()) return Value();
-        return **result;
-    }
-    bool waitFor(const std::string& condition) {
-        return spinUntil([&] { return evaluate(condition) == Value(true); }, 10s);
+    ContainerPage& makePage() {
+        page = std::make_unique<ContainerPage>();
+        return *page;
     }
 
     support::LoopbackServer server;
     fnd::testing::ScopedMemoryKeychain keychain;
     std::string bundleDir;
-    std::shared_ptr<PWKWebView> container;
-    GtkWindow* window = nullptr;
+    std::unique_ptr<ContainerPage> page;
 };
 
-TEST_F(BridgeRoundTripTest, TopPageAndChildFrameEachGetTheIdentifierAndForeignFramesAreRefused) {
-    server.serve("/index.html", "<html><body><script>window.answers=[];function gotId(id){answers.push(id)}"
-                                "window.addEventListener('message',function(e){if(e.data==='foreignCalled')"
-                                "window.foreignCalled=true});</script>"
-                                "<iframe src='/child.html'></iframe></body></html>");
-    server.serve("/child.html", "<html><body><script>window.answers=[];function gotId(id){answers.push(id)}"
-                                "</script></body></html>");
-    server.serve("/foreign.html",
-                 "<html><body><script>QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'gotId'});"
-                 "parent.postMessage('foreignCalled','*');</script></body></html>");
-    makeContainer();
-    container->myWebView()->loadRequest(webview::URLRequest(server.url("/index.html")));
-    ASSERT_TRUE(
-        waitFor("document.readyState==='complete'&&!!frames[0]&&frames[0].document.readyState==='complete'"
-                "&&typeof frames[0].gotId==='function'"));
+// Commands called by the top page and by a child frame of the customer's site: the answer arrives in
+// the function of the frame that called. Later families add their rows here.
+TEST_F(BridgeRoundTripTest, CommandsAnswerInTheFrameThatCalled) {
+    using Frame = ContainerPage::Frame;
+    struct Row {
+        const char* what;
+        Value body;
+        Frame frame;
+        std::optional<std::string> answer;
+    };
+    const std::string id = UUID::getUUID();
+    const std::vector<Row> rows = {
+        {"identifier, top page", {{"methodName", "getDeviceIdentifier"}}, Frame::Top, id},
+        {"identifier, child frame", {{"methodName", "getDeviceIdentifier"}}, Frame::Child, id},
+    };
+    ContainerPage::serveBridgePage(server);
+    auto& page = makePage();
+    ASSERT_TRUE(page.loadBridgePage(server));
     // The user agent was in force for the first load.
-    EXPECT_EQ(evaluate("navigator.userAgent.endsWith('qzm/1.0')"), Value(true));
+    EXPECT_EQ(page.evaluate("navigator.userAgent.endsWith('qzm/1.0')"), Value(true));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(page.call(row.body, row.frame), row.answer);
+    }
+    // Only the frame that called was answered.
+    EXPECT_EQ(page.evaluate("answers.length"), Value(1));
+    EXPECT_EQ(page.evaluate("frames[0].answers.length"), Value(1));
+}
 
-    evaluate("QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'gotId'}),true");
-    ASSERT_TRUE(waitFor("answers.length===1"));
-    evaluate("frames[0].QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'gotId'}),true");
-    ASSERT_TRUE(waitFor("frames[0].answers.length===1"));
-    EXPECT_EQ(evaluate("answers.length"), Value(1));
-    const Value identifier = UUID::getUUID();
-    EXPECT_EQ(evaluate("answers[0]"), identifier);
-    EXPECT_EQ(evaluate("frames[0].answers[0]"), identifier);
+TEST_F(BridgeRoundTripTest, AFrameOfAnotherSiteGetsNoAnswer) {
+    server.serve(
+        "/foreign.html",
+        "<html><body><script>QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'answered'});"
+        "parent.postMessage('foreignCalled','*');</script></body></html>");
+    ContainerPage::serveBridgePage(server);
+    auto& page = makePage();
+    ASSERT_TRUE(page.loadBridgePage(server));
+    page.evaluate("window.addEventListener('message',function(e){if(e.data==='foreignCalled')"
+                  "window.foreignCalled=true}),true");
 
     // A frame of another origin calls: nothing is answered anywhere and the refusal is logged.
     fnd::testing::LogCapture log;
-    evaluate("var f=document.createElement('iframe');f.src='" +
-             server.urlWithHost("localhost", "/foreign.html") + "';document.body.appendChild(f);true");
-    ASSERT_TRUE(waitFor("window.foreignCalled===true"));
+    page.evaluate("var f=document.createElement('iframe');f.src='" +
+                  server.urlWithHost("localhost", "/foreign.html") + "';document.body.appendChild(f);true");
+    ASSERT_TRUE(page.waitFor("window.foreignCalled===true"));
     spinFor(300ms);
-    EXPECT_EQ(evaluate("answers.length"), Value(1));
-    EXPECT_EQ(evaluate("frames[0].answers.length"), Value(1));
+    EXPECT_EQ(page.evaluate("answers.length"), Value(0));
+    EXPECT_EQ(page.evaluate("frames[0].answers.length"), Value(0));
     EXPECT_TRUE(log.contains("refused"));
 }
 
 TEST_F(BridgeRoundTripTest, AnAnswerArrivesExactlyAsTheHandlerMadeIt) {
-    server.serve("/index.html", "<html><body><script>window.got=null;function take(a){window.got=a}</script>"
-                                "</body></html>");
-    makeContainer();
-    container->myWebView()->loadRequest(webview::URLRequest(server.url("/index.html")));
-    ASSERT_TRUE(waitFor("document.readyState==='complete'&&typeof take==='function'"));
+    ContainerPage::serveBridgePage(server);
+    auto& page = makePage();
+    ASSERT_TRUE(page.loadBridgePage(server));
     const std::string tricky =
         "it's a \\ \"quote\"\nnext line\r\n</script><script>alert(1)</script>\u2028end";
-    JSSDKManager::callBackWebView(container->myWebView(), "take", tricky);
-    ASSERT_TRUE(waitFor("window.got!==null"));
-    EXPECT_EQ(evaluate("window.got"), Value(tricky));
+    JSSDKManager::callBackWebView(page.container().myWebView(), "answered", tricky);
+    ASSERT_TRUE(page.waitFor("answers.length===1"));
+    EXPECT_EQ(page.evaluate("answers[0]"), Value(tricky));
 }
 
 TEST_F(BridgeRoundTripTest, AReplacedPageIsServedFromTheBundle) {
     server.serve("/replaced.html", "<html><body><p id='from'>from the network</p></body></html>");
-    makeContainer();
-    container->myWebView()->loadRequest(webview::URLRequest(server.url("/replaced.html")));
-    ASSERT_TRUE(waitFor("!!document.getElementById('from')&&document.readyState==='complete'"));
-    EXPECT_EQ(evaluate("document.getElementById('from').textContent"), Value("from the bundle"));
-    EXPECT_EQ(evaluate("location.protocol"), Value("portico-resource:"));
+    auto& page = makePage();
+    ASSERT_TRUE(page.load(server.url("/replaced.html"),
+                          "!!document.getElementById('from')&&document.readyState==='complete'"));
+    EXPECT_EQ(page.evaluate("document.getElementById('from').textContent"), Value("from the bundle"));
+    EXPECT_EQ(page.evaluate("location.protocol"), Value("portico-resource:"));
 }
 
 TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle) {
@@ -155,12 +150,12 @@ TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle
                                    server.urlWithHost("localhost", "/static/app.js") +
                                    "'></script></head><body></body></html>");
     server.serve("/static/app.js", "window.from=(window.from||'')+'network';", "text/javascript");
-    makeContainer();
-    container->myWebView()->loadRequest(webview::URLRequest(server.url("/shop.html")));
-    ASSERT_TRUE(waitFor("location.pathname==='/shop.html'&&document.readyState==='complete'"));
+    auto& page = makePage();
+    ASSERT_TRUE(page.load(server.url("/shop.html"),
+                          "location.pathname==='/shop.html'&&document.readyState==='complete'"));
     // The customer's script comes from the bundle; the same path on another host from the network.
-    EXPECT_EQ(evaluate("window.from"), Value("bundlenetwork"));
-    EXPECT_EQ(evaluate("location.protocol"), Value("http:"));
+    EXPECT_EQ(page.evaluate("window.from"), Value("bundlenetwork"));
+    EXPECT_EQ(page.evaluate("location.protocol"), Value("http:"));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(BridgeCommandTable, DuplicateNamesAndBadPlugsAreRefused) {
     auto table = BridgeCommandTable::make(BridgeCommandTable::standardRows());
     ASSERT_TRUE(table.ok());
     auto& t = **table;
-    BridgeHandler handler = [](PWKWebView&, const Value&) {};
+    BridgeHandler handler = [](BridgeCall&) {};
     EXPECT_FALSE(t.plug("noSuchCommand", handler).ok());
     EXPECT_FALSE(t.plug("Share", handler).ok()); // names are case-sensitive
     EXPECT_TRUE(t.plug("share", handler).ok());

@@ -2,8 +2,6 @@
 
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
-#include "core/UUID.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
@@ -43,7 +41,6 @@ protected:
         webview::testing::reset();
         ui::testing::reset();
         portico::testing::resetBridgeCommandTable();
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
         portico::testing::resetSliderViewController();
         keychain.emplace();
         char pattern[] = "/tmp/portico-pwk-XXXXXX";
@@ -173,40 +170,6 @@ TEST_F(PWKWebViewTest, AgentTypeSettingIsReadAsText) {
         auto& fake = engine(container->myWebView());
         EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + suffix + " qzm/1.0");
     }
-}
-
-TEST_F(PWKWebViewTest, DeviceIdentifierReachesThePageFunctionExactlyOnce) {
-    auto container = make();
-    auto window = container->myWebView();
-    auto& fake = engine(window);
-    scheduler->runPending();
-    fake.startLoad("https://shop.example.com/index.html");
-    const auto before = fake.evaluatedScripts().size();
-
-    ASSERT_TRUE(fake.postMessage("local_tevlan_obj",
-                                 {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
-                                 "https://shop.example.com", true));
-    EXPECT_EQ(fake.evaluatedScripts().size(), before); // answers come later on the main queue
-    scheduler->runPending();
-    auto scripts = fake.evaluatedScripts();
-    ASSERT_EQ(scripts.size(), before + 1);
-    EXPECT_EQ(scripts.back(), *JSSDKManager::answerScript("gotId", UUID::getUUID()));
-
-    // No answer: closed gate, unknown command, bad callback name, foreign frame, no methodName.
-    install({{"JSControlDeviceID", "0"}});
-    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
-                     "https://shop.example.com");
-    install({});
-    fake.postMessage("local_tevlan_obj", {{"methodName", "noSuchCommand"}, {"callbackMethod", "gotId"}},
-                     "https://shop.example.com");
-    fake.postMessage("local_tevlan_obj",
-                     {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "x);alert(1"}},
-                     "https://shop.example.com");
-    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
-                     "https://evil.example.net", false);
-    fake.postMessage("local_tevlan_obj", {{"callbackMethod", "gotId"}}, "https://shop.example.com");
-    scheduler->runPending();
-    EXPECT_EQ(fake.evaluatedScripts().size(), before + 1);
 }
 
 TEST_F(PWKWebViewTest, ClosedGatesShowTheirAlertInTheirForm) {

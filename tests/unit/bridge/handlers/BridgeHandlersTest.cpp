@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
+#include <vector>
+
 namespace portico {
 namespace {
 
-TEST(BridgeHandlers, PlugIntoTheSharedTableOnceOnly) {
-    testing::resetBridgeCommandTable();
+class BridgeHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::resetBridgeCommandTable(); }
+    void TearDown() override { testing::resetBridgeCommandTable(); }
+};
+
+TEST_F(BridgeHandlersTest, PlugIntoTheSharedTableOnceOnly) {
     auto& table = BridgeCommandTable::shareInstance();
     EXPECT_FALSE(table.find("getDeviceIdentifier")->handler); // the table comes without handlers
     ASSERT_TRUE(plugBridgeHandlers(table).ok());
@@ -16,8 +25,25 @@ TEST(BridgeHandlers, PlugIntoTheSharedTableOnceOnly) {
     // A second start-up on the same table is refused, naming the family and the command.
     auto again = plugBridgeHandlers(table);
     ASSERT_FALSE(again.ok());
+    EXPECT_NE(again.error().message.find("device and system"), std::string::npos);
     EXPECT_NE(again.error().message.find("getDeviceIdentifier"), std::string::npos);
-    testing::resetBridgeCommandTable();
+}
+
+// Keeps the number of commands without a handler in sight: the list is printed, and it shrinks as the
+// families grow. It does not fail for a command that is not built yet.
+TEST_F(BridgeHandlersTest, CommandsWithoutAHandlerAreListed) {
+    auto& table = BridgeCommandTable::shareInstance();
+    ASSERT_TRUE(plugBridgeHandlers(table).ok());
+    std::vector<std::string> unbuilt;
+    for (const auto& row : table.rows())
+        if (!row.handler) unbuilt.push_back(row.name);
+    std::string list;
+    for (const auto& name : unbuilt)
+        list += (list.empty() ? "" : " ") + name;
+    std::cout << unbuilt.size() << " of " << table.size() << " commands have no handler yet: " << list
+              << "\n";
+    RecordProperty("commandsWithoutHandler", static_cast<int>(unbuilt.size()));
+    EXPECT_LT(unbuilt.size(), table.size()); // the families plugged something
 }
 
 } // namespace

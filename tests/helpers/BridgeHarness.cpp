@@ -1,0 +1,59 @@
+#include "helpers/BridgeHarness.h"
+
+#include "bridge/BridgeCommandTable.h"
+#include "bridge/handlers/BridgeHandlers.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "settings/GetPlist.h"
+#include "web/JSSDKManager.h"
+
+#include <gtest/gtest.h>
+
+namespace portico::testing {
+
+BridgeHarness::BridgeHarness(const fnd::Value& settings) {
+    fnd::testing::reset();
+    webview::testing::reset();
+    ui::testing::reset();
+    resetBridgeCommandTable();
+    auto plugged = plugBridgeHandlers(BridgeCommandTable::shareInstance());
+    EXPECT_TRUE(plugged.ok()) << (plugged.ok() ? "" : plugged.error().message);
+    installSettings(settings);
+    m_container = PWKWebView::create({0, 0, 375, 667});
+    m_container->layoutIfNeeded();
+    m_scheduler->runPending(); // the engine tells its user agent
+    engine().startLoad(kPage);
+    m_scheduler->runPending();
+}
+
+BridgeHarness::~BridgeHarness() {
+    m_container.reset();
+    resetBridgeCommandTable();
+    resetSettings();
+}
+
+void BridgeHarness::installSettings(const fnd::Value& settings) {
+    fnd::Value all = {{"MainUrl", std::string(kOrigin) + "/"}};
+    if (settings.is_object()) all.update(settings);
+    portico::testing::installSettings(all);
+}
+
+webview::testing::FakeEngine& BridgeHarness::engine() {
+    return *webview::testing::FakeEngine::of(*m_container->myWebView());
+}
+
+std::vector<std::string> BridgeHarness::call(const fnd::Value& body, const std::string& origin,
+                                             bool topFrame) {
+    auto& fake = engine();
+    const auto before = fake.evaluatedScripts().size();
+    fake.postMessage("local_tevlan_obj", body, origin, topFrame);
+    m_scheduler->runPending();
+    auto scripts = fake.evaluatedScripts();
+    return {scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end()};
+}
+
+std::string BridgeHarness::answer(const std::string& function, const std::string& text) {
+    return JSSDKManager::answerScript(function, text).value_or("(no answer: not a function name)");
+}
+
+} // namespace portico::testing
