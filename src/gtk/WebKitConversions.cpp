@@ -1,5 +1,7 @@
 #include "gtk/WebKitConversions.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <optional>
 
 namespace portico::gtk {
@@ -54,11 +56,12 @@ NavigationType typeFrom(WebKitNavigationType type) {
     return NavigationType::Other;
 }
 
-std::string validUTF8(const std::string& s) {
-    if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return s;
-    char* valid = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
-    std::string out(valid);
-    g_free(valid);
+// A GVariant text is a C string of UTF-8: a NUL would cut the rest off, so it reads as U+FFFD, like
+// a broken byte.
+std::string variantText(std::string_view s) {
+    std::string out = fnd::validUTF8(s);
+    for (std::size_t at = out.find('\0'); at != std::string::npos; at = out.find('\0', at))
+        out.replace(at, 1, "\xEF\xBF\xBD");
     return out;
 }
 
@@ -129,7 +132,7 @@ fnd::Error scriptError(const GError* error) {
 GVariant* variantFrom(const fnd::Value& value) {
     switch (value.type()) {
     case fnd::Value::value_t::string:
-        return g_variant_new_string(validUTF8(value.get_ref<const std::string&>()).c_str());
+        return g_variant_new_string(variantText(value.get_ref<const std::string&>()).c_str());
     case fnd::Value::value_t::boolean:
         return g_variant_new_boolean(value.get<bool>());
     case fnd::Value::value_t::number_integer:
@@ -149,7 +152,7 @@ GVariant* variantFrom(const fnd::Value& value) {
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
         for (const auto& [key, item] : value.items())
-            g_variant_builder_add(&builder, "{sv}", validUTF8(key).c_str(), variantFrom(item));
+            g_variant_builder_add(&builder, "{sv}", variantText(key).c_str(), variantFrom(item));
         return g_variant_builder_end(&builder);
     }
     default:

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/foundation/Value.h"
 
 #include <algorithm>
@@ -11,17 +12,13 @@ namespace portico {
 
 namespace {
 
-// Splits UTF-8 text into code points (bytes of a broken sequence count one by one).
+// Splits UTF-8 text into characters (the bytes of a broken sequence count one by one).
 std::vector<std::string_view> codePoints(std::string_view text) {
     std::vector<std::string_view> out;
     for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
-        out.push_back(text.substr(i, len));
-        i += len;
+        const std::size_t length = fnd::decodeUTF8(text, i).length;
+        out.push_back(text.substr(i, length));
+        i += length;
     }
     return out;
 }

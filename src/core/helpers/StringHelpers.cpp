@@ -27,10 +27,7 @@ std::string URLEncodedString(std::string_view text) {
 }
 
 std::optional<std::string> URLDecodedString(std::string_view text) {
-    // Checked with isValidUTF8, which, unlike fnd::percentDecode, lets "%00" through.
-    auto out = fnd::percentDecodeBytes(text);
-    if (!out || !fnd::isValidUTF8(*out)) return std::nullopt;
-    return out;
+    return fnd::percentDecode(text);
 }
 
 std::string md5String(std::string_view text) {

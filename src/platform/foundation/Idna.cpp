@@ -1,13 +1,15 @@
 #include "platform/foundation/Idna.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <glib.h>
 
 namespace portico::fnd::idna {
 
 std::optional<std::string> toAscii(std::string_view host) {
     if (host.empty() || host.find('\0') != std::string_view::npos) return std::nullopt;
-    std::string input(host);
-    if (!g_utf8_validate(input.data(), static_cast<gssize>(input.size()), nullptr)) return std::nullopt;
+    if (!isValidUTF8(host)) return std::nullopt;
+    const std::string input(host);
     char* ascii = g_hostname_to_ascii(input.c_str());
     if (!ascii) return std::nullopt;
     std::string out(ascii);

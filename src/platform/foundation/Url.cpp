@@ -1,5 +1,7 @@
 #include "platform/foundation/Url.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -117,8 +119,7 @@ std::optional<std::string> percentDecodeBytes(std::string_view text) {
 
 std::optional<std::string> percentDecode(std::string_view text) {
     auto bytes = percentDecodeBytes(text);
-    if (!bytes || !g_utf8_validate(bytes->data(), static_cast<gssize>(bytes->size()), nullptr))
-        return std::nullopt;
+    if (!bytes || !isValidUTF8(*bytes)) return std::nullopt;
     return bytes;
 }
 

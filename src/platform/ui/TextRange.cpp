@@ -1,19 +1,18 @@
 #include "platform/ui/TextRange.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <algorithm>
 
 namespace portico::ui {
 
 namespace {
-// Length in bytes and in UTF-16 units of the character starting at text[i].
+// Length in bytes and in UTF-16 units of the character starting at text[i] (an ill-formed byte is
+// one U+FFFD: one byte, one unit).
 void step(const std::string& text, std::size_t i, std::size_t& bytes, std::size_t& units) {
-    auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + n > text.size()) n = 1;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
-    bytes = n;
-    units = n == 4 ? 2 : 1;
+    const fnd::Utf8Char c = fnd::decodeUTF8(text, i);
+    bytes = c.length;
+    units = c.codePoint >= 0x10000 ? 2 : 1;
 }
 } // namespace
 

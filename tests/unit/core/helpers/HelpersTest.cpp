@@ -2,7 +2,6 @@
 #include "core/helpers/StringHelpers.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/Utf8.h"
 #include "platform/foundation/testing/Reset.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +50,6 @@ TEST(StringHelpersTest, CodingAndDigest) {
         EXPECT_EQ(URLDecodedString(bad), std::nullopt) << bad;
     EXPECT_EQ(md5String(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(md5String("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
-    EXPECT_TRUE(fnd::isValidUTF8("中文 text"));
-    EXPECT_FALSE(fnd::isValidUTF8("\xE4\xB8"));     // cut sequence
-    EXPECT_FALSE(fnd::isValidUTF8("\xC0\xAF"));     // overlong
-    EXPECT_FALSE(fnd::isValidUTF8("\xED\xA0\x80")); // surrogate
     EXPECT_EQ(trimBlanksAndLineBreaks(" \t\r\n\v\fa b\n "), "a b");
     EXPECT_EQ(trimBlanksAndLineBreaks(" \n"), "");
 }

@@ -78,7 +78,8 @@ TEST(UrlTest, PercentEscaping) {
     EXPECT_EQ(percentDecode("100%"), std::nullopt);
     EXPECT_EQ(percentDecode("%4"), std::nullopt);
     EXPECT_EQ(percentDecode("%zz"), std::nullopt);
-    EXPECT_EQ(percentDecode("%D6%D0"), std::nullopt); // GBK bytes are not UTF-8
+    EXPECT_EQ(percentDecode("%D6%D0"), std::nullopt);          // GBK bytes are not UTF-8
+    EXPECT_EQ(percentDecode("a%00b"), std::string("a\0b", 3)); // exact: NUL is UTF-8 too
     EXPECT_EQ(percentDecodeBytes("%D6%D0"), "\xD6\xD0");
 }
 

@@ -130,6 +130,8 @@ TEST_F(CollectionAndTextTest, Utf16RangesMapToUtf8Bytes) {
     EXPECT_EQ(substringUtf16(text, {3, 1}), "😀"); // half a pair takes the whole character
     EXPECT_EQ(replaceUtf16(text, {4, 10}, "c"), "a中😀c");
     EXPECT_EQ(utf16IndexOfUtf8(text, 4), 2u);
+    // Broken bytes are one unit each, as the text widget shows them (one U+FFFD each).
+    EXPECT_EQ(utf16Length("\xC0\xAF\xED\xA0\x80x"), 6u);
 }
 
 } // namespace
