@@ -53,10 +53,8 @@ public:
 
     // A plain identifier path: ^[A-Za-z_$][A-Za-z0-9_$]*(\.[A-Za-z_$][A-Za-z0-9_$]*)*$
     static bool isCallbackName(std::string_view name);
-    // The text as a double-quoted JavaScript string literal that evaluates to exactly that text
-    // (invalid UTF-8 becomes U+FFFD); U+2028, U+2029 and "</" are escaped as well.
-    static std::string javaScriptStringLiteral(std::string_view text);
-    // The answer script, or std::nullopt for an invalid name.
+    // The answer script (param as a string literal, see webview::javaScriptStringLiteral), or
+    // std::nullopt for an invalid name.
     static std::optional<std::string> answerScript(std::string_view jsMathodName, std::string_view param);
     // The definition of the page-side function `QZMJSBridge`.
     static std::string bridgeFunctionScript();

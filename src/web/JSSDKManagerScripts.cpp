@@ -1,7 +1,7 @@
 // The pure text parts of the bridge envelope.
 #include "web/JSSDKManager.h"
 
-#include "platform/foundation/Value.h"
+#include "platform/webview/ScriptLiteral.h"
 
 namespace portico {
 
@@ -13,11 +13,6 @@ bool isIdentifierStart(char c) {
 
 bool isIdentifierPart(char c) {
     return isIdentifierStart(c) || (c >= '0' && c <= '9');
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
 }
 
 } // namespace
@@ -37,19 +32,10 @@ bool JSSDKManager::isCallbackName(std::string_view name) {
     return !atStart;
 }
 
-std::string JSSDKManager::javaScriptStringLiteral(std::string_view text) {
-    std::string literal =
-        fnd::Value(std::string(text)).dump(-1, ' ', false, fnd::Value::error_handler_t::replace);
-    replaceAll(literal, "\xE2\x80\xA8", "\\u2028");
-    replaceAll(literal, "\xE2\x80\xA9", "\\u2029");
-    replaceAll(literal, "</", "<\\/");
-    return literal;
-}
-
 std::optional<std::string> JSSDKManager::answerScript(std::string_view jsMathodName, std::string_view param) {
     if (!isCallbackName(jsMathodName)) return std::nullopt;
     const std::string name(jsMathodName);
-    const std::string arg = javaScriptStringLiteral(param);
+    const std::string arg = webview::javaScriptStringLiteral(param);
     return "if(self.iframeOJB!=null){self.iframeOJB." + name + "(" + arg + ")}else{" + name + "(" + arg +
            ")}";
 }

@@ -1,6 +1,7 @@
 #include "platform/webview/UserContentController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/webview/ScriptLiteral.h"
 
 namespace portico::webview {
 
@@ -110,10 +111,8 @@ std::vector<std::string> UserContentController::scriptMessageHandlerNames() cons
 
 std::string UserContentController::relayExpression(std::string_view handlerName,
                                                    std::string_view messageExpression) {
-    // The handler name goes in as a JSON string, so any name stays one string literal.
-    std::string name =
-        fnd::Value(std::string(handlerName)).dump(-1, ' ', true, fnd::Value::error_handler_t::replace);
-    std::string out = "window.__porticoRelay(" + name + ",(";
+    // The handler name goes in as a string literal, so any name stays one literal.
+    std::string out = "window.__porticoRelay(" + javaScriptStringLiteral(handlerName) + ",(";
     out += messageExpression;
     out += "))";
     return out;

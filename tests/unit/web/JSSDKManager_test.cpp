@@ -17,21 +17,10 @@ TEST(JSSDKManager, CallbackNamesMustBeIdentifierPaths) {
 TEST(JSSDKManager, AnswerScriptCallsTheFunctionInTheCallingFrameWithAnExactLiteral) {
     EXPECT_EQ(*JSSDKManager::answerScript("done", "1"),
               R"(if(self.iframeOJB!=null){self.iframeOJB.done("1")}else{done("1")})");
-
-    const std::vector<std::pair<std::string, std::string>> literals = {
-        {"it's", R"("it's")"},
-        {"a\\b", R"("a\\b")"},
-        {"line\nbreak\r", R"("line\nbreak\r")"},
-        {"</script><script>", R"x("<\/script><script>")x"},
-        {"\xE2\x80\xA8\xE2\x80\xA9", R"("\u2028\u2029")"},
-        {"\"q\"", R"("\"q\"")"},
-        {"中文", "\"中文\""},
-        {"(null)", "\"(null)\""},
-    };
-    for (const auto& [text, literal] : literals)
-        EXPECT_EQ(JSSDKManager::javaScriptStringLiteral(text), literal);
-    // Broken UTF-8 does not break the script.
-    EXPECT_EQ(JSSDKManager::javaScriptStringLiteral("a\xff"), "\"a\xEF\xBF\xBD\"");
+    // The answer text is one literal, whatever it holds (the literal rules: WebViewTest).
+    EXPECT_EQ(
+        *JSSDKManager::answerScript("a.b", "\");}</script>"),
+        R"x(if(self.iframeOJB!=null){self.iframeOJB.a.b("\");}<\/script>")}else{a.b("\");}<\/script>")})x");
 }
 
 } // namespace

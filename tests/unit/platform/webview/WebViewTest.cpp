@@ -348,7 +348,7 @@ TEST(ScriptTextTest, StringLiteralsKeepEveryCharacter) {
         {std::string("n\0l", 3), "\"n\\u0000l\""},
         {"\x01\x7f", "\"\\u0001\\u007F\""},
         {"中文😀", "\"中文😀\""},
-        {"bad\xff\xc0", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"bad\xff\xc0", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""}, // broken bytes do not break the script
         {"", "\"\""},
     };
     for (const auto& [text, literal] : cases)
