@@ -1,8 +1,7 @@
 #include "web/JsonHelpers.h"
 
 #include "platform/foundation/Gbk.h"
-
-#include <cctype>
+#include "platform/foundation/Url.h"
 
 namespace portico {
 
@@ -88,22 +87,17 @@ std::optional<fnd::Value> arrayWithJsonString(const std::optional<std::string>& 
 }
 
 std::optional<std::string> stringFromGBK(std::string_view text) {
-    auto isEscape = [&](std::size_t i) {
-        return i + 2 < text.size() && text[i] == '%' &&
-               std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-               std::isxdigit(static_cast<unsigned char>(text[i + 2]));
-    };
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        if (!isEscape(i)) {
-            out += text[i++];
-            continue;
-        }
         // A run of escapes is one byte sequence in GB 18030.
         std::string bytes;
-        while (isEscape(i)) {
-            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+        for (auto byte = fnd::percentEscapeAt(text, i); byte; byte = fnd::percentEscapeAt(text, i)) {
+            bytes += *byte;
             i += 3;
+        }
+        if (bytes.empty()) {
+            out += text[i++];
+            continue;
         }
         auto decoded = fnd::gbk::decodeGb18030(bytes);
         if (!decoded.ok()) return std::nullopt;

@@ -25,20 +25,6 @@ std::vector<std::string_view> codePoints(std::string_view text) {
 
 constexpr const char* kResourceHost = "bundle";
 
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The file of a relative path below the bundle's "LocalResource" folder, when it exists there.
 std::optional<std::string> fileInFolder(const fnd::Bundle& bundle, std::string_view relativePath) {
     if (relativePath.empty() || relativePath.find('\0') != std::string_view::npos) return std::nullopt;
@@ -154,7 +140,7 @@ std::optional<std::string> localResourceFileForUrl(std::string_view url, const f
         return std::nullopt;
     std::string_view path = parts->tail;
     path = path.substr(0, path.find_first_of("?#"));
-    return fileInFolder(bundle, percentDecode(path));
+    return fileInFolder(bundle, fnd::percentDecodeLeniently(path));
 }
 
 std::string mimeTypeForPath(std::string_view path) {

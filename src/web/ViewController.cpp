@@ -573,21 +573,11 @@ void ViewController::loadSavedCookies() {
 }
 
 std::string ViewController::encodeStartUrl(const std::string& url) {
-    const std::string withHost = fnd::idna::encodeUrlHost(url);
-    static constexpr std::string_view kUnsafe = " \"<>\\^`{|}";
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : withHost) {
-        if (c >= 0x80 || c < 0x20 || c == 0x7F ||
-            kUnsafe.find(static_cast<char>(c)) != std::string_view::npos) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    // Printable ASCII stays ("%" too, so escapes stay as they are) except what no part of a URL holds
+    // as it is: blank, '"', "<", ">", "\", "^", "`", "{", "|", "}".
+    static constexpr std::string_view kKept =
+        "!#$%&'()*+,-./0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_abcdefghijklmnopqrstuvwxyz~";
+    return fnd::percentEncode(fnd::idna::encodeUrlHost(url), kKept);
 }
 
 std::optional<std::string> ViewController::localHtmlPathFor(const std::string& url) {

@@ -99,6 +99,14 @@ std::string percentEncode(std::string_view text, std::string_view allowed) {
     return out;
 }
 
+std::optional<char> percentEscapeAt(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '%' || text.size() - at < 3) return std::nullopt;
+    const int hi = hexValue(text[at + 1]);
+    const int lo = hexValue(text[at + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    return static_cast<char>(hi * 16 + lo);
+}
+
 std::optional<std::string> percentDecodeBytes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -107,12 +115,24 @@ std::optional<std::string> percentDecodeBytes(std::string_view text) {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size()) return std::nullopt;
-        int hi = hexValue(text[i + 1]);
-        int lo = hexValue(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
+        const auto byte = percentEscapeAt(text, i);
+        if (!byte) return std::nullopt;
+        out += *byte;
         i += 2;
+    }
+    return out;
+}
+
+std::string percentDecodeLeniently(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const auto byte = percentEscapeAt(text, i)) {
+            out += *byte;
+            i += 2;
+        } else {
+            out += text[i];
+        }
     }
     return out;
 }

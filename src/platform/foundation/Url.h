@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,13 +47,18 @@ inline constexpr std::string_view kUrlUserAllowed =
 inline constexpr std::string_view kUrlUnreserved =
     "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~";
 
-// Every byte not in allowed becomes "%XX" (upper-case hex).
+// Every byte not in allowed becomes "%XX" (upper-case hex); NUL and non-ASCII bytes always do.
 std::string percentEncode(std::string_view text, std::string_view allowed);
 // "%XX" sequences to bytes ("+" stays "+"); std::nullopt for a broken escape or a result that is
-// not UTF-8.
+// not UTF-8 (an escaped NUL is kept: callers that make paths or C strings refuse it themselves).
 std::optional<std::string> percentDecode(std::string_view text);
 // The same without the UTF-8 check (for texts in other encodings).
 std::optional<std::string> percentDecodeBytes(std::string_view text);
+// The web's reading of an address part: "%XX" to bytes, and a "%" that two hex digits do not
+// follow kept as it stands.
+std::string percentDecodeLeniently(std::string_view text);
+// The byte of the escape "%XX" at text[at]; std::nullopt when none starts there.
+std::optional<char> percentEscapeAt(std::string_view text, std::size_t at);
 
 // An absolute http or https URL with a non-empty host.
 bool isHttpUrl(std::string_view text);

@@ -114,8 +114,7 @@ private:
 // values as "%@" text, nested lists as key[]=v and dictionaries as key[sub]=v, every character
 // other than letters, digits and "-._~/?" percent-escaped (a blank becomes %20).
 std::string formEncode(const fnd::Value& parameters);
+// One component escaped as formEncode escapes it.
 std::string percentEscape(std::string_view text);
-// Reverses formEncode's escaping for one component ("+" is read as a blank).
-std::string percentUnescape(std::string_view text);
 
 } // namespace portico::net

@@ -1,10 +1,10 @@
 #include "platform/sdk/NetAccessModel.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 #include "platform/sdk/SdkCalls.h"
 
-#include <cctype>
 #include <memory>
 
 namespace portico::sdk {
@@ -14,21 +14,6 @@ namespace {
 std::unique_ptr<NetAccessModel>& instance() {
     static std::unique_ptr<NetAccessModel> model;
     return model;
-}
-
-std::string formEscape(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -45,8 +30,11 @@ void NetAccessModel::getAccessTokenWithAK(const std::string& ak, const std::stri
         log::info("face", "no transport for the face service; token request skipped");
         return;
     }
+    const auto formValue = [](const std::string& text) {
+        return fnd::percentEncode(text, fnd::kUrlUnreserved);
+    };
     const std::string body =
-        "client_id=" + formEscape(ak) + "&client_secret=" + formEscape(sk) + "&grant_type=client_credentials";
+        "client_id=" + formValue(ak) + "&client_secret=" + formValue(sk) + "&grant_type=client_credentials";
     m_transport(m_host + "/oauth/2.0/token", body, [](std::optional<std::string> answer) {
         if (!answer) return;
         const fnd::Value json = fnd::Value::parse(*answer, nullptr, false);

@@ -81,6 +81,12 @@ TEST(UrlTest, PercentEscaping) {
     EXPECT_EQ(percentDecode("%D6%D0"), std::nullopt);          // GBK bytes are not UTF-8
     EXPECT_EQ(percentDecode("a%00b"), std::string("a\0b", 3)); // exact: NUL is UTF-8 too
     EXPECT_EQ(percentDecodeBytes("%D6%D0"), "\xD6\xD0");
+
+    // As browsers read a path: a "%" without two hex digits is an ordinary character.
+    const std::pair<const char*, const char*> lenient[] = {
+        {"a%20b%e4%b8%ad", "a b中"}, {"100%", "100%"}, {"%4", "%4"}, {"%zz%41", "%zzA"}, {"%%41", "%A"}};
+    for (const auto& [text, decoded] : lenient)
+        EXPECT_EQ(percentDecodeLeniently(text), decoded) << text;
 }
 
 TEST(IdnaTest, HostsAndUrls) {

@@ -164,11 +164,11 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {
     (void)p2;
 }
 
-TEST(FormEncodingTest, EscapesAndRoundTrips) {
+TEST(FormEncodingTest, Escapes) {
     fnd::Value form = {{"text", "&=+ 中文"}, {"n", 3}, {"list", {1, 2}}, {"d", {{"k", "v"}}}};
     std::string body = formEncode(form);
     EXPECT_EQ(body, "d%5Bk%5D=v&list%5B%5D=1&list%5B%5D=2&n=3&text=%26%3D%2B%20%E4%B8%AD%E6%96%87");
-    EXPECT_EQ(percentUnescape(percentEscape("&=+ 中文/?~")), "&=+ 中文/?~");
+    EXPECT_EQ(percentEscape("&=+ 中文/?~#"), "%26%3D%2B%20%E4%B8%AD%E6%96%87/?~%23");
     EXPECT_EQ(formEncode(fnd::Value()), "");
 }
 
