@@ -35,6 +35,14 @@ public:
         return ok;
     }
 
+    bool hasDefaultHandler(const std::string& scheme) override {
+        if (scheme.empty()) return false;
+        GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+        if (!handler) return false;
+        g_object_unref(handler);
+        return true;
+    }
+
     bool programExists(const std::string& name) override {
         if (name.empty() || name.find('/') != std::string::npos) return false;
         gchar* path = g_find_program_in_path(name.c_str());

@@ -23,8 +23,11 @@ public:
     // False when argv is empty or the program could not be started.
     virtual bool spawn(const std::vector<std::string>& argv) = 0;
     // Hands a URI to the desktop's default handler for its scheme. False when there is none or it
-    // failed to start.
+    // failed to start. The one place that asks the desktop to open an address (the application's
+    // URL opener, DesktopUrlOpener, comes here too).
     virtual bool openDefault(const std::string& uri) = 0;
+    // True when the desktop has a default handler for the (lower-case) scheme.
+    virtual bool hasDefaultHandler(const std::string& scheme) = 0;
     // True when a program of this name is found on PATH.
     virtual bool programExists(const std::string& name) = 0;
 };

@@ -16,6 +16,11 @@ bool FakeLauncher::openDefault(const std::string& uri) {
     return true;
 }
 
+bool FakeLauncher::hasDefaultHandler(const std::string& scheme) {
+    std::lock_guard lock(m_lock);
+    return m_defaultWorks && !scheme.empty();
+}
+
 bool FakeLauncher::programExists(const std::string& name) {
     std::lock_guard lock(m_lock);
     return m_programs.count(name) > 0;

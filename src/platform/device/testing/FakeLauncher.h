@@ -16,11 +16,12 @@ class FakeLauncher : public Launcher {
 public:
     bool spawn(const std::vector<std::string>& argv) override;
     bool openDefault(const std::string& uri) override;
+    bool hasDefaultHandler(const std::string& scheme) override;
     bool programExists(const std::string& name) override;
 
     // Programs that exist on the fake PATH (spawn succeeds only for them).
     void addProgram(const std::string& name);
-    // Whether openDefault succeeds (true by default).
+    // Whether the desktop has default handlers and openDefault succeeds (true by default).
     void setDefaultHandlerWorks(bool works);
 
     std::vector<std::vector<std::string>> spawned() const;
