@@ -21,6 +21,20 @@ namespace {
 std::mutex g_sharedLock;
 std::shared_ptr<SliderViewController> g_shared;
 
+// The side a released pan leaves open ("nothing" closes as well).
+SliderViewController::Side sideAfter(PanRelease release) {
+    switch (release) {
+    case PanRelease::OpenLeft:
+        return SliderViewController::Side::Left;
+    case PanRelease::OpenRight:
+        return SliderViewController::Side::Right;
+    case PanRelease::Close:
+    case PanRelease::Nothing:
+        break;
+    }
+    return SliderViewController::Side::None;
+}
+
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -183,7 +197,6 @@ void SliderViewController::showContentControllerWithModel(const std::string&) {
 void SliderViewController::showLeftViewController() {
     if (m_showingLeft) return closeSideBar();
     if (!canShowLeft || !LeftVC) return;
-    const ui::AffineTransform t = transformWithDirection(1);
     view()->sendSubviewToBack(m_rightSideView);
     configureViewShadowWithDirection(1);
     showLeft(true);
@@ -191,10 +204,7 @@ void SliderViewController::showLeftViewController() {
     ui::animate(
         LeftSOpenDuration,
         [&] {
-            if (style == 0) {
-                m_mainContentView->setTransform(t);
-                setMainX(LeftSContentOffset);
-            }
+            poseMain(Side::Left);
             layCover();
         },
         [weakSelf](bool) {
@@ -206,15 +216,11 @@ void SliderViewController::showLeftViewController() {
 void SliderViewController::showRightViewController() {
     if (m_showingRight) return closeSideBar();
     if (!canShowRight || !RightVC) return;
-    const ui::AffineTransform t = transformWithDirection(0);
     view()->sendSubviewToBack(m_leftSideView);
     configureViewShadowWithDirection(0);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     ui::animate(
-        RightSOpenDuration,
-        [&] {
-            if (style == 0) m_mainContentView->setTransform(t);
-        },
+        RightSOpenDuration, [&] { poseMain(Side::Right); },
         [weakSelf](bool) {
             if (auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock()))
                 self->settleSides(Side::Right);
@@ -237,6 +243,35 @@ void SliderViewController::settleSides(Side shown) {
     setMainTakesTouches(!open);
 }
 
+// A released pan leaves a side open (or none) at once; only the pose animates.
+void SliderViewController::settlePan(Side shown) {
+    settleSides(shown);
+    if (shown == Side::Right) return;
+    if (shown == Side::Left)
+        layCover();
+    else
+        removeCover();
+    showLeft(shown == Side::Left);
+}
+
+// The main page's pose for an open side (or none). Only the sliding look moves the main page.
+void SliderViewController::poseMain(Side shown) {
+    if (style != 0) return;
+    switch (shown) {
+    case Side::Left:
+        m_mainContentView->setTransform(transformWithDirection(1));
+        setMainX(LeftSContentOffset);
+        break;
+    case Side::Right:
+        m_mainContentView->setTransform(transformWithDirection(0));
+        break;
+    case Side::None:
+        m_mainContentView->setTransform(ui::AffineTransform::identity());
+        setMainX(0);
+        break;
+    }
+}
+
 void SliderViewController::closeSideBarWithAnimate(bool animated, std::function<void(bool)> complete) {
     if (!m_mainContentView) return;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
@@ -247,21 +282,14 @@ void SliderViewController::closeSideBarWithAnimate(bool animated, std::function<
         if (complete) complete(finished);
     };
     if (!animated) {
-        if (style == 0) m_mainContentView->setTransform(ui::AffineTransform::identity());
+        poseMain(Side::None);
         after(true);
         return;
     }
     const double duration =
         m_mainContentView->transform().tx == LeftSContentOffset ? LeftSCloseDuration : RightSCloseDuration;
     ui::animate(
-        duration,
-        [&] {
-            if (style == 0) {
-                m_mainContentView->setTransform(ui::AffineTransform::identity());
-                setMainX(0);
-            }
-        },
-        std::move(after));
+        duration, [&] { poseMain(Side::None); }, std::move(after));
 }
 
 void SliderViewController::showLeft(bool flag) {
@@ -334,45 +362,10 @@ void SliderViewController::moveViewWithGesture(ui::PanGestureRecognizer& pan) {
         return;
     }
     const double total = m_mainPanStart + pan.translationInView(m_mainContentView.get()).x;
-    switch (mainPanRelease(total, LeftSJudgeOffset, RightSJudgeOffset, canShowLeft && LeftVC,
-                           canShowRight && RightVC)) {
-    case PanRelease::OpenLeft:
-        ui::animate(ui::kDefaultAnimationDuration, [&] {
-            if (style == 0) {
-                m_mainContentView->setTransform(transformWithDirection(1));
-                setMainX(LeftSContentOffset);
-            }
-        });
-        m_showingLeft = true;
-        setMainTakesTouches(false);
-        layCover();
-        m_tapGestureRec->setEnabled(true);
-        showLeft(true);
-        break;
-    case PanRelease::OpenRight:
-        ui::animate(ui::kDefaultAnimationDuration, [&] {
-            if (style == 0) m_mainContentView->setTransform(transformWithDirection(0));
-        });
-        m_showingRight = true;
-        setMainTakesTouches(false);
-        m_tapGestureRec->setEnabled(true);
-        break;
-    case PanRelease::Close:
-    case PanRelease::Nothing:
-        ui::animate(ui::kDefaultAnimationDuration, [&] {
-            if (style == 0) {
-                m_mainContentView->setTransform(ui::AffineTransform::identity());
-                setMainX(0);
-            }
-        });
-        showLeft(false);
-        removeCover();
-        m_showingLeft = false;
-        m_showingRight = false;
-        setMainTakesTouches(true);
-        m_tapGestureRec->setEnabled(false);
-        break;
-    }
+    const Side shown = sideAfter(mainPanRelease(total, LeftSJudgeOffset, RightSJudgeOffset,
+                                                canShowLeft && LeftVC, canShowRight && RightVC));
+    ui::animate(ui::kDefaultAnimationDuration, [&] { poseMain(shown); });
+    settlePan(shown);
 }
 
 void SliderViewController::leftMoveViewWithGesture(ui::PanGestureRecognizer& pan) {
@@ -403,25 +396,8 @@ void SliderViewController::leftMoveViewWithGesture(ui::PanGestureRecognizer& pan
         break;
     }
     const double dragLeft = -(m_leftPanStart + pan.translationInView(m_mainContentView.get()).x);
-    switch (menuPanRelease(dragLeft, LeftSJudgeOffset, canShowLeft && LeftVC)) {
-    case PanRelease::Close:
-        showLeft(false);
-        removeCover();
-        m_showingLeft = false;
-        m_showingRight = false;
-        setMainTakesTouches(true);
-        m_tapGestureRec->setEnabled(false);
-        break;
-    case PanRelease::OpenLeft:
-        m_showingLeft = true;
-        setMainTakesTouches(false);
-        layCover();
-        m_tapGestureRec->setEnabled(true);
-        showLeft(true);
-        break;
-    default:
-        break;
-    }
+    const PanRelease release = menuPanRelease(dragLeft, LeftSJudgeOffset, canShowLeft && LeftVC);
+    if (release != PanRelease::Nothing) settlePan(sideAfter(release));
 }
 
 void SliderViewController::readPreloadData() {

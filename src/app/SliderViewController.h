@@ -74,6 +74,8 @@ public:
     void viewDidLayoutSubviews() override;
 
     // --- Menu ---
+    // Which side is open.
+    enum class Side { None, Left, Right };
     void showContentControllerWithModel(const std::string& className);
     void showLeftViewController() override;
     void showRightViewController();
@@ -123,8 +125,9 @@ private:
     void layCover();
     void removeCover();
     void setMainTakesTouches(bool takes);
-    enum class Side { None, Left, Right };
     void settleSides(Side shown);
+    void settlePan(Side shown);
+    void poseMain(Side shown);
     void setMainX(double x);
 
     ui::ViewPtr m_rightSideView;

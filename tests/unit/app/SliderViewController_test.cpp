@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace portico {
 namespace {
 
@@ -118,6 +120,22 @@ TEST_F(SliderViewControllerTest, PanReleasedAtTheThresholdClosesOnePointMoreOpen
     drag(10, 91); // 81 points
     EXPECT_TRUE(slider->showingLeft());
     EXPECT_NEAR(slider->mainContentView()->frame().x(), 247.5, 1e-3);
+}
+
+TEST_F(SliderViewControllerTest, CloseWithoutAnimationPutsTheMainPageBackAtOnce) {
+    auto slider = start({{"Slidertype", "1"}});
+    slider->showLeftViewController();
+    m_scheduler->advance(1);
+    ASSERT_NEAR(slider->mainContentView()->frame().x(), 247.5, 1e-3);
+    std::optional<bool> finished;
+    slider->closeSideBarWithAnimate(false, [&](bool f) { finished = f; });
+    EXPECT_EQ(finished, true);
+    EXPECT_FALSE(slider->showingLeft());
+    EXPECT_TRUE(slider->MainVC->view()->isUserInteractionEnabled());
+    EXPECT_TRUE(slider->mainContentView()->transform().isIdentity());
+    EXPECT_NEAR(slider->mainContentView()->frame().x(), 0, 1e-9); // not left aside
+    AppDelegate::shareInstance().window->layoutTree();
+    EXPECT_NEAR(slider->mainContentView()->frame().x(), 0, 1e-9); // nor put back by the next layout
 }
 
 TEST_F(SliderViewControllerTest, MainPanBeginsOnlyForSwipeModeTwo) {
