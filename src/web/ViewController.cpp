@@ -50,6 +50,17 @@ std::string fileUrl(const std::string& path) {
     return "file://" + fnd::percentEncode(path, fnd::kUrlPathAllowed);
 }
 
+// What a bar button's function code does: "6" back, "7" reload, "9" the side menu; others nothing.
+void runBarButtonFunction(const std::string& code, PWKWebView& webView) {
+    if (code == "6") {
+        webView.webviewBack();
+    } else if (code == "7") {
+        webView.reload();
+    } else if (code == "9") {
+        if (auto container = RootContainer::shared()) container->showLeftViewController();
+    }
+}
+
 } // namespace
 
 std::shared_ptr<ViewController> ViewController::create() {
@@ -363,25 +374,11 @@ void ViewController::addObserver() {
 void ViewController::showLetfView() {
     auto left = leftButton();
     if (left && left->tag() != 0) return m_myWebView->webviewBack();
-    const std::string code = m_leftBtnStrFunction;
-    if (code == "6") {
-        m_myWebView->webviewBack();
-    } else if (code == "7") {
-        m_myWebView->reload();
-    } else if (code == "9") {
-        if (auto container = RootContainer::shared()) container->showLeftViewController();
-    }
+    runBarButtonFunction(m_leftBtnStrFunction, *m_myWebView);
 }
 
 void ViewController::showMenu() {
-    const std::string code = m_rightBtnStrFunction;
-    if (code == "6") {
-        m_myWebView->webviewBack();
-    } else if (code == "7") {
-        m_myWebView->reload();
-    } else if (code == "9") {
-        if (auto container = RootContainer::shared()) container->showLeftViewController();
-    }
+    runBarButtonFunction(m_rightBtnStrFunction, *m_myWebView);
 }
 
 std::optional<std::string> ViewController::readLoadFail() {
