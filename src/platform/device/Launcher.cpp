@@ -1,9 +1,9 @@
 #include "platform/device/Launcher.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <gio/gio.h>
 #include <glib.h>
-
-#include <mutex>
 
 namespace portico::device {
 
@@ -52,8 +52,10 @@ public:
     }
 };
 
-std::mutex g_lock;
-std::unique_ptr<Launcher> g_installed;
+fnd::Installed<Launcher>& installed() {
+    static fnd::Installed<Launcher> launcher(&makeDesktopLauncher);
+    return launcher;
+}
 
 } // namespace
 
@@ -62,16 +64,11 @@ std::unique_ptr<Launcher> makeDesktopLauncher() {
 }
 
 Launcher& Launcher::shared() {
-    std::lock_guard lock(g_lock);
-    if (!g_installed) g_installed = makeDesktopLauncher();
-    return *g_installed;
+    return installed().get();
 }
 
 std::unique_ptr<Launcher> Launcher::install(std::unique_ptr<Launcher> launcher) {
-    std::lock_guard lock(g_lock);
-    auto previous = std::move(g_installed);
-    g_installed = std::move(launcher);
-    return previous;
+    return installed().install(std::move(launcher));
 }
 
 } // namespace portico::device

@@ -1,37 +1,26 @@
 #include "platform/foundation/Scheduler.h"
 
 #include "platform/foundation/GLibScheduler.h"
-
-#include <mutex>
+#include "platform/foundation/Installed.h"
 
 namespace portico::fnd {
 
 namespace {
 
-std::mutex& installMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unique_ptr<Scheduler>& installed() {
-    static std::unique_ptr<Scheduler> scheduler;
+Installed<Scheduler>& installed() {
+    static Installed<Scheduler> scheduler(
+        +[]() -> std::unique_ptr<Scheduler> { return std::make_unique<GLibScheduler>(); });
     return scheduler;
 }
 
 } // namespace
 
 Scheduler& Scheduler::main() {
-    std::lock_guard lock(installMutex());
-    auto& scheduler = installed();
-    if (!scheduler) scheduler = std::make_unique<GLibScheduler>();
-    return *scheduler;
+    return installed().get();
 }
 
 std::unique_ptr<Scheduler> Scheduler::install(std::unique_ptr<Scheduler> scheduler) {
-    std::lock_guard lock(installMutex());
-    auto previous = std::move(installed());
-    installed() = std::move(scheduler);
-    return previous;
+    return installed().install(std::move(scheduler));
 }
 
 } // namespace portico::fnd

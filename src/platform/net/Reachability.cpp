@@ -1,5 +1,6 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Scheduler.h"
 
 #include <gio/gio.h>
@@ -82,24 +83,19 @@ private:
     ObserverId m_nextId = 1;
 };
 
-std::mutex g_installMutex;
-std::unique_ptr<Reachability> g_installed;
+fnd::Installed<Reachability>& installed() {
+    static fnd::Installed<Reachability> monitor(&Reachability::makeSystem);
+    return monitor;
+}
 
 } // namespace
 
 Reachability& Reachability::shared() {
-    std::lock_guard lock(g_installMutex);
-    if (!g_installed) {
-        g_installed = makeSystem();
-    }
-    return *g_installed;
+    return installed().get();
 }
 
 std::unique_ptr<Reachability> Reachability::install(std::unique_ptr<Reachability> reachability) {
-    std::lock_guard lock(g_installMutex);
-    auto previous = std::move(g_installed);
-    g_installed = std::move(reachability);
-    return previous;
+    return installed().install(std::move(reachability));
 }
 
 std::unique_ptr<Reachability> Reachability::makeSystem() {
