@@ -73,22 +73,20 @@ void installFaceTransport() {
 } // namespace
 
 bool AppDelegate::application(ui::Application& application, const fnd::Value& didFinishLaunchingWithOptions) {
-    // 1-2. The settings load with this first lookup. The local-resource routing is the web
-    // container's own scheme handler; WebKitGTK has no engine-wide custom-protocol switch to turn on.
+    // The settings load with this first lookup. The local-resource routing is the web container's own
+    // scheme handler; WebKitGTK has no engine-wide custom-protocol switch to turn on.
     if (settingOn("isReadResource")) log::debug("startup", "local resources are served by the web container");
     // The engine keeps cookies and site data in the app home (cookie file mode 0600), so sessions
     // persist without copying cookies into the user defaults.
     webview::WebsiteDataStore::setDefaultLibraryDirectory(fnd::Paths::library());
-    // 3.
     KeyChainStore::saveFirstLoad();
-    // 5.
     if (settingOn("isOpenMeiQiaSdk")) initCustomerService();
-    // 6-7.
+    // The page's brightness starts as the device's; background audio as configured.
     deviceBrightness = static_cast<float>(ui::Screen::mainScreen().brightness());
     appBrightness = deviceBrightness;
     preserveAppB = false;
     AudioPlayBG = settingOn("isAudioSwitch");
-    // 8. An Info.plist without portrait: the status bar hides and turns to landscape left.
+    // An Info.plist without portrait: the status bar hides and turns to landscape left.
     bool portrait = false;
     if (const fnd::Value* list =
             fnd::Bundle::main().objectForInfoDictionaryKey("UISupportedInterfaceOrientations");
@@ -101,10 +99,10 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
         application.setStatusBarHidden(true);
         application.setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
     }
-    // 9.
+    // A start clears the badge.
     application.setApplicationIconBadgeNumber(0);
     sdk::JPUSHService::resetBadge();
-    // 10.
+    // Status bar text: light when configured "0", else dark where the system has it.
     if (settingText("controlStatusBarStyle") == "0") {
         application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
     } else if (fnd::floatValue(ui::Device::currentDevice().systemVersion) >= 13.0) {
@@ -112,30 +110,29 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     } else {
         application.setStatusBarStyle(ui::StatusBarStyle::Default);
     }
-    // 11.
+    // The version check runs again in this launch.
     fnd::UserDefaults::standardUserDefaults().setBool("checkVersion", false);
-    // 12-14.
+    // Native-page links, the design scale, then the window with the root container and its pages.
     readPrimitive();
     initAutoScaleSize();
     setLeftView();
-    // 15-16.
+    // Advertising SDKs.
     if (settingOn("isOpenCsjAd")) sdk::BUAdSDKManager::setAppID(settingText("csjad_app_id"));
     if (settingOn("isOpenTxAd") && sdk::GDTSDKConfig::registerAppId(settingText("tx_ylh_app_id")))
         log::info("startup", "注册成功");
-    // 17-18.
+    // Push and speech.
     if (settingInt("is_push_message") != 0) setJSPUSH(didFinishLaunchingWithOptions);
     if (settingOn("isTTSvoice"))
         qcloudTTSObj2 = std::make_unique<sdk::QCloudTTSEngine>(
             settingInt("tx_tts_app_id"), settingText("tx_tts_secret_id"), settingText("tx_tts_secret_key"));
-    // 19-20.
+    // Sharing clients register off the main queue; the ad-block list is fetched.
     fnd::Scheduler::main().global([] { UMShareSet(); });
     getADHost();
-    // 21.
+    // Analytics.
     sdk::UMConfigure::initWithAppkey(settingText("UM_APPKEY_ios"), "");
     sdk::BaiduMobStat::startWithAppId(settingText("BAIDU_STAT_KEY_ios"));
-    // 22.
     if (settingOn("isTodayOpenNumber")) getAppOpenNum();
-    // 23.
+    // Face liveness needs its access token early.
     if (settingOn("isFaceLiveness")) {
         installFaceTransport();
         sdk::NetAccessModel::sharedInstance().getAccessTokenWithAK(settingText("baidu_face_api_key"),
@@ -163,21 +160,20 @@ void AppDelegate::initAutoScaleSize() {
 
 void AppDelegate::setLeftView() {
     const ui::Rect bounds = ui::Screen::mainScreen().bounds();
-    // 1.
     if (!window) window = std::make_shared<ui::Window>(bounds);
     window->setBackgroundColor(ui::Color::whiteColor());
-    // 2-3.
+    // The root container with the side menu page.
     auto slider = SliderViewController::sharedSliderController();
     auto menu = std::make_shared<LeftViewController>();
     slider->LeftVC = menu;
     slider->canShowLeft = settingInt("is_left_menu") != 0;
-    // 4.
+    // The main page: the tab bar with tabs, else one web page screen at the main address.
     if (settingOn("is_bottom_menu")) {
         slider->MainVC = std::make_shared<GXViewController>();
     } else {
         slider->MainVC = portico::ViewController::makeFromSettings(settingText("MainUrl"));
     }
-    // 5-8.
+    // The menu's look (its type from "Slidertype").
     const SliderLook look =
         SliderLook::forSliderType(settingInt("Slidertype"), bounds.width(), bounds.height());
     slider->LeftSContentOffset = look.LeftSContentOffset;
@@ -187,7 +183,7 @@ void AppDelegate::setLeftView() {
     slider->LeftSJudgeOffset = look.LeftSJudgeOffset;
     menu->style = look.menuStyle;
     menu->contenViewWidth = look.contenViewWidth;
-    // 9. The menu's pose; the block holds the menu and reads the container weakly.
+    // The menu's pose; the block holds the menu and reads the container weakly.
     std::weak_ptr<SliderViewController> weakSlider = slider;
     slider->changeLeftView = [menu, weakSlider](double scale, double offset) {
         auto container = weakSlider.lock();
@@ -199,7 +195,6 @@ void AppDelegate::setLeftView() {
             ui::AffineTransform::makeScale(scale, scale)));
         menu->setContentViewX(offset);
     };
-    // 10.
     window->setRootViewController(slider);
     window->makeKeyAndVisible();
 }

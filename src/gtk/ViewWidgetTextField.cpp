@@ -1,5 +1,6 @@
 #include "gtk/ViewWidgetTextField.h"
 
+#include "gtk/Guarded.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TextRange.h"
 
@@ -10,14 +11,6 @@
 namespace portico::gtk {
 
 namespace {
-
-template <class F> void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::error("TextField", std::string(what) + " failed: " + e.what());
-    }
-}
 
 float xalignOf(ui::TextAlignment alignment) {
     switch (alignment) {
@@ -113,7 +106,7 @@ void TextFieldBinding::onInsertText(GtkEditable* editable, const char* text, int
     if (self->m_applying) {
         return;
     }
-    guarded("typing", [&] {
+    guarded("TextField", "typing failed", [&] {
         auto field = self->m_field.lock();
         if (!field) {
             return;
@@ -132,7 +125,7 @@ void TextFieldBinding::onDeleteText(GtkEditable* editable, int startPosition, in
     if (self->m_applying) {
         return;
     }
-    guarded("deleting", [&] {
+    guarded("TextField", "deleting failed", [&] {
         auto field = self->m_field.lock();
         if (!field) {
             return;
@@ -150,7 +143,7 @@ void TextFieldBinding::onDeleteText(GtkEditable* editable, int startPosition, in
 
 void TextFieldBinding::onActivate(GtkText*, gpointer data) {
     auto* self = static_cast<TextFieldBinding*>(data);
-    guarded("the return key", [&] {
+    guarded("TextField", "the return key failed", [&] {
         if (auto field = self->m_field.lock()) {
             field->returnKey();
         }
@@ -159,7 +152,7 @@ void TextFieldBinding::onActivate(GtkText*, gpointer data) {
 
 void TextFieldBinding::onFocusEnter(GtkEventControllerFocus*, gpointer data) {
     auto* self = static_cast<TextFieldBinding*>(data);
-    guarded("focusing", [&] {
+    guarded("TextField", "focusing failed", [&] {
         auto field = self->m_field.lock();
         if (field && !field->isFirstResponder() && !field->becomeFirstResponder()) {
             // The field refused to edit: the entry gives the focus back.
@@ -178,7 +171,7 @@ void TextFieldBinding::onFocusEnter(GtkEventControllerFocus*, gpointer data) {
 
 void TextFieldBinding::onFocusLeave(GtkEventControllerFocus*, gpointer data) {
     auto* self = static_cast<TextFieldBinding*>(data);
-    guarded("leaving the field", [&] {
+    guarded("TextField", "leaving the field failed", [&] {
         auto field = self->m_field.lock();
         if (field && field->isFirstResponder()) {
             field->resignFirstResponder();

@@ -148,97 +148,125 @@ void ViewController::loadView() {
 
 void ViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    auto& defaults = fnd::UserDefaults::standardUserDefaults();
-
-    // 2. Clean the caches once per bundle version.
-    if (settingOn("isReadResource")) {
-        const auto version =
-            fnd::textOf(fnd::Bundle::main().infoDictionary(), "CFBundleVersion").value_or("");
-        const auto stored = defaults.stringForKey("myBundleVersion");
-        if (!stored || *stored != version) {
-            defaults.setObject("myBundleVersion", version);
-            CacheManager::cleanCache();
-        }
+    cleanCachesForANewVersion();
+    readStartState();
+    measureStatusBar();
+    const double alpha = settingFloat("NavBarAlpha");
+    if (settingOn("is_nav_menu"))
+        setUpNavigationBar(alpha);
+    else
+        setUpStatusStrip(alpha);
+    reserveBottomSpace();
+    urlStr = beginUrl;
+    addLoadFailurePage();
+    m_myWebView->setDelegate(std::static_pointer_cast<PWKWebViewDelegate>(self()));
+    m_myWebView->setJsDelegate(std::static_pointer_cast<PWKJSDelegate>(self()));
+    if (isLocalHTML || !settingOn("is_bottom_menu") || loadUrl) loadStartPage();
+    loadSavedCookies();
+    // A fully transparent bar lets touches through to the page and shows no title.
+    if (alpha == 0) {
+        navView()->canTouch = false;
+        titleLabel()->setHidden(true);
     }
-    // 3-5.
+    isObserver = false;
+    reloadTimes = 0;
+    applyLayout();
+}
+
+void ViewController::cleanCachesForANewVersion() {
+    // With local resources the caches are cleaned once per bundle version.
+    if (!settingOn("isReadResource")) return;
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    const auto version = fnd::textOf(fnd::Bundle::main().infoDictionary(), "CFBundleVersion").value_or("");
+    const auto stored = defaults.stringForKey("myBundleVersion");
+    if (!stored || *stored != version) {
+        defaults.setObject("myBundleVersion", version);
+        CacheManager::cleanCache();
+    }
+}
+
+void ViewController::readStartState() {
     const auto localPage = localHtmlPathFor(beginUrl);
     isLocalHTML = localPage.has_value();
     m_localHtmlPath = localPage.value_or("");
     iphonexBottom = settingOn("iphonexBottom") || settingOn("is_bottom_menu");
     view()->setBackgroundColor(ui::Color::whiteColor());
     m_bottomView->setBackgroundColor(settingColor("iPhoneXColor", 1));
-    // 6-7.
     addObserver();
     scorllHiddenNavbar = settingOn("SlideHideNavLayout");
     scorllHiddenTabbar = settingOn("SlideHideTabLayout");
-    // 8.
+}
+
+void ViewController::measureStatusBar() {
     const double statusFrameHeight = ui::Application::sharedApplication().statusBarFrame().height();
     statusBarHeight = static_cast<int>(statusFrameHeight);
     navBarHeight = statusBarHeight + 44;
     leftBtnTop = statusFrameHeight;
+}
 
-    const double a = settingFloat("NavBarAlpha");
+void ViewController::setUpNavigationBar(double alpha) {
     auto bar = navView();
     auto title = titleLabel();
     auto left = leftButton();
     auto right = rightBtn();
     auto line = navBarLineView();
-    if (settingOn("is_nav_menu")) {
-        // 9.
-        webViewTop = a < 1 ? -navBarHeight : 0;
-        navHight = navBarHeight;
-        title->setTextColor(titleColor);
-        if (const auto size = settingInt("NavBarTitleFont"); size != 0)
-            title->setFont(ui::Font::systemFont(static_cast<double>(size)));
-        const std::string backgroundType = settingText("navBackgroundType");
-        if (backgroundType == "1") {
-            if (auto image = imageByApplyingAlpha(a, bundleImage(settingText("navBackgroundImageiOS")))) {
-                auto background = std::make_shared<ui::ImageView>(bar->bounds());
-                background->setImage(image);
-                background->setConstraints(ui::Constraints::fill());
-                background->setUserInteractionEnabled(false);
-                bar->insertSubview(background, 0);
-            }
-        } else if (backgroundType == "0") {
-            bar->setBackgroundColor(navBgColor.value_or(ui::Color::clear()));
-            navForeverColor = navBgColor;
+    // A bar that is not opaque lies over the page, which then starts under it.
+    webViewTop = alpha < 1 ? -navBarHeight : 0;
+    navHight = navBarHeight;
+    title->setTextColor(titleColor);
+    if (const auto size = settingInt("NavBarTitleFont"); size != 0)
+        title->setFont(ui::Font::systemFont(static_cast<double>(size)));
+    const std::string backgroundType = settingText("navBackgroundType");
+    if (backgroundType == "1") {
+        if (auto image = imageByApplyingAlpha(alpha, bundleImage(settingText("navBackgroundImageiOS")))) {
+            auto background = std::make_shared<ui::ImageView>(bar->bounds());
+            background->setImage(image);
+            background->setConstraints(ui::Constraints::fill());
+            background->setUserInteractionEnabled(false);
+            bar->insertSubview(background, 0);
         }
-        title->setUserInteractionEnabled(false);
-        if (settingOn("isNavTitle")) {
-            if (!this->title().empty()) title->setText(this->title());
-            title->setHidden(false);
-        } else {
-            title->setHidden(true);
-        }
-        left->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
-        right->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
-        line->setHidden(a < 1);
-        leftBtnStr = settingText("LeftBtn");
-        setLeftBtnStrFunction(settingText("NavBarLeftBtnFunction"));
-        setRightBtnStrFunction(settingText("NavBarRightBtnFunction"));
-        if (!m_rightBtnStrFunction.empty() && m_rightBtnStrFunction != "-1")
-            right->setImage(bundleImage(settingText("RightBtn")));
-        else
-            right->setHidden(true);
-        if (!m_leftBtnStrFunction.empty() && m_leftBtnStrFunction != "-1")
-            left->setImage(bundleImage(leftBtnStr));
-        else
-            left->setHidden(true);
-        line->setBackgroundColor(settingColor("NavBarLineColor", a));
-    } else {
-        // 10.
-        navHight = a < 1 ? 0 : statusBarHeight;
-        line->setHidden(true);
-        navBarHideen = true;
-        webViewTop = 0;
-        bar->setBackgroundColor(settingColor("StatusBarColor", a));
-        title->setHidden(true);
-        scorllHiddenNavbar = false;
-        left->setHidden(true);
-        right->setHidden(true);
+    } else if (backgroundType == "0") {
+        bar->setBackgroundColor(navBgColor.value_or(ui::Color::clear()));
+        navForeverColor = navBgColor;
     }
+    title->setUserInteractionEnabled(false);
+    if (settingOn("isNavTitle")) {
+        if (!this->title().empty()) title->setText(this->title());
+        title->setHidden(false);
+    } else {
+        title->setHidden(true);
+    }
+    left->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+    right->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
+    line->setHidden(alpha < 1);
+    leftBtnStr = settingText("LeftBtn");
+    setLeftBtnStrFunction(settingText("NavBarLeftBtnFunction"));
+    setRightBtnStrFunction(settingText("NavBarRightBtnFunction"));
+    if (!m_rightBtnStrFunction.empty() && m_rightBtnStrFunction != "-1")
+        right->setImage(bundleImage(settingText("RightBtn")));
+    else
+        right->setHidden(true);
+    if (!m_leftBtnStrFunction.empty() && m_leftBtnStrFunction != "-1")
+        left->setImage(bundleImage(leftBtnStr));
+    else
+        left->setHidden(true);
+    line->setBackgroundColor(settingColor("NavBarLineColor", alpha));
+}
 
-    // 11. The space under the web content.
+void ViewController::setUpStatusStrip(double alpha) {
+    // Without a navigation bar only the status bar's strip shows, in its own colour.
+    navHight = alpha < 1 ? 0 : statusBarHeight;
+    navBarLineView()->setHidden(true);
+    navBarHideen = true;
+    webViewTop = 0;
+    navView()->setBackgroundColor(settingColor("StatusBarColor", alpha));
+    titleLabel()->setHidden(true);
+    scorllHiddenNavbar = false;
+    leftButton()->setHidden(true);
+    rightBtn()->setHidden(true);
+}
+
+void ViewController::reserveBottomSpace() {
     BottomInputs bottom;
     bottom.isBottomMenu = settingOn("is_bottom_menu");
     bottom.bottomMenuHeight = settingInt("bottom_menu_height");
@@ -260,41 +288,23 @@ void ViewController::viewDidLoad() {
         view()->addSubview(m_copyrightBtn);
     }
     m_showMenuView->setHidden(true);
-    // 12.
-    urlStr = beginUrl;
+}
 
-    // 13. The load-failure page, behind the container.
-    {
-        webview::WebViewConfiguration configuration;
-        configuration.userContentController = std::make_shared<webview::UserContentController>();
-        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-        configuration.userContentController->addRelayedScriptMessageHandler(
-            [weakSelf](const webview::ScriptMessage& message) {
-                if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
-                    screen->errorPageMessage(message);
-            },
-            "local_tevlan_obj");
-        m_errorWebView = std::make_shared<webview::WebView>(view()->bounds(), configuration);
-        view()->insertSubviewBelow(m_errorWebView, m_myWebView);
-        if (const auto failPage = readLoadFail())
-            m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));
-    }
-    // 14.
-    m_myWebView->setDelegate(std::static_pointer_cast<PWKWebViewDelegate>(self()));
-    m_myWebView->setJsDelegate(std::static_pointer_cast<PWKJSDelegate>(self()));
-    // 15.
-    if (isLocalHTML || !settingOn("is_bottom_menu") || loadUrl) loadStartPage();
-    // 16.
-    loadSavedCookies();
-    // 17.
-    if (a == 0) {
-        bar->canTouch = false;
-        title->setHidden(true);
-    }
-    // 18-19.
-    isObserver = false;
-    reloadTimes = 0;
-    applyLayout();
+void ViewController::addLoadFailurePage() {
+    // The load-failure page waits behind the container; its "reload" message comes back here.
+    webview::WebViewConfiguration configuration;
+    configuration.userContentController = std::make_shared<webview::UserContentController>();
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    configuration.userContentController->addRelayedScriptMessageHandler(
+        [weakSelf](const webview::ScriptMessage& message) {
+            if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
+                screen->errorPageMessage(message);
+        },
+        "local_tevlan_obj");
+    m_errorWebView = std::make_shared<webview::WebView>(view()->bounds(), configuration);
+    view()->insertSubviewBelow(m_errorWebView, m_myWebView);
+    if (const auto failPage = readLoadFail())
+        m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));
 }
 
 void ViewController::loadStartPage() {

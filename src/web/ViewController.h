@@ -150,9 +150,18 @@ public:
     void setVCTitle(const std::optional<std::string>& title) override;
 
 private:
+    // The steps of viewDidLoad, in their order.
+    void cleanCachesForANewVersion();
+    void readStartState();
+    void measureStatusBar();
+    void setUpNavigationBar(double alpha);
+    void setUpStatusStrip(double alpha);
+    void reserveBottomSpace();
+    void addLoadFailurePage();
+    void loadStartPage();
+
     void applyLayout();
     void addObserver();
-    void loadStartPage();
     std::shared_ptr<ViewController> self();
 
     std::string m_leftBtnStrFunction;

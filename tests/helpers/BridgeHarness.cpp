@@ -2,8 +2,7 @@
 
 #include "bridge/BridgeCommandTable.h"
 #include "bridge/handlers/BridgeHandlers.h"
-#include "platform/foundation/testing/Reset.h"
-#include "platform/ui/testing/UiTesting.h"
+#include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
 
@@ -12,10 +11,7 @@
 namespace portico::testing {
 
 BridgeHarness::BridgeHarness(const fnd::Value& settings) {
-    fnd::testing::reset();
-    webview::testing::reset();
-    ui::testing::reset();
-    resetBridgeCommandTable();
+    resetAll();
     auto plugged = plugBridgeHandlers(BridgeCommandTable::shareInstance());
     EXPECT_TRUE(plugged.ok()) << (plugged.ok() ? "" : plugged.error().message);
     installSettings(settings);
@@ -28,8 +24,7 @@ BridgeHarness::BridgeHarness(const fnd::Value& settings) {
 
 BridgeHarness::~BridgeHarness() {
     m_container.reset();
-    resetBridgeCommandTable();
-    resetSettings();
+    resetAll();
 }
 
 void BridgeHarness::installSettings(const fnd::Value& settings) {

@@ -5,7 +5,8 @@
 #include "core/UUID.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
-#include "helpers/ContainerPage.h"
+#include "helpers/PorticoTest.h"
+#include "helpers/gtk/ContainerPage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/LogCapture.h"
@@ -31,12 +32,12 @@ using fnd::Value;
 using support::spinFor;
 using testing::ContainerPage;
 
-class BridgeRoundTripTest : public ::testing::Test {
+class BridgeRoundTripTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
+        PorticoTest::SetUp();
         gtk::installWebKitEngine();
         gtk::installLocalResourceRouting(std::string(PORTICO_BINARY_DIR) + "/web-extensions");
-        portico::testing::resetBridgeCommandTable();
         ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         char pattern[] = "/tmp/portico-bridge-it-XXXXXX";
@@ -57,9 +58,8 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        portico::testing::resetSettings();
-        fnd::Bundle::resetMain();
         std::filesystem::remove_all(bundleDir);
+        PorticoTest::TearDown();
     }
 
     ContainerPage& makePage() {

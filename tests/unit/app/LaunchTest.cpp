@@ -3,9 +3,8 @@
 #include "app/AppDelegate.h"
 #include "bridge/BridgeCommandTable.h"
 #include "bridge/handlers/BridgeHandlers.h"
-#include "platform/foundation/testing/Reset.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
-#include "platform/ui/testing/UiTesting.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +12,11 @@
 namespace portico {
 namespace {
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        portico::testing::resetBridgeCommandTable();
-        portico::testing::resetAppDelegate();
+        PorticoTest::SetUp();
         portico::testing::installSettings(fnd::Value::object());
-    }
-    void TearDown() override {
-        portico::testing::resetBridgeCommandTable();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSettings();
     }
     fnd::testing::ScopedVirtualScheduler scheduler;
 };

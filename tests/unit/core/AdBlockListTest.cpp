@@ -1,9 +1,9 @@
 #include "core/AdBlockList.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "support/LoopbackServer.h"
@@ -18,10 +18,10 @@
 namespace portico {
 namespace {
 
-class AdBlockListTest : public ::testing::Test {
+class AdBlockListTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
+        PorticoTest::SetUp();
         m_home = std::filesystem::temp_directory_path() /
                  ("adblock-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -45,8 +45,8 @@ protected:
     }
     void TearDown() override {
         AdBlockList::setServiceHost({});
-        fnd::testing::reset();
         std::filesystem::remove_all(m_home);
+        PorticoTest::TearDown();
     }
 
     std::optional<AdBlockList::Outcome> run() {

@@ -1,8 +1,8 @@
 #include "core/CacheManager.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/testing/Reset.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CacheManagerTest : public ::testing::Test {
+class CacheManagerTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
+        PorticoTest::SetUp();
         m_root = fs::temp_directory_path() / ("portico-cache-" + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root / "home");
@@ -24,9 +24,9 @@ protected:
         fnd::Paths::setHome((m_root / "home").string());
     }
     void TearDown() override {
-        fnd::testing::reset();
         std::error_code ec;
         fs::remove_all(m_root, ec);
+        PorticoTest::TearDown();
     }
     void file(const fs::path& path, std::size_t size) {
         fs::create_directories(path.parent_path());

@@ -2,6 +2,7 @@
 #include "core/NetWorkState.h"
 #include "core/UserManager.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpClient.h"
@@ -31,11 +32,10 @@ struct Outcome {
     std::thread::id thread;
 };
 
-class DataRequestTest : public ::testing::Test {
+class DataRequestTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        net::testing::resetCookieJar();
-        testing::resetUserManager();
+        PorticoTest::SetUp();
         auto& s = server.server();
         s.Get("/json-as-html", [this](const httplib::Request& req, httplib::Response& res) {
             lastCookie = req.get_header_value("Cookie");
@@ -84,8 +84,7 @@ protected:
         }
         released.notify_all();
         server.stop();
-        net::testing::resetCookieJar();
-        testing::resetUserManager();
+        PorticoTest::TearDown();
     }
 
     Outcome run(const std::function<void(DataRequest::Success, DataRequest::Failure)>& start) {

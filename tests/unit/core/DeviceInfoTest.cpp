@@ -1,13 +1,13 @@
 #include "core/DeviceInfo.h"
 #include "core/KeyChainStore.h"
 #include "core/UUID.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
-#include "platform/foundation/testing/Reset.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +88,10 @@ TEST(DeviceInfoTest, OperatorNumberAndIPChoice) {
               "10.0.0.2");
 }
 
-class IdentityTest : public ::testing::Test {
+class IdentityTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
+        PorticoTest::SetUp();
         m_home = std::filesystem::temp_directory_path() / ("portico-identity-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_home / "bundle");
         ASSERT_TRUE(fnd::writeFileAtomically(
@@ -104,9 +104,9 @@ protected:
     }
     void TearDown() override {
         m_keychain.reset();
-        fnd::testing::reset();
         std::error_code ec;
         std::filesystem::remove_all(m_home, ec);
+        PorticoTest::TearDown();
     }
     std::filesystem::path m_home;
     std::optional<fnd::testing::ScopedMemoryKeychain> m_keychain;

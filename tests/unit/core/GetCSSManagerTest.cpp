@@ -1,10 +1,10 @@
 #include "core/GetCSSManager.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
@@ -19,11 +19,10 @@
 namespace portico {
 namespace {
 
-class GetCSSManagerTest : public ::testing::Test {
+class GetCSSManagerTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        testing::resetGetCSSManager();
+        PorticoTest::SetUp();
         m_home = std::filesystem::temp_directory_path() /
                  ("getcss-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -52,10 +51,8 @@ protected:
     void TearDown() override {
         release();
         m_server.stop();
-        testing::resetGetCSSManager();
-        testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(m_home);
+        PorticoTest::TearDown();
     }
 
     void release() {

@@ -1,8 +1,8 @@
 #include "core/ReadUrlScheme.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
-#include "platform/foundation/testing/Reset.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@ Value urlType(const std::string& name, Value schemes) {
     return Value{{"CFBundleURLName", name}, {"CFBundleURLSchemes", std::move(schemes)}};
 }
 
-class ReadUrlSchemeTest : public ::testing::Test {
+class ReadUrlSchemeTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
+        PorticoTest::SetUp();
         m_dir = std::filesystem::temp_directory_path() / ("portico-schemes-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override {
-        fnd::testing::reset();
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
+        PorticoTest::TearDown();
     }
     void useTypes(Value types) {
         ASSERT_TRUE(fnd::plist::writeXmlFile(

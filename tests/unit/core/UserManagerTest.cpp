@@ -1,5 +1,6 @@
 #include "core/UserManager.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/CookieJar.h"
 
@@ -17,10 +18,10 @@ webview::HTTPCookie cookie(std::string name, std::string value, std::string doma
     return c;
 }
 
-TEST(UserManagerTest, SiteCookiesGiveOnePairPerNameAndStayWithTheirHosts) {
+class UserManagerTest : public portico::testing::PorticoTest {};
+
+TEST_F(UserManagerTest, SiteCookiesGiveOnePairPerNameAndStayWithTheirHosts) {
     fnd::testing::ScopedVirtualScheduler sched;
-    net::testing::resetCookieJar();
-    testing::resetUserManager();
     auto& user = UserManager::shareInstance();
     EXPECT_EQ(user.cookieString(), "");
 
@@ -34,9 +35,6 @@ TEST(UserManagerTest, SiteCookiesGiveOnePairPerNameAndStayWithTheirHosts) {
     EXPECT_EQ(jar.cookieHeaderForUrl("http://www.other.org/"), "sid=b");
     EXPECT_EQ(jar.cookieHeaderForUrl("http://evil.com/"), "");
     EXPECT_TRUE(jar.cookiesForUrl("http://m.example.com/").front().httpOnly);
-
-    net::testing::resetCookieJar();
-    testing::resetUserManager();
 }
 
 } // namespace

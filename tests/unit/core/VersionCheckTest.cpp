@@ -2,6 +2,7 @@
 
 #include "core/DeviceInfo.h"
 #include "core/GetCSSManager.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
@@ -27,11 +28,10 @@ using Effect = VersionAlert::Effect;
 using Style = VersionAlert::Style;
 using Action = VersionAlert::Action;
 
-class VersionDecisionTest : public ::testing::Test {
+class VersionDecisionTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        testing::resetSettings();
+        PorticoTest::SetUp();
         m_dir = std::filesystem::temp_directory_path() /
                 ("versioncheck-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,9 +44,8 @@ protected:
         testing::installSettings({{"MainUrl", "https://shop.example.com/"}});
     }
     void TearDown() override {
-        testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(m_dir);
+        PorticoTest::TearDown();
     }
     void setInfo(const fnd::Value& info) {
         ASSERT_TRUE(fnd::plist::writeXmlFile((m_dir / "bundle" / "Info.plist").string(), info).ok());
@@ -197,7 +196,6 @@ class VersionCheckFlowTest : public VersionDecisionTest {
 protected:
     void SetUp() override {
         VersionDecisionTest::SetUp();
-        ui::testing::reset();
         auto& s = m_server.server();
         s.Post("/version", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
@@ -233,7 +231,6 @@ protected:
         testing::setAppStoreLookupUrl("");
         m_check.reset();
         m_window.reset();
-        ui::testing::reset();
         VersionDecisionTest::TearDown();
     }
 

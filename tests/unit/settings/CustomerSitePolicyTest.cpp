@@ -1,4 +1,5 @@
 #include "settings/CustomerSitePolicy.h"
+#include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@ namespace {
 
 using fnd::Value;
 
-class CustomerSitePolicyTest : public ::testing::Test {
+class CustomerSitePolicyTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override { testing::resetSettings(); }
-    void TearDown() override { testing::resetSettings(); }
 };
 
 TEST_F(CustomerSitePolicyTest, HostsComeFromMainUrlAndTabs) {

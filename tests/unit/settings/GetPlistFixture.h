@@ -2,6 +2,7 @@
 // way to run a program by argument vector.
 #pragma once
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
@@ -47,24 +48,23 @@ inline int runProgram(const std::vector<std::string>& argv) {
     return WEXITSTATUS(status);
 }
 
-class SettingsBundleTest : public ::testing::Test {
+class SettingsBundleTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
+        PorticoTest::SetUp();
         unsetenv(SettingsCipher::kKeyEnv);
         unsetenv(SettingsCipher::kIvEnv);
         m_dir = std::filesystem::temp_directory_path() /
                 ("portico-settings-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
         std::filesystem::create_directories(m_dir);
         fnd::Bundle::setMain(m_dir.string());
-        portico::testing::resetSettings();
     }
     void TearDown() override {
-        portico::testing::resetSettings();
-        fnd::Bundle::resetMain();
         unsetenv(SettingsCipher::kKeyEnv);
         unsetenv(SettingsCipher::kIvEnv);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
+        PorticoTest::TearDown();
     }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }

@@ -117,11 +117,12 @@ TEST_F(SettingsBundleTest, ConcurrentFirstLookupsLoadOnce) {
     EXPECT_EQ(good.load(), 400);
 }
 
-TEST(GetPlistHook, InstalledSettingsFollowTheTabbarRule) {
+class GetPlistHook : public portico::testing::PorticoTest {};
+
+TEST_F(GetPlistHook, InstalledSettingsFollowTheTabbarRule) {
     portico::testing::installSettings(Value{{"is_bottom_menu", "1"}, {"NavBarBgColor", "FF0000"}});
     EXPECT_FALSE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu")));
     EXPECT_EQ(GetPlist::getObjectFormKey("NavBarBgColor"), "FF0000");
-    portico::testing::resetSettings();
 }
 
 TEST(SettingsCipherTest, EncryptRoundTripsAndRejectsBadInput) {
@@ -219,18 +220,17 @@ namespace portico::settingstest {
 namespace {
 
 // The demo bundle assembled by the build carries its own key and loads as the demo customer.
-TEST(DemoBundleSettings, LoadsWithItsOwnKey) {
+class DemoBundleSettings : public portico::testing::PorticoTest {};
+
+TEST_F(DemoBundleSettings, LoadsWithItsOwnKey) {
     const std::string bundle = std::string(PORTICO_BINARY_DIR) + "/bundles/demo";
     if (!fnd::fileExists(bundle + "/Setting.txt")) GTEST_SKIP() << "demo bundle not assembled";
     unsetenv(SettingsCipher::kKeyEnv);
     unsetenv(SettingsCipher::kIvEnv);
     fnd::Bundle::setMain(bundle);
-    portico::testing::resetSettings();
     EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl"), "http://127.0.0.1:8787/index.html");
     EXPECT_TRUE(fnd::boolValue(GetPlist::getObjectFormKey("is_left_menu")));
     EXPECT_FALSE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu")));
-    portico::testing::resetSettings();
-    fnd::Bundle::resetMain();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "settings/SettingsReaders.h"
+#include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@ namespace {
 
 using fnd::Value;
 
-class SettingsReadersTest : public ::testing::Test {
+class SettingsReadersTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override { testing::resetSettings(); }
-    void TearDown() override { testing::resetSettings(); }
 };
 
 // One row per kind of stored value: what each reader makes of it.

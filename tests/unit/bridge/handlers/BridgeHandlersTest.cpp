@@ -1,6 +1,7 @@
 #include "bridge/handlers/BridgeHandlers.h"
 
 #include "bridge/BridgeCommandTable.h"
+#include "helpers/PorticoTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,8 @@
 namespace portico {
 namespace {
 
-class BridgeHandlersTest : public ::testing::Test {
+class BridgeHandlersTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override { testing::resetBridgeCommandTable(); }
-    void TearDown() override { testing::resetBridgeCommandTable(); }
 };
 
 TEST_F(BridgeHandlersTest, PlugIntoTheSharedTableOnceOnly) {

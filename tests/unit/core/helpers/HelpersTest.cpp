@@ -1,8 +1,8 @@
 #include "core/helpers/DictionaryHelpers.h"
 #include "core/helpers/StringHelpers.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/testing/Reset.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +54,18 @@ TEST(StringHelpersTest, CodingAndDigest) {
     EXPECT_EQ(trimBlanksAndLineBreaks(" \n"), "");
 }
 
-class HelperFilesTest : public ::testing::Test {
+class HelperFilesTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
+        PorticoTest::SetUp();
         m_home = std::filesystem::temp_directory_path() / ("portico-helpers-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_home);
         fnd::Paths::setHome((m_home / "home").string());
     }
     void TearDown() override {
-        fnd::testing::reset();
         std::error_code ec;
         std::filesystem::remove_all(m_home, ec);
+        PorticoTest::TearDown();
     }
     std::filesystem::path m_home;
 };

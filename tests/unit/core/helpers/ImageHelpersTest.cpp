@@ -1,7 +1,7 @@
 #include "core/helpers/ImageHelpers.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/ui/Screen.h"
 #include "support/LoopbackServer.h"
 
@@ -90,7 +90,9 @@ TEST(ImageSizeByAddressTest, RangedProbeThenWholeImage) {
     EXPECT_EQ(getImageSizeWithURL("file:///etc/hostname"), ui::Size{});
 }
 
-TEST(ImageHelpersTest, ThumbnailTintAndData) {
+class ImageHelpersTest : public portico::testing::PorticoTest {};
+
+TEST_F(ImageHelpersTest, ThumbnailTintAndData) {
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8())); // scale 2
     const std::string png = pngOf(400, 200);
     auto thumb = getThumImgOfImgIOWithData(png, 50);
@@ -118,8 +120,7 @@ TEST(ImageHelpersTest, ThumbnailTintAndData) {
     EXPECT_EQ(jpeg[1], 0xD8);
 }
 
-TEST(ImageHelpersTest, SavedImagesStayInCaches) {
-    fnd::testing::reset();
+TEST_F(ImageHelpersTest, SavedImagesStayInCaches) {
     const auto home =
         std::filesystem::temp_directory_path() / ("portico-imageio-" + std::to_string(::getpid()));
     fnd::Paths::setHome(home.string());
@@ -131,7 +132,6 @@ TEST(ImageHelpersTest, SavedImagesStayInCaches) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(fnd::Paths::caches()) / "escape"));
     EXPECT_FALSE(std::filesystem::exists(home / "escape"));
     EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "escape"));
-    fnd::testing::reset();
     std::filesystem::remove_all(home);
 }
 

@@ -1,7 +1,7 @@
-// Shared fixture: a virtual clock and fresh ui singletons for every test.
+// Shared fixture: a virtual clock and fresh singletons (PorticoTest) for every test.
 #pragma once
 
-#include "platform/foundation/NotificationCenter.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/testing/UiTesting.h"
 
@@ -9,14 +9,8 @@
 
 namespace portico::ui {
 
-class UiTest : public ::testing::Test {
+class UiTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override {
-        fnd::NotificationCenter::resetDefaultCenter();
-        testing::reset();
-    }
-    void TearDown() override { testing::reset(); }
-
     fnd::testing::ScopedVirtualScheduler clock;
 };
 

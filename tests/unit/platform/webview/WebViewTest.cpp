@@ -1,5 +1,6 @@
 // The web view's own decisions, against the fake engine.
 #include "platform/webview/WebView.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/webview/ScriptLiteral.h"
 #include "platform/webview/testing/FakeEngine.h"
@@ -15,11 +16,8 @@ namespace {
 
 using testing::FakeEngine;
 
-class WebViewTest : public ::testing::Test {
+class WebViewTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override { testing::reset(); }
-    void TearDown() override { testing::reset(); }
-
     std::shared_ptr<WebView> make(WebViewConfiguration configuration = WebViewConfiguration()) {
         return std::make_shared<WebView>(ui::Rect(0, 0, 320, 480), std::move(configuration));
     }

@@ -1,13 +1,13 @@
 #include "web/ViewController.h"
 
 #include "app/SliderViewController.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/Screen.h"
@@ -28,13 +28,10 @@ namespace {
 using fnd::Value;
 using webview::testing::FakeEngine;
 
-class WebScreenTest : public ::testing::Test {
+class WebScreenTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetSliderViewController();
+        PorticoTest::SetUp();
         keychain.emplace();
         char pattern[] = "/tmp/portico-screen-XXXXXX";
         dir = mkdtemp(pattern);
@@ -46,10 +43,8 @@ protected:
     void TearDown() override {
         window.reset();
         keychain.reset();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(dir);
+        PorticoTest::TearDown();
     }
 
     std::shared_ptr<ViewController> make(Value settings, const std::string& url = "https://shop.example.com/",

@@ -5,9 +5,9 @@
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "gtk/WindowHost.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -29,15 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetPrimitiveTool();
-        portico::testing::resetSettings();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-startup-it-XXXXXX";
         m_home = mkdtemp(pattern);
         fnd::Paths::setHome(m_home);
@@ -55,12 +50,8 @@ protected:
     void TearDown() override {
         m_host.reset();
         if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(m_home);
+        PorticoTest::TearDown();
     }
 
     std::string m_home;

@@ -2,10 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/SliderViewController.h"
-#include "platform/foundation/testing/Reset.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 
@@ -19,23 +18,8 @@ namespace {
 
 using fnd::Value;
 
-class LaunchFlowTest : public ::testing::Test {
+class LaunchFlowTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-    }
-    void TearDown() override {
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSettings();
-    }
-
     void record(bool guidesDue) {
         auto& flow = LaunchFlow::shared();
         auto step = [this](const char* name) {

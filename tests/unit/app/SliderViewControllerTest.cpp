@@ -2,11 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
-#include "platform/foundation/testing/Reset.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 #include "shell/LeftViewController.h"
@@ -21,24 +20,8 @@ namespace {
 
 using fnd::Value;
 
-class SliderViewControllerTest : public ::testing::Test {
+class SliderViewControllerTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetPrimitiveTool();
-    }
-    void TearDown() override {
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSettings();
-    }
-
     // The start-up's window, root container and side menu for these settings (375 x 667 screen).
     std::shared_ptr<SliderViewController> start(Value settings) {
         Value base = {{"MainUrl", "https://shop.example.com/"}, {"is_left_menu", "1"}};

@@ -1,5 +1,6 @@
 #include "shell/PrimitiveTool.h"
 
+#include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,16 @@ namespace {
 using regexpress::getRegExpressResult;
 using regexpress::jiequRegExpressResult;
 
-TEST(PrimitiveToolTest, StringInterceptLinkCutsOneSlash) {
+class PrimitiveToolTest : public portico::testing::PorticoTest {};
+
+TEST_F(PrimitiveToolTest, StringInterceptLinkCutsOneSlash) {
     EXPECT_EQ(PrimitiveTool::stringInterceptLink("a/b/"), "a/b");
     EXPECT_EQ(PrimitiveTool::stringInterceptLink("a/b//"), "a/b/");
     EXPECT_EQ(PrimitiveTool::stringInterceptLink("a/b"), "a/b");
     EXPECT_EQ(PrimitiveTool::stringInterceptLink(""), std::nullopt);
 }
 
-TEST(PrimitiveToolTest, PatternOrderAndMatchTable) {
+TEST_F(PrimitiveToolTest, PatternOrderAndMatchTable) {
     const std::array<std::string, 4> patterns = {"page/item/1/", "page/item/*", "", "https://x.test/cat/*"};
     struct Case {
         const char* link;
@@ -38,7 +41,7 @@ TEST(PrimitiveToolTest, PatternOrderAndMatchTable) {
         EXPECT_EQ(PrimitiveTool::classOfPrimitiveWithLink(c.link, patterns), c.cls) << c.link;
 }
 
-TEST(PrimitiveToolTest, BadOrEmptyPatternsNeverMatch) {
+TEST_F(PrimitiveToolTest, BadOrEmptyPatternsNeverMatch) {
     EXPECT_FALSE(getRegExpressResult(std::string("abc"), std::string("*abc")));
     EXPECT_FALSE(getRegExpressResult(std::string("abc"), std::nullopt));
     EXPECT_FALSE(getRegExpressResult(std::nullopt, std::string("a*")));
@@ -46,7 +49,7 @@ TEST(PrimitiveToolTest, BadOrEmptyPatternsNeverMatch) {
     EXPECT_EQ(PrimitiveTool::classOfPrimitiveWithLink("anything", empty), PrimitiveClass::None);
 }
 
-TEST(PrimitiveToolTest, PageParameterTable) {
+TEST_F(PrimitiveToolTest, PageParameterTable) {
     struct Case {
         const char* text;
         const char* pattern;
@@ -68,7 +71,7 @@ TEST(PrimitiveToolTest, PageParameterTable) {
         EXPECT_EQ(jiequRegExpressResult(c.text, c.pattern), c.param) << c.text;
 }
 
-TEST(PrimitiveToolTest, ReadsTheFourSettingsAtEachCall) {
+TEST_F(PrimitiveToolTest, ReadsTheFourSettingsAtEachCall) {
     portico::testing::installSettings({{"nativeListMatchUrl", "https://x.test/list/"},
                                        {"nativeMemberMatchUrl", "https://x.test/list"},
                                        {"nativeLinkageMatchUrl", "https://x.test/cat/*"}});
@@ -77,10 +80,9 @@ TEST(PrimitiveToolTest, ReadsTheFourSettingsAtEachCall) {
     EXPECT_EQ(router.classOfPrimitiveWithLink("https://x.test/cat/3"),
               PrimitiveClass::ClassificationListViewController);
     EXPECT_EQ(router.classOfPrimitiveWithLink("https://x.test/"), PrimitiveClass::None);
-    portico::testing::resetSettings();
 }
 
-TEST(PrimitiveToolTest, TabIndexByExactAddress) {
+TEST_F(PrimitiveToolTest, TabIndexByExactAddress) {
     const std::vector<std::string> tabs = {"https://x.test", "https://x.test/list", "https://x.test/me"};
     EXPECT_EQ(PrimitiveTool::returnClassNumWithClass(
                   &tabs, PrimitiveTool::stringInterceptLink("https://x.test/list/")),

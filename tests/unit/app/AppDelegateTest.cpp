@@ -3,17 +3,16 @@
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "core/LaunchCounter.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/sdk/NetAccessModel.h"
 #include "platform/sdk/SdkCalls.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 #include "shell/GXViewController.h"
@@ -32,18 +31,10 @@ namespace {
 
 using fnd::Value;
 
-class AppDelegateTest : public ::testing::Test {
+class AppDelegateTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        sdk::testing::resetCalls();
-        sdk::testing::resetNetAccessModel();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetPrimitiveTool();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-startup-XXXXXX";
         m_dir = mkdtemp(pattern);
         std::filesystem::create_directories(m_dir + "/bundle");
@@ -51,13 +42,8 @@ protected:
         writeInfo({"UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeLeft"});
     }
     void TearDown() override {
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetPrimitiveTool();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(m_dir);
+        PorticoTest::TearDown();
     }
     void writeInfo(Value orientations) {
         const Value info = {{"CFBundleIdentifier", "com.example.startup"},

@@ -1,5 +1,6 @@
 #include "web/WKCookieSyncManager.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/CookieJar.h"
 #include "platform/webview/WebViewConfiguration.h"
@@ -19,7 +20,9 @@ net::Cookie cookie(std::string name, std::string value, bool httpOnly = false) {
     return c;
 }
 
-TEST(WKCookieSyncManagerTest, ScriptSetsEachScriptVisibleCookieForOneDay) {
+class WKCookieSyncManagerTest : public portico::testing::PorticoTest {};
+
+TEST_F(WKCookieSyncManagerTest, ScriptSetsEachScriptVisibleCookieForOneDay) {
     std::string script = WKCookieSyncManager::cookieScript(
         {cookie("sid", "a'b\\c\nd"), cookie("token", "secret", true), cookie("lang", "zh")});
     EXPECT_NE(script.find("function setCookie("), std::string::npos);
@@ -33,10 +36,8 @@ TEST(WKCookieSyncManagerTest, ScriptSetsEachScriptVisibleCookieForOneDay) {
     EXPECT_EQ(none.find("setCookie(\""), std::string::npos);
 }
 
-TEST(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
+TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     fnd::testing::ScopedVirtualScheduler sched;
-    testing::resetWKCookieSyncManager();
-    net::testing::resetCookieJar();
     auto& jar = net::CookieJar::shared();
     jar.setCookieFromHeader("https://shop.example.com/", "sid=1");
     jar.setCookieFromHeader("https://shop.example.com/", "session=2; HttpOnly");
@@ -67,9 +68,6 @@ TEST(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     auto first = manager->webView;
     manager->setCookie();
     EXPECT_NE(manager->webView, first);
-
-    net::testing::resetCookieJar();
-    testing::resetWKCookieSyncManager();
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -34,14 +34,10 @@ public:
     std::vector<std::optional<std::string>> titlesSet;
 };
 
-class PWKWebViewTest : public ::testing::Test {
+class PWKWebViewTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        webview::testing::reset();
-        ui::testing::reset();
-        portico::testing::resetBridgeCommandTable();
-        portico::testing::resetSliderViewController();
+        PorticoTest::SetUp();
         keychain.emplace();
         char pattern[] = "/tmp/portico-pwk-XXXXXX";
         bundleDir = mkdtemp(pattern);
@@ -53,9 +49,8 @@ protected:
     }
     void TearDown() override {
         keychain.reset();
-        portico::testing::resetSettings();
-        fnd::Bundle::resetMain();
         std::filesystem::remove_all(bundleDir);
+        PorticoTest::TearDown();
     }
 
     void write(const std::string& name, const std::string& text) {

@@ -1,5 +1,6 @@
 #include "web/LocalResource.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "web/LocalResourceSchemeHandler.h"
@@ -38,9 +39,10 @@ TEST(WildcardMatch, Table) {
         EXPECT_EQ(wildcardMatch(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
 }
 
-class LocalResourceTest : public ::testing::Test {
+class LocalResourceTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-res-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/LocalResource/pages");
@@ -48,7 +50,10 @@ protected:
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/LocalResource/app.js", "var x=1;").ok());
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/secret.txt", "no").ok());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        PorticoTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
     std::string dir;
 };
 

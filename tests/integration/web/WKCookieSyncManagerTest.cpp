@@ -1,13 +1,12 @@
-// The HTTP helper's companions on the real engine: the engine's user agent read from a hidden web
-// view, and the cookie copy into a page served by a loopback server, which leaves HttpOnly cookies
+// The cookie copy into a page served by a loopback server, on the real engine: HttpOnly cookies stay
 // out of document.cookie.
-#include "core/GetUserAgentObject.h"
+#include "web/WKCookieSyncManager.h"
+#include "helpers/PorticoTest.h"
 #include "platform/net/CookieJar.h"
 #include "platform/webview/URLRequest.h"
 #include "platform/webview/WebView.h"
 #include "support/LoopbackServer.h"
 #include "support/MainLoop.h"
-#include "web/WKCookieSyncManager.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +16,17 @@
 namespace portico {
 namespace {
 
-TEST(NetIntegrationTest, UserAgentOfTheRealEngine) {
-    auto reader = GetUserAgentObject::create();
-    std::optional<std::string> agent;
-    reader->getUserAgentString([&](const std::string& a) { agent = a; });
-    ASSERT_TRUE(support::spinUntil([&] { return agent.has_value(); }, std::chrono::seconds(20)));
-    EXPECT_NE(agent->find("AppleWebKit"), std::string::npos) << *agent;
-}
+class WKCookieSyncManagerTest : public portico::testing::PorticoTest {};
 
-TEST(NetIntegrationTest, CookieCopyReachesThePageWithoutHttpOnlyCookies) {
+TEST_F(WKCookieSyncManagerTest, CookieCopyReachesThePageWithoutHttpOnlyCookies) {
     support::LoopbackServer server;
     server.serve("/blank.html", "<html><body>blank</body></html>");
     ASSERT_TRUE(server.start());
-    net::testing::resetCookieJar();
     auto& jar = net::CookieJar::shared();
     ASSERT_TRUE(jar.setCookieFromHeader(server.url("/"), "visible=a'b"));
     ASSERT_TRUE(jar.setCookieFromHeader(server.url("/"), "hidden=secret; HttpOnly"));
     ASSERT_TRUE(jar.setCookieFromHeader("http://other.example.org/", "foreign=x"));
 
-    testing::resetWKCookieSyncManager();
     auto manager = WKCookieSyncManager::sharedWKCookieSyncManager();
     manager->url = server.url("/blank.html");
     manager->setCookie();
@@ -58,9 +49,6 @@ TEST(NetIntegrationTest, CookieCopyReachesThePageWithoutHttpOnlyCookies) {
         << cookies;
     EXPECT_EQ(cookies.find("hidden"), std::string::npos) << cookies;
     EXPECT_EQ(cookies.find("foreign"), std::string::npos) << cookies;
-
-    testing::resetWKCookieSyncManager();
-    net::testing::resetCookieJar();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "helpers/ContainerPage.h"
+#include "helpers/gtk/ContainerPage.h"
 
 #include "gtk/WebKitWidget.h"
 #include "support/MainLoop.h"

@@ -1,5 +1,6 @@
 #include "bridge/BridgeCommandTable.h"
 #include "bridge/ScriptMessageDispatcher.h"
+#include "helpers/PorticoTest.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,10 @@ TEST(BridgeGate, TableOfGates) {
 }
 
 // The dispatcher against a recording host.
-class DispatcherTest : public ::testing::Test {
+class DispatcherTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
+        PorticoTest::SetUp();
         auto made = BridgeCommandTable::make(BridgeCommandTable::standardRows());
         table = *made;
     }

@@ -1,0 +1,49 @@
+#include "helpers/PorticoTest.h"
+
+#include "app/AppDelegate.h"
+#include "app/LaunchFlow.h"
+#include "app/SliderViewController.h"
+#include "bridge/BridgeCommandTable.h"
+#include "core/GetCSSManager.h"
+#include "core/UserManager.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/net/CookieJar.h"
+#include "platform/sdk/NetAccessModel.h"
+#include "platform/sdk/SdkCalls.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "settings/GetPlist.h"
+#include "shell/PrimitiveTool.h"
+#include "web/WKCookieSyncManager.h"
+
+namespace portico::testing {
+
+namespace {
+std::function<void()>& engineReset() {
+    static std::function<void()> reset;
+    return reset;
+}
+} // namespace
+
+void setEngineReset(std::function<void()> reset) {
+    engineReset() = std::move(reset);
+}
+
+void resetAll() {
+    resetAppDelegate();
+    resetSliderViewController();
+    resetLaunchFlow();
+    resetPrimitiveTool();
+    resetWKCookieSyncManager();
+    resetUserManager();
+    resetGetCSSManager();
+    resetBridgeCommandTable();
+    resetSettings();
+    sdk::testing::resetCalls();
+    sdk::testing::resetNetAccessModel();
+    net::testing::resetCookieJar();
+    if (engineReset()) engineReset()();
+    ui::testing::reset();
+    fnd::testing::reset();
+}
+
+} // namespace portico::testing

@@ -1,0 +1,25 @@
+// The engine's user agent read from a hidden web view of the real engine.
+#include "core/GetUserAgentObject.h"
+#include "helpers/PorticoTest.h"
+#include "support/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace portico {
+namespace {
+
+class GetUserAgentObjectTest : public portico::testing::PorticoTest {};
+
+TEST_F(GetUserAgentObjectTest, UserAgentOfTheRealEngine) {
+    auto reader = GetUserAgentObject::create();
+    std::optional<std::string> agent;
+    reader->getUserAgentString([&](const std::string& a) { agent = a; });
+    ASSERT_TRUE(support::spinUntil([&] { return agent.has_value(); }, std::chrono::seconds(20)));
+    EXPECT_NE(agent->find("AppleWebKit"), std::string::npos) << *agent;
+}
+
+} // namespace
+} // namespace portico
