@@ -6,9 +6,9 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf8.h"
-#include "platform/net/HttpUrl.h"
 #include "settings/CustomerSitePolicy.h"
 
 #include <cstdio>
@@ -114,14 +114,14 @@ std::optional<std::string> GetCSSManager::read(const Kind& kind) {
 }
 
 bool GetCSSManager::isAllowedFileAddress(const std::string& url) {
-    auto parsed = net::HttpUrl::parse(url);
+    auto parsed = fnd::Url::parse(url);
     if (!parsed || !parsed->isHttp()) {
         return false;
     }
     if (!CustomerSitePolicy::current()->allowsHost(parsed->host)) {
         return false;
     }
-    auto main = net::HttpUrl::parse(customerMainUrl());
+    auto main = fnd::Url::parse(customerMainUrl());
     return !(main && main->isSecure() && !parsed->isSecure());
 }
 

@@ -6,9 +6,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/HttpUrl.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -24,8 +24,7 @@ using namespace versioncheck;
 constexpr std::string_view kLogArea = "VersionCheck";
 
 bool opensAsWebAddress(const std::string& url) {
-    auto parsed = net::HttpUrl::parse(url);
-    return parsed && parsed->isHttp();
+    return fnd::isHttpUrl(url);
 }
 
 } // namespace

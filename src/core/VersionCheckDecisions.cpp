@@ -6,7 +6,6 @@
 #include "core/helpers/StringHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/HttpUrl.h"
 #include "settings/CustomerSitePolicy.h"
 #include "settings/SettingsReaders.h"
 

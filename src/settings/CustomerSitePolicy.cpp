@@ -1,6 +1,5 @@
 #include "settings/CustomerSitePolicy.h"
 
-#include "platform/foundation/Idna.h"
 #include "platform/foundation/Url.h"
 #include "settings/GetPlist.h"
 
@@ -18,64 +17,14 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool isSchemeChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
 std::optional<std::string> hostOf(std::string_view url) {
-    // Settings may name an international host; frames report its ASCII form.
-    auto parts = splitUrl(fnd::idna::encodeUrlHost(url));
-    if (!parts || (parts->scheme != "http" && parts->scheme != "https") || parts->host.empty())
-        return std::nullopt;
-    return parts->host;
+    // Settings may name an international host; the parser gives the ASCII form frames report.
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed || !parsed->isHttp()) return std::nullopt;
+    return parsed->host;
 }
 
 } // namespace
-
-std::optional<UrlParts> splitUrl(std::string_view url) {
-    auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return std::nullopt;
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!isSchemeChar(url[i])) return std::nullopt;
-    if (url.substr(colon + 1, 2) != "//") return std::nullopt;
-
-    UrlParts parts;
-    parts.scheme = lower(url.substr(0, colon));
-    auto authorityStart = colon + 3;
-    auto authorityEnd = url.find_first_of("/?#", authorityStart);
-    if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
-    auto authority = url.substr(authorityStart, authorityEnd - authorityStart);
-    auto rest = url.substr(authorityEnd);
-
-    auto at = authority.rfind('@');
-    if (at != std::string_view::npos) authority = authority.substr(at + 1);
-
-    std::string_view host;
-    std::string_view afterHost;
-    if (!authority.empty() && authority.front() == '[') {
-        auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        host = authority.substr(1, close - 1);
-        afterHost = authority.substr(close + 1);
-    } else {
-        auto portColon = authority.find(':');
-        host = authority.substr(0, portColon);
-        afterHost = portColon == std::string_view::npos ? std::string_view{} : authority.substr(portColon);
-    }
-    if (!afterHost.empty()) {
-        if (afterHost.front() != ':') return std::nullopt;
-        parts.port = std::string(afterHost.substr(1));
-        if (!std::all_of(parts.port.begin(), parts.port.end(),
-                         [](unsigned char c) { return std::isdigit(c); }))
-            return std::nullopt;
-    }
-    parts.host = lower(host);
-    while (!parts.host.empty() && parts.host.back() == '.')
-        parts.host.pop_back();
-    parts.tail = (parts.port.empty() ? std::string{} : ":" + parts.port) + std::string(rest);
-    return parts;
-}
 
 CustomerSitePolicy::CustomerSitePolicy(std::vector<std::string> hosts) {
     for (auto& host : hosts) {
@@ -141,20 +90,18 @@ bool CustomerSitePolicy::allowsHost(std::string_view host) const {
 
 bool CustomerSitePolicy::allowsOrigin(std::string_view origin) const {
     if (origin == "file://") return true;
-    auto parts = splitUrl(origin);
-    if (!parts) return false;
-    if (parts->scheme == kLocalResourceScheme) return true;
-    if (parts->scheme != "http" && parts->scheme != "https") return false;
-    return allowsHost(parts->host);
+    auto parsed = fnd::Url::parse(origin);
+    if (!parsed) return false;
+    if (parsed->scheme == kLocalResourceScheme) return true;
+    return parsed->isHttp() && allowsHost(parsed->host);
 }
 
 bool CustomerSitePolicy::allowsUrl(std::string_view url) const {
-    auto parts = splitUrl(url);
-    if (!parts) return false;
-    if (parts->scheme == "file") return parts->host.empty() || parts->host == "localhost";
-    if (parts->scheme == kLocalResourceScheme) return true;
-    if (parts->scheme != "http" && parts->scheme != "https") return false;
-    return allowsHost(parts->host);
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed) return false;
+    if (parsed->scheme == "file") return parsed->host.empty();
+    if (parsed->scheme == kLocalResourceScheme) return true;
+    return parsed->isHttp() && allowsHost(parsed->host);
 }
 
 } // namespace portico

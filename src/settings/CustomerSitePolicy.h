@@ -11,23 +11,11 @@
 #include "settings/SettingsReaders.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace portico {
-
-// The parts of an absolute address that the bridge and the local resources need.
-struct UrlParts {
-    std::string scheme; // lower case
-    std::string host;   // lower case, without brackets or a trailing dot
-    std::string port;   // digits as written, empty when none
-    std::string tail;   // ":" and the port when there is one, then path, query and fragment
-};
-
-// Splits an absolute "scheme://authority/rest" address; std::nullopt when it has no authority.
-std::optional<UrlParts> splitUrl(std::string_view url);
 
 // The customer's main address: the home tab's "btn_url" when "is_bottom_menu" is on and "HomePage"
 // names a tab, otherwise "MainUrl"; "" when there is none.

@@ -113,13 +113,15 @@ std::optional<std::string> LocalResourceMap::pageForTail(std::string_view tail) 
 std::optional<std::string> replacementFileForUrl(const LocalResourceMap& map, std::string_view url,
                                                  const CustomerSitePolicy& hosts, const fnd::Bundle& bundle,
                                                  ReplacementMatch match) {
-    auto parts = splitUrl(url);
-    if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return std::nullopt;
-    if (!hosts.allowsHost(parts->host)) return std::nullopt;
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed || !parsed->isHttp()) return std::nullopt;
+    if (!hosts.allowsHost(parsed->host)) return std::nullopt;
+    // Keys are written against the address as the page or the settings wrote it.
+    const std::string& tail = parsed->tailAsWritten;
     std::optional<std::string> value;
     if (match == ReplacementMatch::WholePage) {
-        value = map.pageForTail(parts->tail);
-    } else if (auto index = map.isContainsWithURL(parts->tail)) {
+        value = map.pageForTail(tail);
+    } else if (auto index = map.isContainsWithURL(tail)) {
         value = map.values()[*index];
     }
     if (!value) return std::nullopt;
@@ -134,13 +136,11 @@ std::string localResourceUrl(std::string_view relativePath) {
 }
 
 std::optional<std::string> localResourceFileForUrl(std::string_view url, const fnd::Bundle& bundle) {
-    auto parts = splitUrl(url);
-    if (!parts || parts->scheme != CustomerSitePolicy::kLocalResourceScheme || parts->host != kResourceHost ||
-        !parts->port.empty())
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed || parsed->scheme != CustomerSitePolicy::kLocalResourceScheme ||
+        parsed->host != kResourceHost || parsed->port != -1)
         return std::nullopt;
-    std::string_view path = parts->tail;
-    path = path.substr(0, path.find_first_of("?#"));
-    return fileInFolder(bundle, fnd::percentDecodeLeniently(path));
+    return fileInFolder(bundle, fnd::percentDecodeLeniently(parsed->path));
 }
 
 std::string mimeTypeForPath(std::string_view path) {

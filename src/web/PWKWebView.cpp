@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Url.h"
 #include "platform/ui/ViewController.h"
 #include "platform/webview/UserContentController.h"
 #include "settings/ColorHelpers.h"
@@ -239,9 +240,8 @@ void PWKWebView::decidePolicyForNavigationAction(
     webview::DecisionHandler<webview::NavigationActionPolicy> decision) {
     using webview::NavigationActionPolicy;
     const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
-    auto parts = splitUrl(action.request.URL);
-    const std::string scheme =
-        parts ? parts->scheme : action.request.URL.substr(0, action.request.URL.find(':'));
+    const auto parsed = fnd::Url::parse(action.request.URL);
+    const std::string scheme = parsed ? parsed->scheme : std::string();
     const bool network = scheme == "http" || scheme == "https";
     // The user agent goes out with the first request: a main-frame load from the network waits for it.
     if (mainFrame && network && isWaitingForAgent(webView)) {

@@ -2,7 +2,6 @@
 
 #include "core/CacheManager.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Idna.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
@@ -584,7 +583,7 @@ std::string ViewController::encodeStartUrl(const std::string& url) {
     // as it is: blank, '"', "<", ">", "\", "^", "`", "{", "|", "}".
     static constexpr std::string_view kKept =
         "!#$%&'()*+,-./0123456789:;=?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_abcdefghijklmnopqrstuvwxyz~";
-    return fnd::percentEncode(fnd::idna::encodeUrlHost(url), kKept);
+    return fnd::percentEncode(fnd::encodeUrlHost(url), kKept);
 }
 
 std::optional<std::string> ViewController::localHtmlPathFor(const std::string& url) {

@@ -2,43 +2,45 @@
 
 #include "platform/foundation/Utf8.h"
 
-#include <glib.h>
+#include <unicode/bytestream.h>
+#include <unicode/idna.h>
+
+#include <memory>
 
 namespace portico::fnd::idna {
 
-std::optional<std::string> toAscii(std::string_view host) {
-    if (host.empty() || host.find('\0') != std::string_view::npos) return std::nullopt;
-    if (!isValidUTF8(host)) return std::nullopt;
-    const std::string input(host);
-    char* ascii = g_hostname_to_ascii(input.c_str());
-    if (!ascii) return std::nullopt;
-    std::string out(ascii);
-    g_free(ascii);
-    return out;
+namespace {
+
+// Browsers check neither hyphens nor lengths of labels.
+constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                                    UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                                    UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+
+const icu::IDNA* mapper() {
+    // An IDNA instance is immutable and may be shared between threads.
+    static const std::unique_ptr<icu::IDNA> instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::IDNA> made(icu::IDNA::createUTS46Instance(
+            UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return instance.get();
 }
 
-std::string encodeUrlHost(std::string_view url) {
-    std::string text(url);
-    auto scheme = text.find("://");
-    if (scheme == std::string::npos) return text;
-    std::size_t start = scheme + 3;
-    std::size_t end = text.find_first_of("/?#", start);
-    if (end == std::string::npos) end = text.size();
-    // The host sits after any user info and before any port.
-    auto at = text.rfind('@', end == 0 ? 0 : end - 1);
-    if (at != std::string::npos && at >= start) start = at + 1;
-    if (start < end && text[start] == '[') return text; // an IPv6 literal is ASCII already
-    std::size_t hostEnd = end;
-    auto colon = text.rfind(':', end == 0 ? 0 : end - 1);
-    if (colon != std::string::npos && colon >= start) hostEnd = colon;
-    std::string_view host(text.data() + start, hostEnd - start);
-    bool ascii = true;
-    for (unsigned char c : host)
-        ascii = ascii && c < 0x80;
-    if (host.empty() || ascii) return text;
-    auto converted = toAscii(host);
-    if (!converted) return text;
-    return text.substr(0, start) + *converted + text.substr(hostEnd);
+} // namespace
+
+std::optional<std::string> toAscii(std::string_view host) {
+    if (host.empty() || host.find('\0') != std::string_view::npos || !isValidUTF8(host)) return std::nullopt;
+    const icu::IDNA* idna = mapper();
+    if (!idna) return std::nullopt;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    icu::IDNAInfo info;
+    UErrorCode status = U_ZERO_ERROR;
+    idna->nameToASCII_UTF8(icu::StringPiece(host.data(), static_cast<int32_t>(host.size())), sink, info,
+                           status);
+    if (U_FAILURE(status) || (info.getErrors() & ~kIgnoredErrors) != 0 || out.empty()) return std::nullopt;
+    return out;
 }
 
 } // namespace portico::fnd::idna

@@ -7,12 +7,9 @@
 
 namespace portico::fnd::idna {
 
-// "例子.测试" → "xn--fsqu00a.xn--0zwm56d"; ASCII hosts come back lower-cased; std::nullopt for a
-// name that cannot be a host.
+// "例子.测试" → "xn--fsqu00a.xn--0zwm56d", as browsers map host names (UTS #46, non-transitional;
+// hyphen and length rules not enforced); ASCII hosts come back lower-cased; std::nullopt for a
+// name that cannot be a host (not UTF-8, disallowed characters, a broken "xn--" label).
 std::optional<std::string> toAscii(std::string_view host);
-
-// The URL text with only its host replaced by the ASCII form; everything else stays as written.
-// A text without an authority, or whose host cannot be converted, comes back unchanged.
-std::string encodeUrlHost(std::string_view url);
 
 } // namespace portico::fnd::idna

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Utf8.h"
 
+#include <arpa/inet.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -10,21 +11,6 @@
 namespace portico::fnd {
 
 namespace {
-
-std::string take(char* text) {
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
-}
-
-bool validHost(std::string_view host) {
-    for (unsigned char c : host) {
-        if (c <= 0x20 || c >= 0x7F) return false;
-        if (std::string_view("<>\"{}|^`\\/?#@").find(static_cast<char>(c)) != std::string_view::npos)
-            return false;
-    }
-    return true;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -38,49 +24,6 @@ char lower(char c) {
 }
 
 } // namespace
-
-std::optional<Url> Url::parse(std::string_view text) {
-    std::string input(text);
-    if (input.find('\0') != std::string::npos) return std::nullopt;
-    char *scheme = nullptr, *user = nullptr, *password = nullptr, *authParams = nullptr, *host = nullptr,
-         *path = nullptr, *query = nullptr, *fragment = nullptr;
-    int port = -1;
-    GError* error = nullptr;
-    gboolean ok = g_uri_split_with_user(
-        input.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD), &scheme, &user, &password,
-        &authParams, &host, &port, &path, &query, &fragment, &error);
-    if (!ok) {
-        g_clear_error(&error);
-        for (char* part : {scheme, user, password, authParams, host, path, query, fragment})
-            g_free(part);
-        return std::nullopt;
-    }
-    Url url;
-    url.hasHost = host != nullptr;
-    url.hasQuery = query != nullptr;
-    url.hasFragment = fragment != nullptr;
-    url.scheme = take(scheme);
-    url.user = take(user);
-    url.password = take(password);
-    g_free(authParams);
-    url.host = take(host);
-    url.port = port;
-    url.path = take(path);
-    url.query = take(query);
-    url.fragment = take(fragment);
-    if (url.scheme.empty() || !validHost(url.host)) return std::nullopt;
-    return url;
-}
-
-std::string Url::toString() const {
-    // GLib puts an IPv6 host back between brackets.
-    char* joined = g_uri_join_with_user(
-        GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD), scheme.c_str(),
-        user.empty() ? nullptr : user.c_str(), password.empty() ? nullptr : password.c_str(), nullptr,
-        hasHost ? host.c_str() : nullptr, port, path.c_str(), hasQuery ? query.c_str() : nullptr,
-        hasFragment ? fragment.c_str() : nullptr);
-    return take(joined);
-}
 
 std::string percentEncode(std::string_view text, std::string_view allowed) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -145,7 +88,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
 
 bool isHttpUrl(std::string_view text) {
     auto url = Url::parse(text);
-    return url && (url->scheme == "http" || url->scheme == "https") && !url->host.empty();
+    return url && url->isHttp();
 }
 
 bool hostMatchesDomain(std::string_view host, std::string_view domain) {
@@ -157,6 +100,12 @@ bool hostMatchesDomain(std::string_view host, std::string_view domain) {
     if (host.size() == domain.size()) return equal(host, domain);
     std::size_t cut = host.size() - domain.size();
     return host[cut - 1] == '.' && equal(host.substr(cut), domain);
+}
+
+bool isIpAddress(std::string_view host) {
+    std::string h(host);
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, h.c_str(), buffer) == 1 || inet_pton(AF_INET6, h.c_str(), buffer) == 1;
 }
 
 } // namespace portico::fnd

@@ -50,7 +50,7 @@ bool domainMatches(std::string_view host, std::string_view domain) {
     if (host == domain) {
         return true;
     }
-    if (domain.empty() || host.size() <= domain.size() || isIpAddress(host)) {
+    if (domain.empty() || host.size() <= domain.size() || fnd::isIpAddress(host)) {
         return false;
     }
     return host.substr(host.size() - domain.size()) == domain && host[host.size() - domain.size() - 1] == '.';
@@ -160,7 +160,7 @@ std::optional<double> parseCookieDate(std::string_view text) {
     return static_cast<double>(timegm(&tm));
 }
 
-bool Cookie::matches(const HttpUrl& url) const {
+bool Cookie::matches(const fnd::Url& url) const {
     if (hostOnly ? url.host != domain : !domainMatches(url.host, domain)) {
         return false;
     }
@@ -170,7 +170,7 @@ bool Cookie::matches(const HttpUrl& url) const {
     return !secure || url.isSecure();
 }
 
-std::optional<Cookie> parseSetCookie(std::string_view header, const HttpUrl& url, double now) {
+std::optional<Cookie> parseSetCookie(std::string_view header, const fnd::Url& url, double now) {
     auto semicolon = header.find(';');
     std::string_view pair = header.substr(0, semicolon);
     std::string_view attributes =
@@ -247,7 +247,7 @@ std::optional<Cookie> parseSetCookie(std::string_view header, const HttpUrl& url
             return std::nullopt;
         }
         // An IP address only ever names itself.
-        cookie.hostOnly = isIpAddress(url.host);
+        cookie.hostOnly = fnd::isIpAddress(url.host);
         cookie.domain = cookie.hostOnly ? url.host : domainAttribute;
     }
     cookie.path = pathAttribute.empty() ? defaultCookiePath(url.path) : pathAttribute;

@@ -1,7 +1,7 @@
 // One HTTP cookie and the matching rules of RFC 6265. Any thread.
 #pragma once
 
-#include "platform/net/HttpUrl.h"
+#include "platform/foundation/Url.h"
 
 #include <optional>
 #include <string>
@@ -22,12 +22,12 @@ struct Cookie {
 
     bool isExpired(double now) const { return expires && *expires <= now; }
     // Whether this cookie goes with a request for the address (domain, path, secure flag).
-    bool matches(const HttpUrl& url) const;
+    bool matches(const fnd::Url& url) const;
 };
 
 // Parses one Set-Cookie header received from `url` at `now` (epoch seconds). std::nullopt when the
 // header is malformed or names a domain that the answering host may not set.
-std::optional<Cookie> parseSetCookie(std::string_view header, const HttpUrl& url, double now);
+std::optional<Cookie> parseSetCookie(std::string_view header, const fnd::Url& url, double now);
 
 // RFC 6265 5.1.3 and 5.1.4.
 bool domainMatches(std::string_view host, std::string_view domain);

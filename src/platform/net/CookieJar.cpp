@@ -41,7 +41,7 @@ void CookieJar::setCookie(Cookie cookie) {
 }
 
 bool CookieJar::setCookieFromHeader(std::string_view url, std::string_view header) {
-    auto parsed = HttpUrl::parse(url);
+    auto parsed = fnd::Url::parse(url);
     if (!parsed || !parsed->isHttp()) {
         return false;
     }
@@ -65,7 +65,7 @@ void CookieJar::clear() {
 }
 
 std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view url) const {
-    auto parsed = HttpUrl::parse(url);
+    auto parsed = fnd::Url::parse(url);
     if (!parsed || !parsed->isHttp()) {
         return {};
     }

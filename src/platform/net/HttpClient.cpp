@@ -1,10 +1,11 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/Url.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/CookieJar.h"
-#include "platform/net/HttpUrl.h"
 
 #include <curl/curl.h>
 
@@ -162,23 +163,6 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-// True when the address starts with a scheme other than http and https.
-bool hasOtherScheme(std::string_view url) {
-    auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
-        return false;
-    }
-    for (char ch : url.substr(0, colon)) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '+' && ch != '-' && ch != '.') {
-            return false;
-        }
-    }
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return scheme != "http" && scheme != "https";
-}
-
 bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -195,19 +179,21 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
     std::string url = request.url;
     std::string method = request.method.empty() ? "GET" : request.method;
     std::string body = request.body;
-    auto first = HttpUrl::parse(url);
+    auto first = fnd::Url::parse(url);
     std::string firstHost = first ? first->host : std::string();
 
     for (int hop = 0;; ++hop) {
-        auto parsed = HttpUrl::parse(url);
-        if (!parsed && !hasOtherScheme(url)) {
+        auto parsed = fnd::Url::parse(url);
+        if (!parsed) {
             op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorBadURL, "bad URL"};
             return op;
         }
-        if (!parsed || !parsed->isHttp()) {
+        if (!parsed->isHttp()) {
             op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorUnsupportedURL, "unsupported URL"};
             return op;
         }
+        // libcurl gets the address as we read it, so it fetches from the host we checked.
+        url = parsed->toString();
         auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0) {
@@ -328,7 +314,7 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
                                   "too many HTTP redirects"};
             return op;
         }
-        auto next = resolveUrl(url, location);
+        auto next = fnd::resolveUrl(url, location);
         if (!next) {
             op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorBadURL, "bad redirect"};
             return op;

@@ -47,33 +47,6 @@ TEST_F(CustomerSitePolicyTest, HostsComeFromMainUrlAndTabs) {
     EXPECT_FALSE(policy.allowsUrl("about:blank"));
 }
 
-TEST(SplitUrlTest, TailStartsAfterTheHost) {
-    struct Case {
-        const char* url;
-        const char* host;
-        const char* port;
-        const char* tail;
-    };
-    const std::vector<Case> cases = {
-        {"https://a.example.com/x/y.html?q=a.example.com#f", "a.example.com", "",
-         "/x/y.html?q=a.example.com#f"},
-        {"http://a.example.com:8080/x", "a.example.com", "8080", ":8080/x"},
-        {"http://user:pw@A.Example.com/p", "a.example.com", "", "/p"},
-        {"http://[::1]:81/p", "::1", "81", ":81/p"},
-        {"https://a.example.com", "a.example.com", "", ""},
-        {"https://a.example.com?x", "a.example.com", "", "?x"},
-    };
-    for (const auto& c : cases) {
-        auto parts = splitUrl(c.url);
-        ASSERT_TRUE(parts) << c.url;
-        EXPECT_EQ(parts->host, c.host) << c.url;
-        EXPECT_EQ(parts->port, c.port) << c.url;
-        EXPECT_EQ(parts->tail, c.tail) << c.url;
-    }
-    for (const char* bad : {"about:blank", "no scheme", "http://a:b/c", "http://[::1/x", "1http://a/"})
-        EXPECT_FALSE(splitUrl(bad)) << bad;
-}
-
 TEST_F(CustomerSitePolicyTest, CurrentIsRebuiltOnlyWhenTheSettingsChange) {
     testing::installSettings(Value{{"MainUrl", "https://a.example.com/"}});
     auto first = CustomerSitePolicy::current();

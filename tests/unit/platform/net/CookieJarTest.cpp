@@ -43,7 +43,7 @@ TEST(CookieTest, ParsesSetCookieHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
-        auto url = HttpUrl::parse(c.url);
+        auto url = fnd::Url::parse(c.url);
         ASSERT_TRUE(url);
         auto cookie = parseSetCookie(c.header, *url, kNow);
         ASSERT_EQ(cookie.has_value(), c.accepted);
