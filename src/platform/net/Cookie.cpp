@@ -1,5 +1,7 @@
 #include "platform/net/Cookie.h"
 
+#include "platform/net/PublicSuffix.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -238,6 +240,14 @@ std::optional<Cookie> parseSetCookie(std::string_view header, const fnd::Url& ur
         cookie.expires = maxAgeExpiry;
     } else if (expiresExpiry) {
         cookie.expires = expiresExpiry;
+    }
+    if (!domainAttribute.empty() && isPublicSuffix(domainAttribute)) {
+        // As browsers do: nobody sets a cookie for a whole public suffix; a host that is itself one
+        // keeps the cookie for itself alone.
+        if (domainAttribute != url.host) {
+            return std::nullopt;
+        }
+        domainAttribute.clear();
     }
     if (domainAttribute.empty()) {
         cookie.hostOnly = true;

@@ -97,6 +97,26 @@ TEST(CookieTest, JarSendsCookiesOnlyWhereTheyBelong) {
     EXPECT_EQ(jar.allCookies().size(), 4u);
 }
 
+TEST(CookieTest, PublicSuffixesNameNoCookieDomain) {
+    CookieJar jar([] { return kNow; });
+    // Set by one site for every site under the suffix: refused.
+    EXPECT_FALSE(jar.setCookieFromHeader("https://evil.com/", "a=1; Domain=com"));
+    EXPECT_FALSE(jar.setCookieFromHeader("https://evil.co.uk/", "b=2; Domain=.CO.UK"));
+    EXPECT_FALSE(jar.setCookieFromHeader("https://evil.github.io/", "c=3; Domain=github.io"));
+    // A registrable domain is fine, and so is a host-only cookie of a host that is itself a suffix.
+    EXPECT_TRUE(jar.setCookieFromHeader("https://www.shop.co.uk/", "d=4; Domain=shop.co.uk"));
+    EXPECT_TRUE(jar.setCookieFromHeader("https://github.io/", "e=5; Domain=github.io"));
+    EXPECT_TRUE(jar.setCookieFromHeader("https://github.io/", "f=6"));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://customer.com/", ""},       {"https://customer.co.uk/", ""},
+        {"https://m.shop.co.uk/", "d=4"},    {"https://github.io/", "e=5; f=6"},
+        {"https://customer.github.io/", ""},
+    };
+    for (const auto& [url, expected] : cases)
+        EXPECT_EQ(jar.cookieHeaderForUrl(url), expected) << url;
+}
+
 TEST(CookieTest, CookieDates) {
     EXPECT_EQ(parseCookieDate("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777.0);
     EXPECT_EQ(parseCookieDate("Sunday, 06-Nov-94 08:49:37 GMT"), 784111777.0);
