@@ -16,14 +16,23 @@ constexpr std::string_view kLogArea = "WKCookieSyncManager";
 std::shared_ptr<WKCookieSyncManager> g_manager;
 
 constexpr const char* kCookieFunctions =
-    "function setCookie(name,value,expires){var exp=new Date();"
+    "function setCookie(name,value,expires,attributes){var exp=new Date();"
     "exp.setTime(exp.getTime()+expires*24*60*60*1000);"
-    "document.cookie=name+\"=\"+escape(value)+\";expires=\"+exp.toGMTString();}"
+    "document.cookie=name+\"=\"+escape(value)+\";expires=\"+exp.toGMTString()+(attributes||\"\");}"
     "function getCookie(name){var arr,reg=new RegExp(\"(^| )\"+name+\"=([^;]*)(;|$)\");"
     "if(arr=document.cookie.match(reg)){return unescape(arr[2]);}else{return null;}}"
     "function delCookie(name){var exp=new Date();exp.setTime(exp.getTime()-1);"
     "var "
     "cval=getCookie(name);if(cval!=null){document.cookie=name+\"=\"+cval+\";expires=\"+exp.toGMTString();}}";
+
+// The cookie keeps where it was set to go: its path, its domain (a host-only cookie stays
+// host-only) and its secure flag.
+std::string cookieAttributes(const net::Cookie& cookie) {
+    std::string attributes = ";path=" + cookie.path;
+    if (!cookie.hostOnly) attributes += ";domain=" + cookie.domain;
+    if (cookie.secure) attributes += ";secure";
+    return attributes;
+}
 
 } // namespace
 
@@ -48,7 +57,8 @@ std::string WKCookieSyncManager::cookieScript(const std::vector<net::Cookie>& co
             continue; // scripts must never see it
         }
         script += "setCookie(" + webview::javaScriptStringLiteral(cookie.name) + "," +
-                  webview::javaScriptStringLiteral(cookie.value) + ",1);";
+                  webview::javaScriptStringLiteral(cookie.value) + ",1," +
+                  webview::javaScriptStringLiteral(cookieAttributes(cookie)) + ");";
     }
     return script;
 }

@@ -4,7 +4,8 @@
 //
 // The copy takes only the cookies that belong to the hidden page's address (domain, path, secure
 // flag) and never an HttpOnly cookie: the cookies become visible to the page's scripts through
-// document.cookie. `url` is set by no one in the application, so the hidden web view loads nothing
+// document.cookie. Each keeps its path, domain and secure flag there, so a Secure cookie never goes
+// out over http. `url` is set by no one in the application, so the hidden web view loads nothing
 // and the copy does not run unless an address is given.
 //
 // Threads: main queue only.
@@ -42,7 +43,8 @@ public:
     void deleteWebCache();
 
     // The script: the page functions setCookie, getCookie and delCookie, then one setCookie call
-    // per cookie (name and value as exact string literals, 1 day), HttpOnly cookies left out.
+    // per cookie (name, value and its path/domain/secure attributes as exact string literals,
+    // 1 day), HttpOnly cookies left out.
     static std::string cookieScript(const std::vector<net::Cookie>& cookies);
 
 private:

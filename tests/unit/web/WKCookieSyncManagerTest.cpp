@@ -29,11 +29,26 @@ TEST_F(WKCookieSyncManagerTest, ScriptSetsEachScriptVisibleCookieForOneDay) {
     EXPECT_NE(script.find("function getCookie("), std::string::npos);
     EXPECT_NE(script.find("function delCookie("), std::string::npos);
     auto calls = script.substr(script.find("}setCookie(") + 1);
-    EXPECT_EQ(calls, R"(setCookie("sid","a'b\\c\nd",1);setCookie("lang","zh",1);)");
+    EXPECT_EQ(calls, R"(setCookie("sid","a'b\\c\nd",1,";path=/");setCookie("lang","zh",1,";path=/");)");
     EXPECT_EQ(script.find("secret"), std::string::npos); // an HttpOnly cookie never reaches scripts
 
     std::string none = WKCookieSyncManager::cookieScript({});
     EXPECT_EQ(none.find("setCookie(\""), std::string::npos);
+}
+
+TEST_F(WKCookieSyncManagerTest, CopiedCookiesKeepTheirPathDomainAndSecureFlag) {
+    net::Cookie wide = cookie("wide", "1");
+    wide.hostOnly = false;
+    wide.domain = "example.com";
+    net::Cookie deep = cookie("deep", "2");
+    deep.path = "/account";
+    net::Cookie safe = cookie("safe", "3");
+    safe.secure = true;
+    std::string script = WKCookieSyncManager::cookieScript({wide, deep, safe});
+    auto calls = script.substr(script.find("}setCookie(") + 1);
+    EXPECT_EQ(calls, R"(setCookie("wide","1",1,";path=/;domain=example.com");)"
+                     R"(setCookie("deep","2",1,";path=/account");)"
+                     R"(setCookie("safe","3",1,";path=/;secure");)");
 }
 
 TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
@@ -42,6 +57,7 @@ TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     jar.setCookieFromHeader("https://shop.example.com/", "sid=1");
     jar.setCookieFromHeader("https://shop.example.com/", "session=2; HttpOnly");
     jar.setCookieFromHeader("https://other.example.org/", "foreign=3");
+    jar.setCookieFromHeader("https://shop.example.com/", "safe=4; Secure");
 
     auto manager = WKCookieSyncManager::sharedWKCookieSyncManager();
     auto pool = manager->processPool();
@@ -60,7 +76,8 @@ TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     sched->runPending();
     auto scripts = engine->evaluatedScripts();
     ASSERT_EQ(scripts.size(), 1u);
-    EXPECT_NE(scripts[0].find(R"(setCookie("sid","1",1);)"), std::string::npos);
+    EXPECT_NE(scripts[0].find(R"(setCookie("sid","1",1,";path=/");)"), std::string::npos);
+    EXPECT_NE(scripts[0].find(R"(setCookie("safe","4",1,";path=/;secure");)"), std::string::npos);
     EXPECT_EQ(scripts[0].find("session"), std::string::npos);
     EXPECT_EQ(scripts[0].find("foreign"), std::string::npos);
 
@@ -68,6 +85,18 @@ TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     auto first = manager->webView;
     manager->setCookie();
     EXPECT_NE(manager->webView, first);
+
+    // A page over http never gets the Secure cookie.
+    manager->url = "http://shop.example.com/";
+    manager->setCookie();
+    auto* plain = webview::testing::FakeEngine::of(*manager->webView);
+    plain->startLoad("http://shop.example.com/");
+    plain->commitLoad();
+    plain->finishLoad();
+    sched->runPending();
+    ASSERT_EQ(plain->evaluatedScripts().size(), 1u);
+    EXPECT_NE(plain->evaluatedScripts()[0].find(R"("sid")"), std::string::npos);
+    EXPECT_EQ(plain->evaluatedScripts()[0].find("safe"), std::string::npos);
 }
 
 } // namespace
