@@ -1,5 +1,7 @@
 #include "platform/foundation/Regex.h"
 
+#include "platform/foundation/Log.h"
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -31,7 +33,16 @@ std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern,
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
     if (U_FAILURE(status)) return nullptr;
+    matcher->setTimeLimit(Regex::kTimeLimit, status);
+    if (U_FAILURE(status)) return nullptr;
     return matcher;
+}
+
+// After a failed match: logs when the cause was the time limit (neither pattern nor text, which
+// may hold a settings value or a page's address).
+void noteFailure(UErrorCode status) {
+    if (status == U_REGEX_TIME_OUT)
+        log::warn("regex", "a regular expression ran out of time and matches nothing");
 }
 
 RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& text) {
@@ -76,13 +87,18 @@ bool Regex::matches(std::string_view text) const {
     if (!matcher) return false;
     UErrorCode status = U_ZERO_ERROR;
     bool result = matcher->matches(status);
+    noteFailure(status);
     return U_SUCCESS(status) && result;
 }
 
 std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     icu::UnicodeString subject = fromUtf8(text);
     auto matcher = matcherFor(*m_compiled->pattern, subject);
-    if (!matcher || !matcher->find()) return std::nullopt;
+    if (!matcher) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = matcher->find(status);
+    noteFailure(status);
+    if (!found || U_FAILURE(status)) return std::nullopt;
     return currentMatch(*matcher, subject);
 }
 
@@ -91,8 +107,11 @@ std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
     icu::UnicodeString subject = fromUtf8(text);
     auto matcher = matcherFor(*m_compiled->pattern, subject);
     if (!matcher) return out;
-    while (matcher->find())
+    UErrorCode status = U_ZERO_ERROR;
+    while (matcher->find(status) && U_SUCCESS(status))
         out.push_back(currentMatch(*matcher, subject));
+    noteFailure(status);
+    if (U_FAILURE(status)) out.clear();
     return out;
 }
 
@@ -102,6 +121,7 @@ std::string Regex::replace(std::string_view text, std::string_view replacement) 
     if (!matcher) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString result = matcher->replaceAll(fromUtf8(replacement), status);
+    noteFailure(status);
     if (U_FAILURE(status)) return std::string(text);
     return toUtf8(result);
 }

@@ -1,9 +1,14 @@
 // Regular expressions in ICU's dialect (the one the system's patterns were written for). A Regex
 // is immutable and may be used from any thread. Offsets are byte offsets into the UTF-8 text.
+//
+// Patterns come from the settings and texts from pages, so every match has a time limit: a match
+// that needs more than kTimeLimit steps of ICU's engine (a fraction of a second) is abandoned, it
+// matches nothing (replace() leaves the text as it was) and a line is logged.
 #pragma once
 
 #include "platform/foundation/Result.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +26,9 @@ struct RegexMatch {
 
 class Regex {
 public:
+    // ICU's unit: one step is some thousands of the engine's operations, about a millisecond.
+    static constexpr int32_t kTimeLimit = 200;
+
     enum class Options { None = 0, CaseInsensitive = 1 };
 
     // An invalid pattern gives an error (domain "regex"), never an exception.

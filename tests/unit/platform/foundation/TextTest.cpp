@@ -2,6 +2,7 @@
 #include "platform/foundation/Idna.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,21 @@ TEST(RegexTest, GroupsOffsetsAndReplace) {
     auto swap = Regex::compile("(\\w+)@(\\w+)");
     ASSERT_TRUE(swap.ok());
     EXPECT_EQ(swap->replace("a@b, 甲@乙", "$2 at $1 \\$"), "b at a $, 乙 at 甲 $");
+}
+
+TEST(RegexTest, ARunawayPatternMatchesNothingInsteadOfHanging) {
+    // Nested repetition on a text that almost matches: without a limit this takes hours.
+    auto runaway = Regex::compile("^(a+)+$");
+    ASSERT_TRUE(runaway.ok());
+    const std::string link(40, 'a');
+    const std::string almost = link + "!";
+    testing::LogCapture log;
+    EXPECT_FALSE(runaway->matches(almost));
+    EXPECT_TRUE(log.contains("ran out of time"));
+    EXPECT_TRUE(runaway->allMatches(almost).empty());
+    EXPECT_EQ(runaway->replace(almost, "x"), almost);
+    // The same pattern on a text it matches at once still works.
+    EXPECT_TRUE(runaway->matches(link));
 }
 
 TEST(GbkTest, DecodesGb18030) {
