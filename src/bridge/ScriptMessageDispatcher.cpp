@@ -13,8 +13,9 @@ ScriptMessageDispatcher::Outcome ScriptMessageDispatcher::dispatch(const BridgeM
     if (!command && !video) return Outcome::Ignored;
 
     auto policy = m_host.originPolicy ? m_host.originPolicy() : nullptr;
-    if (!policy || !policy->allowsOrigin(message.origin)) {
-        log::warn("bridge", "refused a script message from the origin " + message.origin);
+    if (!policy || !policy->allowsMessage({message.origin, message.frameUrl, message.topUrl})) {
+        log::warn("bridge", "refused a script message from the origin " + message.origin +
+                                (message.topFrame ? "" : " (a child frame)"));
         return Outcome::Refused;
     }
     if (!message.body.is_object()) return Outcome::Ignored;

@@ -2,8 +2,8 @@
 // arrives here, is routed by its name, and a command message runs its row of the command table
 // after the row's gate.
 //
-// Only the customer's pages may use the bridge: a message whose frame origin the origin policy does
-// not allow is refused with a log line and gets no answer.
+// Only the customer's pages may use the bridge: a message is refused with a log line and no answer
+// unless the policy allows both the frame that posted it and the top page of its web view.
 //
 // Threads: main queue only.
 #pragma once
@@ -28,6 +28,8 @@ struct BridgeMessage {
     fnd::Value body;    // the object the page posted
     std::string origin; // the true origin of the frame that posted it
     bool topFrame = true;
+    std::string frameUrl; // the frame's own address when it is a file page
+    std::string topUrl;   // the address of the top page of the web view that received it
 };
 
 class ScriptMessageDispatcher {
@@ -43,7 +45,7 @@ public:
 
     enum class Outcome {
         Ignored,        // not a command message, no body dictionary or no methodName
-        Refused,        // the frame's origin may not use the bridge
+        Refused,        // the frame or the top page may not use the bridge
         UnknownCommand, // not in the table
         GateAlert,      // the gate is closed; its alert was shown
         GateSilent,     // the gate is closed silently

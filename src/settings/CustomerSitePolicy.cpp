@@ -1,5 +1,7 @@
 #include "settings/CustomerSitePolicy.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Url.h"
 #include "settings/GetPlist.h"
 
@@ -11,44 +13,46 @@ namespace portico {
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-std::optional<std::string> hostOf(std::string_view url) {
-    // Settings may name an international host; the parser gives the ASCII form frames report.
-    auto parsed = fnd::Url::parse(url);
-    if (!parsed || !parsed->isHttp()) return std::nullopt;
-    return parsed->host;
+std::string_view withoutTrailingDots(std::string_view host) {
+    while (!host.empty() && host.back() == '.')
+        host.remove_suffix(1);
+    return host;
 }
 
 } // namespace
 
-CustomerSitePolicy::CustomerSitePolicy(std::vector<std::string> hosts) {
-    for (auto& host : hosts) {
-        auto h = lower(host);
-        while (!h.empty() && h.back() == '.')
-            h.pop_back();
-        if (!h.empty() && std::find(m_hosts.begin(), m_hosts.end(), h) == m_hosts.end())
-            m_hosts.push_back(std::move(h));
+CustomerSitePolicy::CustomerSitePolicy(const std::vector<std::string>& addresses,
+                                       std::vector<std::string> localFolders)
+    : m_localFolders(std::move(localFolders)) {
+    for (const auto& address : addresses) {
+        // Settings may name an international host; the parser gives the ASCII form frames report.
+        auto parsed = fnd::Url::parse(address);
+        if (!parsed || !parsed->isHttp()) continue;
+        Site site{parsed->scheme, std::string(withoutTrailingDots(parsed->host)), parsed->effectivePort()};
+        if (site.host.empty()) continue;
+        const bool known = std::any_of(m_sites.begin(), m_sites.end(), [&](const Site& s) {
+            return s.scheme == site.scheme && s.host == site.host && s.port == site.port;
+        });
+        if (!known) m_sites.push_back(std::move(site));
     }
 }
 
-CustomerSitePolicy CustomerSitePolicy::fromSettings(const SettingsLookup& settings) {
-    std::vector<std::string> hosts;
-    if (!settings) return CustomerSitePolicy(hosts);
-    if (auto main = settings("MainUrl"); main && main->is_string())
-        if (auto host = hostOf(main->get<std::string>())) hosts.push_back(*host);
-    if (auto tabs = settings("Tabbar"); tabs && tabs->is_array()) {
-        for (const auto& item : *tabs) {
-            auto url = fnd::textOf(item, "btn_url");
-            if (!url) continue;
-            if (auto host = hostOf(*url)) hosts.push_back(*host);
+CustomerSitePolicy CustomerSitePolicy::fromSettings(const SettingsLookup& settings,
+                                                    const std::string& bundlePath) {
+    std::vector<std::string> addresses;
+    if (settings) {
+        if (auto main = settings("MainUrl"); main && main->is_string())
+            addresses.push_back(main->get<std::string>());
+        if (auto tabs = settings("Tabbar"); tabs && tabs->is_array()) {
+            for (const auto& item : *tabs)
+                if (auto url = fnd::textOf(item, "btn_url")) addresses.push_back(*url);
         }
     }
-    return CustomerSitePolicy(std::move(hosts));
+    std::vector<std::string> folders;
+    if (!bundlePath.empty())
+        for (const char* folder : {kLocalResourceFolder, kLoadFailFolder})
+            folders.push_back(fnd::joinPath(bundlePath, folder));
+    return CustomerSitePolicy(addresses, std::move(folders));
 }
 
 std::string customerMainUrl() {
@@ -68,40 +72,74 @@ std::shared_ptr<const CustomerSitePolicy> CustomerSitePolicy::current() {
     static std::mutex mutex;
     static std::shared_ptr<const CustomerSitePolicy> policy;
     static std::uint64_t builtFrom = 0;
+    static std::string builtForBundle;
     std::lock_guard lock(mutex);
     // Read before building: a load that the build itself causes changes the generation again, so
     // the policy is built once more on the next call, never kept stale.
     const std::uint64_t generation = GetPlist::storeGeneration();
-    if (!policy || generation != builtFrom) {
-        policy = std::make_shared<const CustomerSitePolicy>(fromSettings(settingsLookup()));
+    const std::string& bundle = fnd::Bundle::main().path();
+    if (!policy || generation != builtFrom || bundle != builtForBundle) {
+        policy = std::make_shared<const CustomerSitePolicy>(fromSettings(settingsLookup(), bundle));
         builtFrom = generation;
+        builtForBundle = bundle;
     }
     return policy;
 }
 
-bool CustomerSitePolicy::allowsHost(std::string_view host) const {
-    auto h = lower(host);
-    while (!h.empty() && h.back() == '.')
-        h.pop_back();
-    if (h.empty()) return false;
-    return std::any_of(m_hosts.begin(), m_hosts.end(),
-                       [&h](const std::string& allowed) { return fnd::hostMatchesDomain(h, allowed); });
+std::vector<std::string> CustomerSitePolicy::hosts() const {
+    std::vector<std::string> out;
+    for (const auto& site : m_sites)
+        if (std::find(out.begin(), out.end(), site.host) == out.end()) out.push_back(site.host);
+    return out;
 }
 
-bool CustomerSitePolicy::allowsOrigin(std::string_view origin) const {
-    if (origin == "file://") return true;
-    auto parsed = fnd::Url::parse(origin);
-    if (!parsed) return false;
-    if (parsed->scheme == kLocalResourceScheme) return true;
-    return parsed->isHttp() && allowsHost(parsed->host);
+bool CustomerSitePolicy::allowsHost(std::string_view host) const {
+    host = withoutTrailingDots(host);
+    if (host.empty()) return false;
+    return std::any_of(m_sites.begin(), m_sites.end(),
+                       [&](const Site& site) { return fnd::hostMatchesDomain(host, site.host); });
+}
+
+bool CustomerSitePolicy::allowsSite(std::string_view scheme, std::string_view host, int port) const {
+    host = withoutTrailingDots(host);
+    if (host.empty()) return false;
+    return std::any_of(m_sites.begin(), m_sites.end(), [&](const Site& site) {
+        if (!fnd::hostMatchesDomain(host, site.host)) return false;
+        if (scheme == site.scheme) return port == site.port;
+        // The secure form of a plain address on the default ports; never the other way round.
+        return site.scheme == "http" && site.port == 80 && scheme == "https" && port == 443;
+    });
+}
+
+bool CustomerSitePolicy::isLocalFile(std::string_view url) const {
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed || parsed->scheme != "file" || !parsed->host.empty()) return false;
+    auto path = fnd::percentDecode(parsed->path);
+    if (!path || path->find('\0') != std::string::npos) return false;
+    return std::any_of(m_localFolders.begin(), m_localFolders.end(), [&](const std::string& folder) {
+        return *path != folder && fnd::isPathInside(folder, *path);
+    });
 }
 
 bool CustomerSitePolicy::allowsUrl(std::string_view url) const {
     auto parsed = fnd::Url::parse(url);
     if (!parsed) return false;
-    if (parsed->scheme == "file") return parsed->host.empty();
+    if (parsed->scheme == "file") return isLocalFile(url);
     if (parsed->scheme == kLocalResourceScheme) return true;
-    return parsed->isHttp() && allowsHost(parsed->host);
+    return parsed->isHttp() && allowsSite(parsed->scheme, parsed->host, parsed->effectivePort());
+}
+
+bool CustomerSitePolicy::allowsFrame(std::string_view origin, std::string_view frameUrl) const {
+    // WebKit gives file pages an opaque origin; their own address tells whose they are.
+    if (origin == "null" || origin == "file://") return isLocalFile(frameUrl);
+    auto parsed = fnd::Url::parse(origin);
+    if (!parsed) return false;
+    if (parsed->scheme == kLocalResourceScheme) return true;
+    return parsed->isHttp() && allowsSite(parsed->scheme, parsed->host, parsed->effectivePort());
+}
+
+bool CustomerSitePolicy::allowsMessage(const MessageSource& source) const {
+    return allowsFrame(source.origin, source.frameUrl) && allowsUrl(source.topUrl);
 }
 
 } // namespace portico

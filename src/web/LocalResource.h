@@ -26,7 +26,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view text);
 
 class LocalResourceMap {
 public:
-    static constexpr const char* kFolder = "LocalResource";
+    static constexpr const char* kFolder = CustomerSitePolicy::kLocalResourceFolder;
     static constexpr const char* kMapName = "LocalResource/replace.txt";
     static constexpr const char* kLoadFailKey = "loadFail";
 

@@ -23,8 +23,9 @@ void PWKWebView::setVideoPlayerFactory(VideoPlayerFactory factory) {
 void PWKWebView::userContentController(webview::UserContentController&,
                                        const webview::ScriptMessage& message) {
     if (!m_dispatcher) return;
-    m_dispatcher->dispatch(
-        BridgeMessage{message.name, message.body, message.frameOrigin, message.isMainFrame});
+    // The top page is the web view's own address at this moment, whichever frame posted.
+    m_dispatcher->dispatch(BridgeMessage{message.name, message.body, message.frameOrigin, message.isMainFrame,
+                                         message.frameURL, message.webView ? message.webView->URL() : ""});
 }
 
 void PWKWebView::showGateAlert(AlertForm form, const std::string& message) {

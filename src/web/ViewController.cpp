@@ -399,10 +399,16 @@ std::optional<std::string> ViewController::readLoadFail() {
             return bundle.pathForResource(std::string(LocalResourceMap::kFolder) + "/" + map->values()[i]);
         }
     }
-    return bundle.pathForResource("LoadFail/index.html");
+    return bundle.pathForResource(std::string(CustomerSitePolicy::kLoadFailFolder) + "/index.html");
 }
 
 void ViewController::errorPageMessage(const webview::ScriptMessage& message) {
+    // The same check as every bridge command: the load-failure page is one of the application's own.
+    const std::string top = message.webView ? message.webView->URL() : std::string();
+    if (!CustomerSitePolicy::current()->allowsMessage({message.frameOrigin, message.frameURL, top})) {
+        log::warn("screen", "refused a load-failure page message from the origin " + message.frameOrigin);
+        return;
+    }
     if (!message.body.is_object()) return;
     if (fnd::textOf(message.body, "methodName").value_or("") != "localReload") return;
     localReload();

@@ -14,6 +14,7 @@ struct ScriptMessage {
     std::string name;        // the handler's name
     fnd::Value body;         // the posted value (JSON types; undefined arrives as null)
     std::string frameOrigin; // the true origin of the posting frame ("http://host:port"), "null" for opaque
+    std::string frameURL;    // the posting frame's own address when it is a file page, otherwise empty
     bool isMainFrame = false;
     WebView* webView = nullptr; // the web view that received it; valid during the handler call
 };

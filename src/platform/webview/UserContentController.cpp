@@ -16,7 +16,10 @@ const char* const kRelaySource = R"JS((function () {
     var handler;
     try { handler = handlers[name]; } catch (e) { return false; }
     if (!handler || typeof handler.postMessage !== 'function') return false;
-    handler.postMessage({ body: body, origin: String(self.origin), top: self === top, relayed: relayed });
+    var envelope = { body: body, origin: String(self.origin), top: self === top, relayed: relayed };
+    // A file page's origin is opaque ("null"); its address says which file it is.
+    if (location.protocol === 'file:') envelope.href = String(location.href);
+    handler.postMessage(envelope);
     return true;
   }
   window.porticoPost = function (name, body) { return post(String(name), body, false); };
@@ -153,6 +156,8 @@ void UserContentController::dispatch(WebView* webView, const std::string& name,
     auto body = envelope.find("body");
     message.body = body == envelope.end() ? fnd::Value() : *body;
     message.frameOrigin = origin->get<std::string>();
+    if (auto href = envelope.find("href"); href != envelope.end() && href->is_string())
+        message.frameURL = href->get<std::string>();
     message.isMainFrame = top->get<bool>();
     message.webView = webView;
     // A copy: the handler may remove itself while it runs.

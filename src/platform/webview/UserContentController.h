@@ -13,8 +13,9 @@
 //     and the private side takes it (preventDefault); a message sent before the private side
 //     listens is queued and sent again in order. Messages relayed to a handler that was added
 //     without relay are dropped.
-// In both cases the private side adds the true origin of the posting frame (self.origin) and whether
-// it is the top frame; the handler receives them in ScriptMessage. The engine installs the relay
+// In both cases the private side adds the true origin of the posting frame (self.origin), whether
+// it is the top frame, and for a file page its address (location.href); the handler receives them
+// in ScriptMessage. The engine installs the relay
 // scripts (all frames, document start) before every other user script of their world.
 #pragma once
 
@@ -68,7 +69,8 @@ public:
 
     // --- For web views and engines ---
     // Delivers a message that arrived for `name`. `envelope` is what the relay posted:
-    // {"body": ..., "origin": "...", "top": bool, "relayed": bool}. Anything else is dropped.
+    // {"body": ..., "origin": "...", "top": bool, "relayed": bool} and, from a file page,
+    // "href": "file:...". Anything else is dropped.
     void dispatch(WebView* webView, const std::string& name, const fnd::Value& envelope) const;
 
     // Calls `changed` after every change of scripts or handler names, until removed.

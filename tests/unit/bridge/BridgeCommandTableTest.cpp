@@ -124,7 +124,8 @@ protected:
         ScriptMessageDispatcher::Host host;
         host.settings = settingsOf(std::move(settings));
         host.originPolicy = [] {
-            return std::make_shared<const CustomerSitePolicy>(std::vector<std::string>{"shop.example.com"});
+            return std::make_shared<const CustomerSitePolicy>(
+                std::vector<std::string>{"https://shop.example.com/"});
         };
         host.showGateAlert = [this](AlertForm form, const std::string& text) {
             alerts.push_back({form, text});
@@ -134,8 +135,11 @@ protected:
         return ScriptMessageDispatcher(*table, std::move(host));
     }
 
-    static BridgeMessage command(Value body, std::string origin = "https://shop.example.com") {
-        return BridgeMessage{kBridgeMessageName, std::move(body), std::move(origin), true};
+    static constexpr const char* kTop = "https://shop.example.com/index.html";
+    static BridgeMessage command(Value body, std::string origin = "https://shop.example.com",
+                                 std::string top = kTop) {
+        return BridgeMessage{kBridgeMessageName, std::move(body), std::move(origin), true, "",
+                             std::move(top)};
     }
 
     std::shared_ptr<BridgeCommandTable> table;
@@ -173,9 +177,10 @@ TEST_F(DispatcherTest, MessagesThatAreNotCommandsGetNothing) {
         {command("getDeviceIdentifier"), O::Ignored},                  // body not a dictionary
         {command({{"methodName", "Share"}}), O::UnknownCommand},       // case differs
         {command({{"methodName", "noSuchThing"}}), O::UnknownCommand}, // not in the table
-        {{kNewWindowsMessageName, {{"methodName", "share"}}, "https://shop.example.com", true}, O::Ignored},
-        {{"other", {{"methodName", "share"}}, "https://shop.example.com", true}, O::Ignored},
-        {{kVideoMessageName, {{"url", ""}}, "https://shop.example.com", true}, O::Ignored},
+        {{kNewWindowsMessageName, {{"methodName", "share"}}, "https://shop.example.com", true, "", kTop},
+         O::Ignored},
+        {{"other", {{"methodName", "share"}}, "https://shop.example.com", true, "", kTop}, O::Ignored},
+        {{kVideoMessageName, {{"url", ""}}, "https://shop.example.com", true, "", kTop}, O::Ignored},
     };
     for (const auto& [message, expected] : cases) {
         SCOPED_TRACE(message.name + " " + message.body.dump());
@@ -185,10 +190,13 @@ TEST_F(DispatcherTest, MessagesThatAreNotCommandsGetNothing) {
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(videos.empty());
 
-    EXPECT_EQ(
-        d.dispatch(
-            {kVideoMessageName, {{"url", "https://v.example/a.mp4"}}, "https://shop.example.com", true}),
-        O::VideoPlayed);
+    EXPECT_EQ(d.dispatch({kVideoMessageName,
+                          {{"url", "https://v.example/a.mp4"}},
+                          "https://shop.example.com",
+                          true,
+                          "",
+                          kTop}),
+              O::VideoPlayed);
     EXPECT_EQ(videos, std::vector<std::string>{"https://v.example/a.mp4"});
 }
 
@@ -199,7 +207,18 @@ TEST_F(DispatcherTest, ForeignOriginsAreRefusedBeforeAnything) {
                                "https://evilshop.example.com"}) {
         SCOPED_TRACE(origin);
         EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin)), O::Refused);
-        EXPECT_EQ(d.dispatch({kVideoMessageName, {{"url", "https://v/a.mp4"}}, origin, false}), O::Refused);
+        EXPECT_EQ(d.dispatch({kVideoMessageName, {{"url", "https://v/a.mp4"}}, origin, false, "", kTop}),
+                  O::Refused);
+    }
+    // The customer's own frame inside another site's page, or over the wrong scheme or port.
+    for (const auto& [origin, top] : std::vector<std::pair<const char*, const char*>>{
+             {"https://shop.example.com", "https://evil.example.net/framing.html"},
+             {"https://shop.example.com", ""},
+             {"http://shop.example.com", kTop},
+             {"https://shop.example.com:8443", kTop},
+             {"https://shop.example.com", "http://shop.example.com/index.html"}}) {
+        SCOPED_TRACE(std::string(origin) + " in " + top);
+        EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin, top)), O::Refused);
     }
     EXPECT_TRUE(alerts.empty()); // not even the closed gate's alert
     EXPECT_TRUE(videos.empty());

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include <stdlib.h>
 #include <vector>
 
 namespace portico {
@@ -16,35 +20,107 @@ class CustomerSitePolicyTest : public portico::testing::PorticoTest {
 protected:
 };
 
-TEST_F(CustomerSitePolicyTest, HostsComeFromMainUrlAndTabs) {
+TEST_F(CustomerSitePolicyTest, SitesComeFromMainUrlAndTabsWithTheirSchemeAndPort) {
     Value settings = {{"MainUrl", "https://WWW.Shop.example.com/index.html?x=1"},
                       {"Tabbar",
                        {{{"btn_url", "http://m.other.example.org:8080/tab"}},
+                        {{"btn_url", "http://plain.example.net/"}},
                         {{"btn_url", "javascript:alert(1)"}},
                         {{"btn_txt", "no address"}}}}};
     testing::installSettings(settings);
-    auto policy = CustomerSitePolicy::fromSettings(settingsLookup());
-    EXPECT_EQ(policy.hosts(), (std::vector<std::string>{"www.shop.example.com", "m.other.example.org"}));
+    auto policy = CustomerSitePolicy::fromSettings(settingsLookup(), "");
+    EXPECT_EQ(policy.hosts(),
+              (std::vector<std::string>{"www.shop.example.com", "m.other.example.org", "plain.example.net"}));
 
     const std::vector<std::pair<const char*, bool>> origins = {
         {"https://www.shop.example.com", true},
-        {"http://www.shop.example.com:8443", true},
+        {"https://www.shop.example.com:443", true},
         {"https://a.b.www.shop.example.com", true},
+        {"https://www.shop.example.com.", true},
+        // An https site is not trusted over http, nor on another port.
+        {"http://www.shop.example.com", false},
+        {"https://www.shop.example.com:8443", false},
         {"https://shop.example.com", false}, // a parent domain is not the customer's
-        {"https://m.other.example.org:8080", true},
         {"https://xwww.shop.example.com", false},
+        {"http://m.other.example.org:8080", true},
+        {"http://m.other.example.org", false},
+        {"https://m.other.example.org:8080", false},
+        // A plain site on the default port also counts in its secure form, not the other way round.
+        {"http://plain.example.net", true},
+        {"https://plain.example.net", true},
+        {"https://plain.example.net:8080", false},
         {"ftp://www.shop.example.com", false},
-        {"file://", true},
         {"portico-resource://bundle", true},
         {"null", false},
+        {"file://", false},
+        {"", false},
     };
     for (const auto& [origin, allowed] : origins)
-        EXPECT_EQ(policy.allowsOrigin(origin), allowed) << origin;
+        EXPECT_EQ(policy.allowsFrame(origin, ""), allowed) << origin;
 
     EXPECT_TRUE(policy.allowsUrl("https://www.shop.example.com/a/b?c"));
-    EXPECT_TRUE(policy.allowsUrl("file:///opt/bundle/LocalResource/a.html"));
+    EXPECT_FALSE(policy.allowsUrl("http://www.shop.example.com/a/b?c"));
     EXPECT_FALSE(policy.allowsUrl("https://user@evil.example/?www.shop.example.com"));
+    EXPECT_FALSE(policy.allowsUrl("https://evil.example\\@www.shop.example.com/"));
     EXPECT_FALSE(policy.allowsUrl("about:blank"));
+    // Local resources and style sheets go by host alone.
+    EXPECT_TRUE(policy.allowsHost("WWW.shop.example.com."));
+    EXPECT_FALSE(policy.allowsHost("example.com"));
+}
+
+TEST_F(CustomerSitePolicyTest, FilePagesCountOnlyInsideTheLocalFolders) {
+    char pattern[] = "/tmp/portico-policy-XXXXXX";
+    const std::string bundle = mkdtemp(pattern);
+    for (const char* folder : {"LocalResource/deep", "LoadFail", "Other"})
+        std::filesystem::create_directories(bundle + "/" + folder);
+    const std::string root = "file://" + bundle;
+    const auto policy = CustomerSitePolicy::fromSettings(
+        [](std::string_view key) -> std::optional<Value> {
+            return key == "MainUrl" ? std::optional<Value>("https://shop.example.com/") : std::nullopt;
+        },
+        bundle);
+
+    const std::vector<std::pair<std::string, bool>> pages = {
+        {root + "/LocalResource/page.html", true},
+        {root + "/LocalResource/deep/page.html?x#y", true},
+        {root + "/LoadFail/index.html", true},
+        {root + "/Other/page.html", false},
+        {root + "/LocalResource/../Other/page.html", false},
+        {root + "/LocalResource/%2e%2e/Other/page.html", false},
+        {root + "/LocalResource", false},
+        {"file:///etc/passwd", false},
+        {"file://server" + bundle + "/LocalResource/page.html", false},
+        {"", false},
+    };
+    for (const auto& [page, allowed] : pages) {
+        SCOPED_TRACE(page);
+        // WebKit reports a file page's origin as "null": its address decides, as frame and as top page.
+        EXPECT_EQ(policy.allowsFrame("null", page), allowed);
+        EXPECT_EQ(policy.allowsUrl(page), allowed);
+    }
+    EXPECT_FALSE(policy.allowsFrame("null", "https://shop.example.com/"));
+    std::filesystem::remove_all(bundle);
+}
+
+TEST_F(CustomerSitePolicyTest, AMessageNeedsTheFrameAndTheTopPage) {
+    CustomerSitePolicy policy({"https://shop.example.com/"});
+    struct Case {
+        const char* origin;
+        const char* top;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"https://shop.example.com", "https://shop.example.com/index.html", true},
+        {"https://m.shop.example.com", "https://shop.example.com/index.html", true},
+        // The customer's frame (or the application's own page) inside another site's page.
+        {"https://shop.example.com", "https://evil.example/framing.html", false},
+        {"portico-resource://bundle", "https://evil.example/framing.html", false},
+        {"https://shop.example.com", "", false},
+        {"https://evil.example", "https://shop.example.com/index.html", false},
+        {"portico-resource://bundle", "portico-resource://bundle/local.html", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(policy.allowsMessage({c.origin, "", c.top}), c.allowed) << c.origin << " in " << c.top;
 }
 
 TEST_F(CustomerSitePolicyTest, CurrentIsRebuiltOnlyWhenTheSettingsChange) {

@@ -68,7 +68,7 @@ TEST_F(LocalResourceTest, ReplacementFileTable) {
     })");
     ASSERT_TRUE(map);
     fnd::Bundle bundle(dir);
-    CustomerSitePolicy hosts({"shop.example.com"});
+    CustomerSitePolicy hosts({"https://shop.example.com/"});
     const std::string page = dir + "/LocalResource/pages/index.html";
     const std::string script = dir + "/LocalResource/app.js";
     struct Case {

@@ -200,14 +200,51 @@ TEST_F(WebScreenTest, FailurePageShowsTheErrorAndReloads) {
     EXPECT_EQ(scripts.back(), "setErrorCode(\"错误码：-1009\")");
 
     // The failure page's reload message loads the start page again; other messages do nothing.
+    const std::string failPage = failure.loadedRequests[0].URL;
+    failure.startLoad(failPage);
     auto& page = engine(screen->myWebView()->myWebView());
     const auto before = page.loadedRequests.size();
-    EXPECT_TRUE(failure.postMessage("local_tevlan_obj", Value{{"methodName", "other"}}, "null"));
-    EXPECT_TRUE(failure.postMessage("local_tevlan_obj", Value("localReload"), "null"));
+    EXPECT_TRUE(failure.postMessage("local_tevlan_obj", Value{{"methodName", "other"}}, "null", true, true,
+                                    failPage));
+    EXPECT_TRUE(failure.postMessage("local_tevlan_obj", Value("localReload"), "null", true, true, failPage));
     EXPECT_EQ(page.loadedRequests.size(), before);
-    failure.postMessage("local_tevlan_obj", Value{{"methodName", "localReload"}}, "null");
+    failure.postMessage("local_tevlan_obj", Value{{"methodName", "localReload"}}, "null", true, true,
+                        failPage);
     ASSERT_EQ(page.loadedRequests.size(), before + 1);
     EXPECT_EQ(page.loadedRequests.back().URL, "https://shop.example.com/");
+}
+
+TEST_F(WebScreenTest, TheFailurePageReloadsOnlyForTheApplicationsOwnPage) {
+    auto screen = make(Value::object(), "https://shop.example.com/");
+    auto& failure = engine(screen->errorWebView());
+    const std::string failPage = failure.loadedRequests.at(0).URL;
+    const std::string elsewhere = "file://" + dir + "/home/page.html";
+    auto& page = engine(screen->myWebView()->myWebView());
+    struct Case {
+        std::string top;
+        const char* origin;
+        std::string href;
+    };
+    const std::vector<Case> refused = {
+        {"https://evil.example/", "https://evil.example", ""}, // the view went elsewhere
+        {failPage, "https://evil.example", ""},                // a foreign frame in the page
+        {failPage, "null", elsewhere},                         // a file that is not the app's
+        {failPage, "null", ""},                                // an opaque frame (sandbox, data:)
+        {elsewhere, "null", elsewhere},
+    };
+    const Value reload = {{"methodName", "localReload"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.top + " " + c.origin + " " + c.href);
+        failure.startLoad(c.top);
+        const auto before = page.loadedRequests.size();
+        failure.postMessage("local_tevlan_obj", reload, c.origin, c.href.empty() || c.top == c.href, true,
+                            c.href);
+        EXPECT_EQ(page.loadedRequests.size(), before);
+    }
+    failure.startLoad(failPage);
+    const auto before = page.loadedRequests.size();
+    failure.postMessage("local_tevlan_obj", reload, "null", true, true, failPage);
+    EXPECT_EQ(page.loadedRequests.size(), before + 1);
 }
 
 TEST_F(WebScreenTest, ReachabilityIsWatchedOnlyAfterCode999) {

@@ -93,8 +93,9 @@ void FakeEngine::callAsyncJavaScript(const std::string& functionBody, const fnd:
 }
 
 bool FakeEngine::postMessage(const std::string& name, const fnd::Value& body, const std::string& origin,
-                             bool isMainFrame, bool relayed) {
+                             bool isMainFrame, bool relayed, const std::string& href) {
     fnd::Value envelope = {{"body", body}, {"origin", origin}, {"top", isMainFrame}, {"relayed", relayed}};
+    if (!href.empty()) envelope["href"] = href;
     return postEnvelope(name, envelope);
 }
 

@@ -86,10 +86,11 @@ public:
 
     // --- Playing the engine ---
     // Delivers a message as the relay would; false when no handler of that name is registered (a real
-    // engine delivers nothing then). relayed: posted from the page world through the relay event.
+    // engine delivers nothing then). relayed: posted from the page world through the relay event;
+    // href: the frame's address, which the relay adds for file pages.
     bool postMessage(const std::string& name, const fnd::Value& body,
                      const std::string& origin = "https://example.com", bool isMainFrame = true,
-                     bool relayed = true);
+                     bool relayed = true, const std::string& href = std::string());
     // Posts a raw envelope (to test malformed ones).
     bool postEnvelope(const std::string& name, const fnd::Value& envelope);
 
