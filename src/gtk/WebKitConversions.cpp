@@ -80,10 +80,12 @@ NavigationAction actionFrom(WebKitNavigationAction* action, bool newWindow) {
     out.isUserGesture = webkit_navigation_action_is_user_gesture(action);
     out.isRedirect = webkit_navigation_action_is_redirect(action);
     if (!newWindow) {
-        // WebKitGTK does not say which frame a navigation targets; a named frame is not the main one.
+        // WebKitGTK does not say which frame a navigation targets: a named frame is not the main one,
+        // and of any other nothing is known.
         FrameInfo frame;
         frame.name = text(webkit_navigation_action_get_frame_name(action));
-        frame.isMainFrame = frame.name.empty();
+        frame.isMainFrame = false;
+        frame.isMainFrameKnown = !frame.name.empty();
         out.targetFrame = frame;
     }
     return out;

@@ -191,6 +191,8 @@ void WebKitEngine::loadRequest(const URLRequest& request) {
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest))
         for (const auto& [name, value] : request.allHTTPHeaderFields)
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    // The decision this load asks for is the main frame's (see onDecidePolicy).
+    m_requestedLoad = text(webkit_uri_request_get_uri(uriRequest));
     webkit_web_view_load_request(m_webView.get(), uriRequest);
     g_object_unref(uriRequest);
 }
@@ -394,6 +396,14 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         NavigationAction converted =
             actionFrom(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+        // WebKitGTK names no target frame, but the first decision for the address the application
+        // itself asked to load is that load's, in the main frame.
+        if (converted.targetFrame && !converted.targetFrame->isMainFrameKnown && !converted.isRedirect &&
+            self->m_requestedLoad && *self->m_requestedLoad == converted.request.URL) {
+            converted.targetFrame->isMainFrame = true;
+            converted.targetFrame->isMainFrameKnown = true;
+            self->m_requestedLoad.reset();
+        }
         DecisionHandler<NavigationActionPolicy> handler(
             [answer](NavigationActionPolicy policy) { answer(policy == NavigationActionPolicy::Allow); },
             NavigationActionPolicy::Cancel);

@@ -15,6 +15,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ private:
     std::vector<gulong> m_messageHandlerIds;
     gulong m_scrollHandlerId = 0;
     bool m_loadFailed = false;
+    std::optional<std::string> m_requestedLoad; // the address of the application's last load request
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -239,14 +239,13 @@ void PWKWebView::decidePolicyForNavigationAction(
     webview::WebView& webView, const webview::NavigationAction& action,
     webview::DecisionHandler<webview::NavigationActionPolicy> decision) {
     using webview::NavigationActionPolicy;
+    // A new window's page comes into this view. A navigation whose frame the engine cannot tell is
+    // not taken for the main frame's: a child frame never replaces or routes the whole view, and the
+    // main frame's own load is caught when it starts (didStartProvisionalNavigation).
     const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
     const auto parsed = fnd::Url::parse(action.request.URL);
     const std::string scheme = parsed ? parsed->scheme : std::string();
-    const bool network = scheme == "http" || scheme == "https";
-    // The user agent goes out with the first request: a main-frame load from the network waits for it.
-    if (mainFrame && network && isWaitingForAgent(webView)) {
-        m_waitingForAgent.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()),
-                                       action.request);
+    if (mainFrame && waitForAgent(webView, action.request)) {
         decision(NavigationActionPolicy::Cancel);
         return;
     }
@@ -254,18 +253,9 @@ void PWKWebView::decidePolicyForNavigationAction(
     openAndCloseWKRegisterSchemeWithSwitch(true);
     if (action.request.HTTPMethod == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
 
-    // Whole pages of the replacement map come from the bundle.
-    if (mainFrame) {
-        if (auto map = readFile()) {
-            if (auto file = replacementFileForUrl(*map, action.request.URL, *CustomerSitePolicy::current(),
-                                                  fnd::Bundle::main(), ReplacementMatch::WholePage)) {
-                const auto folder = fnd::joinPath(fnd::Bundle::main().path(), LocalResourceMap::kFolder);
-                const auto relative = std::filesystem::path(*file).lexically_relative(folder).string();
-                webView.loadRequest(webview::URLRequest(localResourceUrl(relative)));
-                decision(NavigationActionPolicy::Cancel);
-                return;
-            }
-        }
+    if (mainFrame && replaceWholePage(webView, action.request.URL)) {
+        decision(NavigationActionPolicy::Cancel);
+        return;
     }
 
     if (auto d = delegate()) {
@@ -284,8 +274,40 @@ void PWKWebView::decidePolicyForNavigationAction(
     decision(NavigationActionPolicy::Allow);
 }
 
+bool PWKWebView::waitForAgent(webview::WebView& webView, const webview::URLRequest& request) {
+    // The user agent goes out with the first request: a main-frame load from the network waits for it.
+    if (!fnd::isHttpUrl(request.URL) || !isWaitingForAgent(webView)) return false;
+    m_waitingForAgent.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()), request);
+    return true;
+}
+
+bool PWKWebView::replaceWholePage(webview::WebView& webView, const std::string& url) {
+    // Whole pages of the replacement map come from the bundle.
+    auto map = readFile();
+    if (!map) return false;
+    auto file = replacementFileForUrl(*map, url, *CustomerSitePolicy::current(), fnd::Bundle::main(),
+                                      ReplacementMatch::WholePage);
+    if (!file) return false;
+    const auto folder = fnd::joinPath(fnd::Bundle::main().path(), LocalResourceMap::kFolder);
+    const auto relative = std::filesystem::path(*file).lexically_relative(folder).string();
+    webView.loadRequest(webview::URLRequest(localResourceUrl(relative)));
+    return true;
+}
+
 void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
+    // Only the main frame's loads start here, so a load whose frame was unknown at its decision is
+    // known now: it may still have to wait for the agent or come from the bundle.
+    const std::string url = webView.URL();
+    if (waitForAgent(webView, webview::URLRequest(url))) {
+        webView.stopLoading();
+        return;
+    }
+    if (replaceWholePage(webView, url)) return;
     runPageStart(webView);
+}
+
+void PWKWebView::didReceiveServerRedirectForProvisionalNavigation(webview::WebView& webView) {
+    replaceWholePage(webView, webView.URL());
 }
 
 void PWKWebView::runPageStart(webview::WebView&) {

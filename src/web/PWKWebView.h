@@ -74,7 +74,8 @@ public:
     void setMyWebView(std::shared_ptr<webview::WebView> webView);
     const std::vector<WindowEntry>& webArray() const { return m_webArray; }
 
-    // Opens an extra window on top and loads the address in it.
+    // Opens an extra window on top and loads the address in it. Addresses come from pages and
+    // servers: one that is not http or https is refused with a log line (nothing opens).
     void openNewWindowWithUrl(const std::string& url);
     // Closes the top extra window (nothing for the first one); reload: the window below reloads.
     void closeWindowWithRefresh(bool reload);
@@ -82,7 +83,8 @@ public:
     void panGRAct(ui::PanGestureRecognizer& recognizer);
     // One step back in the current window, or close the top extra window.
     void webviewBack();
-    // Close every extra window and load the address in the first window.
+    // Close every extra window and load the address in the first window (http or https only, as
+    // above; an empty address only closes).
     void backtToHome(const std::string& url);
     // Reload the current window (also the action of each window's refresh header).
     void reload();
@@ -181,6 +183,7 @@ public:
         webview::WebView& webView, const webview::NavigationAction& action,
         webview::DecisionHandler<webview::NavigationActionPolicy> decision) override;
     void didStartProvisionalNavigation(webview::WebView& webView) override;
+    void didReceiveServerRedirectForProvisionalNavigation(webview::WebView& webView) override;
     void scrollViewWillBeginDragging(webview::WebView& webView) override;
     void scrollViewDidScroll(webview::WebView& webView) override;
     void scrollViewDidEndDragging(webview::WebView& webView, bool willDecelerate) override;
@@ -204,12 +207,17 @@ private:
     void runPageStart(webview::WebView& webView);
     void finishClosingTop(bool reload);
     void loadAddress(webview::WebView& webView, const std::string& url);
+    static bool isLoadableAddress(const std::string& url);
     void userAgentArrived(const std::string& agent);
     void showGateAlert(AlertForm form, const std::string& message);
     void playVideo(const std::string& url);
     void layoutDelegateView();
     void placeProgressView(webview::WebView& window);
     bool isWaitingForAgent(const webview::WebView& webView) const;
+    // Main-frame loads only. True when the load was taken over: it waits for the user agent, or
+    // the bundle's page stands in for it.
+    bool waitForAgent(webview::WebView& webView, const webview::URLRequest& request);
+    bool replaceWholePage(webview::WebView& webView, const std::string& url);
     static bool progressBarShown();
     static ui::Color progressColor(const char* key);
     static bool longPressFeaturesOn();

@@ -1,6 +1,8 @@
 // The window stack of the web page container: opening extra windows, closing them (by command, by
 // the swipe, by going back) and going home.
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Url.h"
 #include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
 #include "web/RootContainer.h"
@@ -37,6 +39,7 @@ PWKWebView::SwipeRelease PWKWebView::swipeRelease(double translationX, double ve
 }
 
 void PWKWebView::openNewWindowWithUrl(const std::string& url) {
+    if (!isLoadableAddress(url)) return;
     myWebView(); // the first window is always there below
     isNewWindows = true;
     startY = -10;
@@ -115,6 +118,7 @@ void PWKWebView::webviewBack() {
 }
 
 void PWKWebView::backtToHome(const std::string& url) {
+    if (!isLoadableAddress(url)) return;
     auto first = myWebView();
     if (m_webArray.size() == 1) {
         loadAddress(*first, url);
@@ -155,8 +159,16 @@ void PWKWebView::reload() {
     myWebView()->reload();
 }
 
+bool PWKWebView::isLoadableAddress(const std::string& url) {
+    // Pages and servers hand these addresses over: a window that carries the bridge loads only the
+    // web (an empty address loads nothing).
+    if (url.empty() || fnd::isHttpUrl(url)) return true;
+    log::warn("web", "refused to open an address that is not http or https");
+    return false;
+}
+
 void PWKWebView::loadAddress(WebView& webView, const std::string& url) {
-    if (url.empty()) return;
+    if (url.empty() || !isLoadableAddress(url)) return;
     webView.loadRequest(webview::URLRequest(url));
 }
 

@@ -15,8 +15,12 @@ namespace portico::webview {
 enum class NavigationType { LinkActivated, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 struct FrameInfo {
-    // The engine does not always know which frame a navigation targets; it then says main frame.
+    // The engine does not always know which frame a navigation targets (WebKitGTK says nothing about
+    // it); it then says isMainFrameKnown = false and isMainFrame = false, so that nothing meant for
+    // the main frame happens on a guess. The main frame's own load still shows itself by its start
+    // (NavigationDelegate::didStartProvisionalNavigation is the main frame's alone).
     bool isMainFrame = true;
+    bool isMainFrameKnown = true;
     std::string name;           // the frame's name, when it has one
     std::string securityOrigin; // "scheme://host[:port]", when known
 };

@@ -117,6 +117,68 @@ TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeThe
               webview::NavigationActionPolicy::Allow);
 }
 
+// A navigation in a frame the engine names (or cannot name) as it decides.
+webview::NavigationAction frameNavigation(const std::string& url, bool mainFrame, bool known) {
+    webview::NavigationAction action;
+    action.request = webview::URLRequest(url);
+    action.navigationType = webview::NavigationType::LinkActivated;
+    action.targetFrame = webview::FrameInfo{};
+    action.targetFrame->isMainFrame = mainFrame;
+    action.targetFrame->isMainFrameKnown = known;
+    return action;
+}
+
+TEST_F(PWKWebViewTest, AChildFrameNeverReplacesOrRoutesTheWholeView) {
+    write("LocalResource/replace.txt", R"({"/page.html": "page.html"})");
+    write("LocalResource/page.html", "<p>local</p>");
+    install({{"isReadResource", "1"}});
+    auto container = make();
+    auto& fake = engine(container->myWebView());
+    const std::string page = "https://shop.example.com/page.html";
+    const std::string local = "portico-resource://bundle/page.html";
+    using webview::NavigationActionPolicy;
+
+    // Before the agent is known: a child frame's load is neither held back nor loaded in the view.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("https://ads.example.net/", false, true)),
+              NavigationActionPolicy::Allow);
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("https://ads.example.net/", false, false)),
+              NavigationActionPolicy::Allow);
+    scheduler->runPending();
+    EXPECT_TRUE(fake.loadedRequests.empty());
+
+    // A child frame (named, or one the engine cannot name) going to a replaced page: the view stays.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, false, true)),
+              NavigationActionPolicy::Allow);
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, false, false)),
+              NavigationActionPolicy::Allow);
+    EXPECT_TRUE(fake.loadedRequests.empty());
+
+    // The main frame: at once when the engine says so, or when its load starts.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, true, true)),
+              NavigationActionPolicy::Cancel);
+    ASSERT_EQ(fake.loadedRequests.size(), 1u);
+    EXPECT_EQ(fake.loadedRequests[0].URL, local);
+    const int starts = screen->starts;
+    fake.startLoad(page);
+    ASSERT_EQ(fake.loadedRequests.size(), 2u);
+    EXPECT_EQ(fake.loadedRequests[1].URL, local);
+    EXPECT_EQ(screen->starts, starts); // the replaced load is not the page that starts
+}
+
+TEST_F(PWKWebViewTest, AMainFrameLoadTheEngineCouldNotNameWaitsForTheAgentWhenItStarts) {
+    auto container = make();
+    auto& fake = engine(container->myWebView());
+    const std::string page = "https://shop.example.com/index.html";
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, false, false)),
+              webview::NavigationActionPolicy::Allow);
+    fake.startLoad(page);
+    EXPECT_EQ(fake.stopLoadingCount, 1);
+    EXPECT_TRUE(fake.loadedRequests.empty());
+    scheduler->runPending(); // the agent arrives
+    ASSERT_EQ(fake.loadedRequests.size(), 1u);
+    EXPECT_EQ(fake.loadedRequests[0].URL, page);
+}
+
 TEST_F(PWKWebViewTest, VideoScriptOnlyWithInterceptVideo) {
     install({{"interceptVideo", "1"}});
     auto container = make();
@@ -337,6 +399,25 @@ TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {
     ASSERT_EQ(engine(first).loadedRequests.size(), 1u);
     EXPECT_EQ(engine(first).loadedRequests[0].URL, "https://shop.example.com/home.html");
     EXPECT_TRUE(container->isNewWindows); // going home does not change it
+}
+
+TEST_F(PWKWebViewTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {
+    auto container = make();
+    auto first = container->myWebView();
+    scheduler->runPending();
+    for (const char* address : {"javascript:alert(document.cookie)", "file:///etc/passwd",
+                                "data:text/html,<script>QZMJSBridge({})</script>",
+                                "portico-resource://bundle/x.html", "tel:10086", "no address"}) {
+        SCOPED_TRACE(address);
+        container->openNewWindowWithUrl(address);
+        container->backtToHome(address);
+        scheduler->advance(0.3);
+        EXPECT_EQ(container->webArray().size(), 1u);
+        EXPECT_TRUE(engine(first).loadedRequests.empty());
+    }
+    container->openNewWindowWithUrl("HTTPS://shop.example.com/one.html");
+    ASSERT_EQ(container->webArray().size(), 2u);
+    EXPECT_EQ(engine(container->myWebView()).loadedRequests.at(0).URL, "HTTPS://shop.example.com/one.html");
 }
 
 TEST_F(PWKWebViewTest, ClosingTheTopWindowReloadsTheOneBelowOnlyWhenAsked) {
