@@ -1,8 +1,8 @@
-// Shared by the settings tests: a temporary bundle folder with an enciphered "Setting.txt", and a
-// way to run a program by argument vector.
+// Shared by the settings tests: a temporary bundle folder with an enciphered "Setting.txt".
 #pragma once
 
 #include "helpers/PorticoTest.h"
+#include "helpers/RunProgram.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Plist.h"
@@ -13,40 +13,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace portico::settingstest {
 
 inline const SettingsKey kTestKey{"0123456789abcdef", "fedcba9876543210"};
 inline const SettingsKey kOtherKey{"ZYXWVUTSRQPONMLK", "fedcba9876543210"};
 
-inline std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
-// Runs argv[0] from PATH with the arguments, no shell; the exit status, or -1.
-inline int runProgram(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+using testing::hex;
+using testing::runProgram;
 
 class SettingsBundleTest : public portico::testing::PorticoTest {
 protected:
