@@ -1,5 +1,6 @@
 #include "gtk/Program.h"
 
+#include "gtk/DesktopClipboard.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/Screenshot.h"
@@ -126,6 +127,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     previous.reset();
     installWebKitEngine();
     installLocalResourceRouting();
+    installDesktopClipboard();
     fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
     if (!options.home.empty()) {
         fnd::Paths::setHome(fs::absolute(options.home, ec).string());

@@ -146,6 +146,12 @@ WebKitEngine::WebKitEngine(EngineClient& client, const WebViewConfiguration& con
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(m_webView.get()), "changed",
                      G_CALLBACK(onBackForwardListChanged), this);
+    // Wheel and touchpad scrolling, seen before the page sees it (the pull at the page's top).
+    m_wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
+    gtk_event_controller_set_propagation_phase(m_wheel, GTK_PHASE_CAPTURE);
+    g_signal_connect(m_wheel, "scroll", G_CALLBACK(onWheel), this);
+    g_signal_connect(m_wheel, "scroll-end", G_CALLBACK(onWheelEnd), this);
+    gtk_widget_add_controller(GTK_WIDGET(m_webView.get()), m_wheel);
 
     webkit_user_content_manager_register_script_message_handler(m_contentManager.get(), kScrollHandler,
                                                                 bridgeWorld());
@@ -163,6 +169,7 @@ WebKitEngine::~WebKitEngine() {
     g_object_set_data(view, kEngineKey, nullptr);
     g_signal_handlers_disconnect_by_data(view, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_webView.get()), this);
+    g_signal_handlers_disconnect_by_data(m_wheel, this);
     for (gulong id : m_messageHandlerIds)
         g_signal_handler_disconnect(m_contentManager.get(), id);
     g_signal_handler_disconnect(m_contentManager.get(), m_scrollHandlerId);
@@ -562,6 +569,20 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
                                           gpointer) {
     log::warn(kArea, reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed"
                                                           : "the web process was terminated");
+}
+
+gboolean WebKitEngine::onWheel(GtkEventControllerScroll* controller, double, double dy, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    // A wheel step scrolls the page by 40 pixels in the engine; finer (touchpad) deltas are pixels.
+    const double points =
+        gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL ? dy * 40 : dy;
+    guarded(kArea, "wheel", [&] { self->m_client.engineDidScrollWheel(points, false); });
+    return FALSE; // the page scrolls as usual
+}
+
+void WebKitEngine::onWheelEnd(GtkEventControllerScroll*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    guarded(kArea, "wheel end", [&] { self->m_client.engineDidScrollWheel(0, true); });
 }
 
 // --- Factory ---

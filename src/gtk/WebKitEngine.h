@@ -66,6 +66,8 @@ private:
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static gboolean onWheel(GtkEventControllerScroll*, double, double, gpointer);
+    static void onWheelEnd(GtkEventControllerScroll*, gpointer);
     void runScript(bool functionCall, const std::string& source, const fnd::Value& arguments,
                    webview::ScriptCompletion completion);
 
@@ -79,6 +81,7 @@ private:
     std::set<std::string> m_handlerNames;
     std::vector<gulong> m_messageHandlerIds;
     gulong m_scrollHandlerId = 0;
+    GtkEventController* m_wheel = nullptr; // owned by the widget
     bool m_loadFailed = false;
     std::optional<std::string> m_requestedLoad; // the address of the application's last load request
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -37,4 +37,8 @@ bool WeiboSDK::isWeiboAppInstalled() {
     return false;
 }
 
+bool QQApiInterface::isQQInstalled() {
+    return false;
+}
+
 } // namespace portico::sdk

@@ -165,11 +165,7 @@ Size Button::intrinsicContentSize() const {
     return {w, h};
 }
 
-void Button::layoutSubviews() {
-    Control::layoutSubviews();
-    Rect b = bounds();
-    if (m_backgroundView) m_backgroundView->setFrame(b);
-    Rect content = b.inset(contentEdgeInsets);
+Button::ContentRects Button::defaultRects(const Rect& content) const {
     bool hasTitle = m_titleLabel && !m_titleLabel->isHidden();
     bool hasImage = m_imageView && !m_imageView->isHidden() && m_imageView->image();
     Size ts = hasTitle ? m_titleLabel->font().measure(m_titleLabel->text()) : Size{0, 0};
@@ -203,14 +199,30 @@ void Button::layoutSubviews() {
         if (contentHorizontalAlignment == ContentHorizontalAlignment::Right) dx = -e.right;
         return Point{dx, dy};
     };
-    if (hasImage) {
-        Point d = shift(imageEdgeInsets);
-        m_imageView->setFrame({x0 + d.x, yFor(is.height) + d.y, is.width, is.height});
-    }
-    if (hasTitle) {
-        Point d = shift(titleEdgeInsets);
-        m_titleLabel->setFrame({x0 + is.width + d.x, yFor(ts.height) + d.y, ts.width, ts.height});
-    }
+    ContentRects rects;
+    Point di = shift(imageEdgeInsets);
+    rects.image = {x0 + di.x, yFor(is.height) + di.y, is.width, is.height};
+    Point dt = shift(titleEdgeInsets);
+    rects.title = {x0 + is.width + dt.x, yFor(ts.height) + dt.y, ts.width, ts.height};
+    return rects;
+}
+
+Rect Button::imageRectForContentRect(const Rect& contentRect) const {
+    return defaultRects(contentRect).image;
+}
+
+Rect Button::titleRectForContentRect(const Rect& contentRect) const {
+    return defaultRects(contentRect).title;
+}
+
+void Button::layoutSubviews() {
+    Control::layoutSubviews();
+    Rect b = bounds();
+    if (m_backgroundView) m_backgroundView->setFrame(b);
+    Rect content = b.inset(contentEdgeInsets);
+    if (m_imageView && !m_imageView->isHidden() && m_imageView->image())
+        m_imageView->setFrame(imageRectForContentRect(content));
+    if (m_titleLabel && !m_titleLabel->isHidden()) m_titleLabel->setFrame(titleRectForContentRect(content));
 }
 
 void Button::describeExtra(std::string& out) const {

@@ -48,6 +48,12 @@ public:
     void setTitleEdgeInsets(EdgeInsets e);
     void setImageEdgeInsets(EdgeInsets e);
 
+    // Where the image and the title go inside the content rectangle (the bounds less the content
+    // insets). Subclasses may place them otherwise; the defaults put the image and the title side by
+    // side by the content alignment and the insets.
+    virtual Rect imageRectForContentRect(const Rect& contentRect) const;
+    virtual Rect titleRectForContentRect(const Rect& contentRect) const;
+
     void layoutSubviews() override;
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size) const override { return intrinsicContentSize(); }
@@ -57,6 +63,10 @@ public:
     void describeExtra(std::string& out) const override;
 
 private:
+    struct ContentRects {
+        Rect image, title;
+    };
+    ContentRects defaultRects(const Rect& content) const;
     template <class T> static T lookup(const std::map<unsigned, T>& m, unsigned state, T fallback);
     void refresh();
 

@@ -45,9 +45,10 @@ PangoFontDescription* Font::pangoDescription() const {
     pango_font_description_set_family(d, families.c_str());
     // Points of the phone are user-space units here: one point is one unit.
     pango_font_description_set_absolute_size(d, m_size * PANGO_SCALE);
-    pango_font_description_set_weight(d, m_weight == FontWeight::Bold     ? PANGO_WEIGHT_BOLD
-                                         : m_weight == FontWeight::Medium ? PANGO_WEIGHT_MEDIUM
-                                                                          : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(d, m_weight == FontWeight::Bold       ? PANGO_WEIGHT_BOLD
+                                         : m_weight == FontWeight::Semibold ? PANGO_WEIGHT_SEMIBOLD
+                                         : m_weight == FontWeight::Medium   ? PANGO_WEIGHT_MEDIUM
+                                                                            : PANGO_WEIGHT_NORMAL);
     return d;
 }
 

@@ -11,7 +11,7 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace portico::ui {
 
-enum class FontWeight { Regular, Medium, Bold };
+enum class FontWeight { Regular, Medium, Semibold, Bold };
 
 // How a line that is too long ends.
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };

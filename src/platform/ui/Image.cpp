@@ -298,6 +298,61 @@ std::shared_ptr<Image> Image::tinted(Color color) const {
     return img;
 }
 
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return nullptr;
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    // Premultiplied ARGB32 to straight RGBA.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t px = row[x];
+            std::uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
+            std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (a) {
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                bl = std::min(255u, (bl * 255 + a / 2) / a);
+            }
+            o[0] = static_cast<std::uint8_t>(r);
+            o[1] = static_cast<std::uint8_t>(g);
+            o[2] = static_cast<std::uint8_t>(bl);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return fromRGBA(w, h, rgba, scale);
+}
+
+std::shared_ptr<Image> Image::drawnWithAlpha(double alpha, BlendMode mode, double scale) const {
+    if (m_frames.empty()) return nullptr;
+    if (!(scale > 0)) scale = m_scale;
+    const Size points = size();
+    const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    // Drawn into a group first, then painted with the alpha and the blend mode.
+    cairo_push_group(cr);
+    draw(cr, Rect{0, 0, points.width, points.height});
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, mode == BlendMode::Multiply ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(cr, std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0));
+    cairo_destroy(cr);
+    auto image = fromSurface(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
 std::shared_ptr<Image> Image::withScale(double scale) const {
     std::shared_ptr<Image> img(new Image);
     img->m_scale = scale > 0 ? scale : 1.0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace portico::ui {
 
@@ -26,6 +27,8 @@ public:
     // Non-premultiplied RGBA rows, width * 4 bytes each.
     static std::shared_ptr<Image> fromRGBA(int width, int height, const std::vector<std::uint8_t>& rgba,
                                            double scale = 1.0);
+    // The pixels of a Cairo image surface (premultiplied ARGB32); nothing for another kind.
+    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
     // A size filled with one colour (pixels = size * scale).
     static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1.0);
     // Frames of equal size with a duration each (seconds).
@@ -57,6 +60,11 @@ public:
     std::shared_ptr<Image> resized(Size points) const;
     // A copy whose every pixel takes the colour, keeping its alpha (template rendering).
     std::shared_ptr<Image> tinted(Color color) const;
+    // How drawnWithAlpha puts the image on its new, transparent canvas.
+    enum class BlendMode { Normal, Multiply };
+    // A new image of the same size in points at `scale` pixels per point (0: this image's scale),
+    // not opaque, into which the first frame is drawn upright with the blend mode at the alpha.
+    std::shared_ptr<Image> drawnWithAlpha(double alpha, BlendMode mode, double scale = 0) const;
     // A copy with another scale (same pixels).
     std::shared_ptr<Image> withScale(double scale) const;
 

@@ -303,6 +303,13 @@ void Painter::drawContent(cairo_t* cr, View& view) {
         roundedRect(cr, b, view.cornerRadius());
         cairo_clip(cr);
     }
+    if (const auto& mask = view.maskPath(); mask && !mask->empty()) {
+        cairo_move_to(cr, (*mask)[0].x, (*mask)[0].y);
+        for (std::size_t i = 1; i < mask->size(); ++i)
+            cairo_line_to(cr, (*mask)[i].x, (*mask)[i].y);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+    }
     if (auto* bar = dynamic_cast<NavigationBar*>(&view)) {
         cairo_restore(cr);
         cairo_save(cr);
@@ -382,30 +389,9 @@ std::shared_ptr<Image> Painter::snapshot(View& view, double scale) {
     cairo_translate(cr, -b.minX(), -b.minY());
     drawTree(cr, view);
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    // Premultiplied ARGB32 to straight RGBA.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t px = row[x];
-            std::uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
-            std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            if (a) {
-                r = std::min(255u, (r * 255 + a / 2) / a);
-                g = std::min(255u, (g * 255 + a / 2) / a);
-                bl = std::min(255u, (bl * 255 + a / 2) / a);
-            }
-            o[0] = static_cast<std::uint8_t>(r);
-            o[1] = static_cast<std::uint8_t>(g);
-            o[2] = static_cast<std::uint8_t>(bl);
-            o[3] = static_cast<std::uint8_t>(a);
-        }
-    }
+    auto image = Image::fromSurface(surface, scale);
     cairo_surface_destroy(surface);
-    return Image::fromRGBA(w, h, rgba, scale);
+    return image;
 }
 
 fnd::Status Painter::renderPNG(View& view, const std::string& path, double scale) {

@@ -33,6 +33,7 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
 
 ScrollView::~ScrollView() {
     if (m_endTimer) fnd::Scheduler::main().cancel(m_endTimer);
+    if (m_refreshHeader) m_refreshHeader->setHost(nullptr);
     if (m_pan) static_cast<ScrollPanGestureRecognizer*>(m_pan.get())->m_owner = nullptr;
 }
 
@@ -57,6 +58,28 @@ void ScrollView::setContentSize(Size s) {
     if (s == m_contentSize) return;
     m_contentSize = s;
     setNeedsLayout();
+    if (m_refreshHeader) m_refreshHeader->scrollViewContentSizeDidChange();
+}
+
+void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
+    if (header == m_refreshHeader) return;
+    if (m_refreshHeader) {
+        m_refreshHeader->setHost(nullptr);
+        m_refreshHeader->removeFromSuperview();
+    }
+    m_refreshHeader = std::move(header);
+    if (!m_refreshHeader) return;
+    m_refreshHeader->setHost(this);
+    insertSubview(m_refreshHeader, 0);
+    setNeedsLayout();
+}
+
+void ScrollView::layoutSubviews() {
+    View::layoutSubviews();
+    // The header lies just above the content's top.
+    if (m_refreshHeader)
+        m_refreshHeader->setFrame(
+            {0, -m_refreshHeader->height(), bounds().width(), m_refreshHeader->height()});
 }
 
 void ScrollView::setContentInset(EdgeInsets e) {
@@ -112,6 +135,7 @@ void ScrollView::setContentOffset(Point p, Animated animated) {
 
 void ScrollView::didScroll() {
     setNeedsLayout();
+    if (m_refreshHeader) m_refreshHeader->scrollViewContentOffsetDidChange();
     if (auto d = lockedDelegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -161,6 +185,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         m_decelerating = false;
         m_dragging = true;
         m_dragStart = contentOffset();
+        if (m_refreshHeader) m_refreshHeader->scrollViewPanStateDidChange();
         if (d) d->scrollViewWillBeginDragging(*this);
         [[fallthrough]];
     case GestureState::Changed: {
@@ -180,6 +205,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     case GestureState::Ended:
     case GestureState::Cancelled: {
         m_dragging = false;
+        // A header pulled far enough starts refreshing now and grows the top inset, so the
+        // content comes to rest below it.
+        if (m_refreshHeader) m_refreshHeader->scrollViewPanStateDidChange();
         Point v = pan.velocityInView(this); // points per second
         Point velocity{-v.x / 1000, -v.y / 1000};
         Point target = contentOffset();

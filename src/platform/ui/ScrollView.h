@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 
 namespace portico::ui {
@@ -31,7 +32,7 @@ public:
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
 };
 
-class ScrollView : public View {
+class ScrollView : public View, public RefreshHost {
 public:
     ScrollView();
     explicit ScrollView(Rect frame);
@@ -76,6 +77,19 @@ public:
     void setDelegate(const std::shared_ptr<ScrollViewDelegate>& d) { m_delegate = d; }
     std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
 
+    // The pull-to-refresh header above the content (none removes it). It lies at the content's top,
+    // as wide as the scroll view, and hears of offset, size and drag changes.
+    const RefreshHeaderPtr& refreshHeader() const { return m_refreshHeader; }
+    void setRefreshHeader(RefreshHeaderPtr header);
+
+    // RefreshHost
+    Point refreshContentOffset() const override { return contentOffset(); }
+    void setRefreshContentOffset(Point offset) override { setContentOffset(offset); }
+    EdgeInsets refreshContentInset() const override { return m_contentInset; }
+    void setRefreshContentInset(EdgeInsets insets) override { setContentInset(insets); }
+    bool refreshIsDragging() const override { return m_dragging; }
+
+    void layoutSubviews() override;
     void didMoveToSuperview() override;
     void describeExtra(std::string& out) const override;
 
@@ -101,6 +115,7 @@ private:
     std::uint64_t m_endTimer = 0;
     std::weak_ptr<ScrollViewDelegate> m_delegate;
     std::shared_ptr<PanGestureRecognizer> m_pan;
+    RefreshHeaderPtr m_refreshHeader;
     friend class ScrollPanGestureRecognizer;
 };
 

@@ -157,6 +157,11 @@ void View::setClipsToBounds(bool clips) {
     setNeedsDisplay();
 }
 
+void View::setMaskPath(std::optional<std::vector<Point>> path) {
+    m_maskPath = std::move(path);
+    setNeedsDisplay();
+}
+
 void View::setCornerRadius(double r) {
     m_cornerRadius = std::max(0.0, r);
     setNeedsDisplay();

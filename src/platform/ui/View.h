@@ -139,6 +139,11 @@ public:
     double shadowRadius() const { return m_shadowRadius; }
     void setShadowRadius(double r);
 
+    // The layer's shape mask: a closed polygon in bounds coordinates outside which the view draws
+    // nothing of its own content; none (the default) masks nothing.
+    const std::optional<std::vector<Point>>& maskPath() const { return m_maskPath; }
+    void setMaskPath(std::optional<std::vector<Point>> path);
+
     // --- Identity and touch flags ---
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
@@ -263,6 +268,7 @@ private:
     double m_shadowOpacity = 0;
     Size m_shadowOffset{0, -3};
     double m_shadowRadius = 3;
+    std::optional<std::vector<Point>> m_maskPath;
     long m_tag = 0;
     bool m_userInteractionEnabled = true;
     bool m_multipleTouchEnabled = false;

@@ -58,6 +58,9 @@ public:
     virtual void engineStartURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) = 0;
     virtual void engineStopURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) = 0;
     virtual void engineDidScroll(ui::Point contentOffset) = 0;
+    // Wheel or touchpad scrolling over the view, before the page sees it: deltaY in points (negative
+    // upwards), or the end of a touchpad gesture (ended, deltaY 0).
+    virtual void engineDidScrollWheel(double deltaY, bool ended) = 0;
 };
 
 class EngineFactory;

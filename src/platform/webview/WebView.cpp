@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace portico::webview {
@@ -29,6 +30,8 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
 }
 
 WebView::~WebView() {
+    if (m_pullTimer) fnd::Scheduler::main().cancel(m_pullTimer);
+    if (m_refreshHeader) m_refreshHeader->setHost(nullptr);
     m_configuration.userContentController->removeObserver(m_contentObserver);
     m_engine.reset();
 }
@@ -323,6 +326,80 @@ void WebView::engineDidScroll(ui::Point contentOffset) {
     m_contentOffset = contentOffset;
     auto guard = self();
     if (auto delegate = scrollViewDelegate()) delegate->scrollViewDidScroll(*this);
+}
+
+void WebView::setRefreshHeader(ui::RefreshHeaderPtr header) {
+    if (header == m_refreshHeader) return;
+    if (m_refreshHeader) {
+        m_refreshHeader->setHost(nullptr);
+        m_refreshHeader->removeFromSuperview();
+    }
+    m_refreshHeader = std::move(header);
+    if (!m_refreshHeader) return;
+    m_refreshHeader->setHost(this);
+    addSubview(m_refreshHeader);
+    placeRefreshHeader();
+}
+
+void WebView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    placeRefreshHeader();
+}
+
+void WebView::placeRefreshHeader() {
+    if (!m_refreshHeader) return;
+    // The header slides down over the top of the page by the pull, and hides when nothing is pulled.
+    const double h = m_refreshHeader->height();
+    m_refreshHeader->setFrame({0, std::min(m_pull, h) - h, bounds().width(), h});
+    m_refreshHeader->setHidden(m_pull <= 0);
+}
+
+void WebView::setRefreshContentOffset(ui::Point offset) {
+    m_pull = std::max(0.0, -offset.y);
+    placeRefreshHeader();
+}
+
+void WebView::engineDidScrollWheel(double deltaY, bool ended) {
+    scrollWheel(deltaY, ended);
+}
+
+void WebView::scrollWheel(double deltaY, bool ended) {
+    if (!m_refreshHeader) return;
+    if (ended) return endPull();
+    if (m_refreshHeader->isRefreshing()) return;
+    if (!m_pulling) {
+        // Only upward scrolling at the page's top starts a pull.
+        if (deltaY >= 0 || m_contentOffset.y > 0) return;
+        if (m_pullAllowed && !m_pullAllowed()) return;
+        m_pulling = true;
+    }
+    auto guard = self();
+    m_pull = std::max(0.0, m_pull - deltaY);
+    placeRefreshHeader();
+    m_refreshHeader->scrollViewContentOffsetDidChange();
+    if (m_pullTimer) fnd::Scheduler::main().cancel(m_pullTimer);
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    m_pullTimer = fnd::Scheduler::main().after(kWheelReleaseDelay, [weak] {
+        if (auto view = std::static_pointer_cast<WebView>(weak.lock())) {
+            view->m_pullTimer = 0;
+            view->endPull();
+        }
+    });
+}
+
+void WebView::endPull() {
+    if (m_pullTimer) fnd::Scheduler::main().cancel(m_pullTimer);
+    m_pullTimer = 0;
+    if (!m_pulling || !m_refreshHeader) return;
+    auto guard = self();
+    m_pulling = false;
+    m_refreshHeader->scrollViewPanStateDidChange();
+    // Not refreshing: the page goes back.
+    if (!m_refreshHeader->isRefreshing()) {
+        m_pull = 0;
+        m_refreshHeader->scrollViewContentOffsetDidChange();
+    }
+    placeRefreshHeader();
 }
 
 } // namespace portico::webview

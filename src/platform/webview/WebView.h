@@ -4,6 +4,7 @@
 // from Engine::factory(). Create with std::make_shared. Main queue only.
 #pragma once
 
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 #include "platform/webview/BackForwardList.h"
 #include "platform/webview/Engine.h"
@@ -65,7 +66,7 @@ public:
 
 enum class ContentInsetAdjustmentBehavior { Automatic, ScrollableAxes, Never, Always };
 
-class WebView : public ui::View, private EngineClient {
+class WebView : public ui::View, public ui::RefreshHost, private EngineClient {
 public:
     explicit WebView(ui::Rect frame, WebViewConfiguration configuration = WebViewConfiguration());
     ~WebView() override;
@@ -142,6 +143,31 @@ public:
     void scrollViewDidEndDragging(bool willDecelerate);
     void scrollViewDidEndDecelerating();
 
+    // --- Pull to refresh ---
+    // The header shown over the top of the page while it is pulled or refreshing (none removes it).
+    // A page at its top is pulled by further upward wheel or touchpad scrolling; the pull ends when
+    // the touchpad gesture ends, or kWheelReleaseDelay seconds after the last wheel step.
+    const ui::RefreshHeaderPtr& refreshHeader() const { return m_refreshHeader; }
+    void setRefreshHeader(ui::RefreshHeaderPtr header);
+    // Whether a pull may start now (none: always).
+    void setPullAllowed(std::function<bool()> allowed) { m_pullAllowed = std::move(allowed); }
+    // Scrolling from the host (the engine forwards the pointer's): see engineDidScrollWheel.
+    void scrollWheel(double deltaY, bool ended);
+    // How far the page is pulled now, in points.
+    double pullDistance() const { return m_pull; }
+    static constexpr double kWheelReleaseDelay = 0.3;
+
+    // RefreshHost: the offset's y is below 0 by the pull.
+    ui::Point refreshContentOffset() const override {
+        return {m_contentOffset.x, m_contentOffset.y - m_pull};
+    }
+    void setRefreshContentOffset(ui::Point offset) override;
+    ui::EdgeInsets refreshContentInset() const override { return m_contentInset; }
+    void setRefreshContentInset(ui::EdgeInsets insets) override { m_contentInset = insets; }
+    bool refreshIsDragging() const override { return m_pulling; }
+
+    void layoutSubviews() override;
+
     // The engine behind the view (the window host asks it for its widget; tests for the fake).
     Engine& engine() const { return *m_engine; }
 
@@ -167,6 +193,9 @@ private:
     void engineStartURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) override;
     void engineStopURLSchemeTask(const std::string& scheme, std::shared_ptr<URLSchemeTask> task) override;
     void engineDidScroll(ui::Point contentOffset) override;
+    void engineDidScrollWheel(double deltaY, bool ended) override;
+    void endPull();
+    void placeRefreshHeader();
 
     void notify(WebViewProperty property);
     FrameInfo mainFrameInfo() const;
@@ -188,6 +217,11 @@ private:
     ui::Point m_contentOffset;
     ui::EdgeInsets m_contentInset;
     bool m_bounces = true;
+    ui::RefreshHeaderPtr m_refreshHeader;
+    std::function<bool()> m_pullAllowed;
+    double m_pull = 0;
+    bool m_pulling = false;
+    std::uint64_t m_pullTimer = 0;
     ContentInsetAdjustmentBehavior m_insetBehavior = ContentInsetAdjustmentBehavior::Automatic;
 };
 
