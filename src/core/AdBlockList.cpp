@@ -1,8 +1,8 @@
 #include "core/AdBlockList.h"
 
 #include "core/DataRequest.h"
+#include "core/MakerService.h"
 #include "core/helpers/StringHelpers.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -12,15 +12,10 @@
 #include "platform/net/HttpClient.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <mutex>
 
 namespace portico {
 
 namespace {
-
-std::mutex g_hostLock;
-std::string g_hostOverride;
 
 bool isHttpAddress(const std::string& url) {
     auto startsWith = [&](const char* prefix) {
@@ -57,28 +52,12 @@ void download(const std::string& url, const std::string& version,
 
 } // namespace
 
-std::string AdBlockList::serviceHost() {
-    {
-        std::lock_guard lock(g_hostLock);
-        if (!g_hostOverride.empty()) return g_hostOverride;
-    }
-    if (const char* env = std::getenv("PORTICO_SERVICE_HOST"); env && *env) return env;
-    if (const auto host = fnd::textOf(fnd::Bundle::main().infoDictionary(), "PorticoServiceHost"))
-        return *host;
-    return {};
-}
-
-void AdBlockList::setServiceHost(std::string host) {
-    std::lock_guard lock(g_hostLock);
-    g_hostOverride = std::move(host);
-}
-
 std::string AdBlockList::listPath() {
     return fnd::joinPath(fnd::Paths::documents(), kFileName);
 }
 
 void AdBlockList::getADHost(std::function<void(Outcome)> done) {
-    std::string host = serviceHost();
+    std::string host = MakerService::serviceHost();
     if (!isHttpAddress(host)) {
         log::debug("adblock", "no maker service configured; block list check skipped");
         return finish(done, Outcome::Failed);

@@ -3,9 +3,8 @@
 // in the answer, written to "easylistchina+easylist.txt" in the Documents folder (a temporary file
 // renamed into place) and only then is the new version stored.
 //
-// The maker's service address is ours to choose: the environment variable PORTICO_SERVICE_HOST, else
-// the Info.plist entry "PorticoServiceHost"; without either the check is skipped. Only http and https
-// addresses are fetched.
+// The maker's service address is MakerService::serviceHost(); without one the check is skipped. Only
+// http and https addresses are fetched.
 //
 // Threads: getADHost on the main queue; the download runs on a global queue; `done` runs on the main
 // queue.
@@ -27,11 +26,6 @@ public:
         SameVersion, // the stored version is current
         Failed,      // no service, a failed request, another code, a failed fetch or write
     };
-
-    // The maker's service base address ("http://host:port"); empty when none is configured.
-    static std::string serviceHost();
-    // Overrides the configured address (tests; empty to go back to the configuration).
-    static void setServiceHost(std::string host);
 
     // The list file's path.
     static std::string listPath();

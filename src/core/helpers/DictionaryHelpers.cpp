@@ -50,6 +50,14 @@ fnd::Value objectForKey_qzm(const fnd::Value& dict, std::string_view key, ValueC
     return nullptr;
 }
 
+bool answerSucceeded(const std::optional<fnd::Value>& answer) {
+    if (!answer || !answer->is_object()) return false;
+    const fnd::Value* code = fnd::find(*answer, "code");
+    if (!code) return false;
+    if (code->is_string()) return code->get<std::string>() == "200";
+    return code->is_number() && code->get<double>() == 200;
+}
+
 std::string stringForKey_qzm(const fnd::Value& dict, std::string_view key) {
     const fnd::Value* value = fnd::find(dict, key);
     if (value && value->is_string()) return value->get<std::string>();

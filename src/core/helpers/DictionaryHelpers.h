@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ fnd::Value deleteNull(const fnd::Value& dict);
 fnd::Value objectForKey_qzm(const fnd::Value& dict, std::string_view key, ValueClass valueClass);
 // The value for key when it is a non-empty text, else "".
 std::string stringForKey_qzm(const fnd::Value& dict, std::string_view key);
+
+// Whether a server's answer reports success: a dictionary whose "code" is the text "200" or the
+// number 200.
+bool answerSucceeded(const std::optional<fnd::Value>& answer);
 
 // Writes the dictionary as a property list, atomically, to Documents/<base name of name>. A
 // dictionary holding nulls (which a property list cannot hold) is not written, silently.

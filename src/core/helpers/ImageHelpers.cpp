@@ -1,5 +1,6 @@
 #include "core/helpers/ImageHelpers.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/net/HttpClient.h"
@@ -83,6 +84,27 @@ ui::ImagePtr getThumImgOfImgIOWithData(const std::string& bytes, std::int32_t ma
     auto atScale = decoded->withScale(scale);
     if (!atScale) return nullptr;
     return atScale->resized(ui::Size{pw / scale, ph / scale});
+}
+
+ui::ImagePtr imageNamed(std::string_view name) {
+    if (name.empty()) return nullptr;
+    const auto& bundle = fnd::Bundle::main();
+    const bool hasExtension = name.find('.') != std::string_view::npos;
+    for (const char* type : {"", "png", "jpg", "gif"}) {
+        if (*type == '\0' && !hasExtension) continue;
+        if (const auto path = bundle.pathForResource(name, type))
+            if (auto image = ui::Image::fromFile(*path)) return image;
+    }
+    return nullptr;
+}
+
+std::string appIconName() {
+    const fnd::Value& info = fnd::Bundle::main().infoDictionary();
+    const fnd::Value* icons = fnd::find(info, "CFBundleIcons");
+    const fnd::Value* primary = icons ? fnd::find(*icons, "CFBundlePrimaryIcon") : nullptr;
+    const fnd::Value* files = primary ? fnd::find(*primary, "CFBundleIconFiles") : nullptr;
+    if (!files || !files->is_array() || files->empty()) return {};
+    return fnd::textOf(files->back()).value_or("");
 }
 
 ui::ImagePtr imageWithTintColor(const ui::ImagePtr& image, const ui::Color& color) {

@@ -16,6 +16,15 @@
 
 namespace portico {
 
+// The image of the main bundle with that name: the resource itself when the name has an extension,
+// else "name.png", "name.jpg", "name.gif" in that order. Nothing for an empty name or when none
+// decodes. Decodes on the caller's thread (small bundle images on the main queue are fine).
+ui::ImagePtr imageNamed(std::string_view name);
+
+// The application icon's name: the last entry of the Info.plist's
+// "CFBundleIcons" / "CFBundlePrimaryIcon" / "CFBundleIconFiles"; "" when there is none.
+std::string appIconName();
+
 // JPEG data at quality 0.6, or PNG data when JPEG fails; empty for no image.
 std::vector<std::uint8_t> data(const ui::Image& image);
 

@@ -1,4 +1,5 @@
 #include "core/AdBlockList.h"
+#include "core/MakerService.h"
 
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
@@ -41,10 +42,10 @@ protected:
         // A server stopped before its thread listens would never stop: wait until it runs.
         for (int i = 0; i < 2000 && !m_server.server().is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        AdBlockList::setServiceHost(m_server.url(""));
+        MakerService::setServiceHost(m_server.url(""));
     }
     void TearDown() override {
-        AdBlockList::setServiceHost({});
+        MakerService::setServiceHost({});
         std::filesystem::remove_all(m_home);
         PorticoTest::TearDown();
     }
