@@ -17,10 +17,14 @@ class NativePage : public ui::ViewController {
 public:
     const std::string& param() const { return m_param; }
     void setParam(const std::string& param) { m_param = param; }
+    // The title the page shows in its header (a tab's "btn_nav_title").
+    const std::string& myTitle() const { return m_myTitle; }
+    void setMyTitle(const std::string& title) { m_myTitle = title; }
     void viewDidLoad() override;
 
 private:
     std::string m_param;
+    std::string m_myTitle;
 };
 
 class MainViewController : public NativePage {

@@ -2,6 +2,7 @@
 // operations.
 #include "web/PWKWebView.h"
 
+#include "core/NotificationNames.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,6 +18,7 @@
 #include "web/LocalResource.h"
 #include "web/LocalResourceRouting.h"
 #include "web/LocalResourceSchemeHandler.h"
+#include "web/MyDIYHeader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,8 +85,8 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
     auto window = makeWindow(true);
 
     std::weak_ptr<PWKWebView> weak = self();
-    m_payResultObserver =
-        fnd::NotificationCenter::defaultCenter().addObserver("payResult", [weak](const fnd::Notification& n) {
+    m_payResultObserver = fnd::NotificationCenter::defaultCenter().addObserver(
+        notification::kPayResult, [weak](const fnd::Notification& n) {
             auto object = n.object;
             fnd::Scheduler::main().async([weak, object] {
                 if (auto container = weak.lock()) container->payResult(object);
@@ -176,6 +178,15 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
     window->setScrollViewDelegate(std::static_pointer_cast<webview::WebScrollViewDelegate>(me));
     window->setAllowsBackForwardNavigationGestures(true);
     window->setContentInsetAdjustmentBehavior(webview::ContentInsetAdjustmentBehavior::Never);
+    // Pulling the page down reloads it, while pulling is on.
+    std::weak_ptr<PWKWebView> weak = me;
+    window->setRefreshHeader(ui::RefreshHeader::headerWithRefreshingBlock<MyDIYHeader>([weak] {
+        if (auto container = weak.lock()) container->reload();
+    }));
+    window->setPullAllowed([weak] {
+        auto container = weak.lock();
+        return container && container->canRefresh;
+    });
     LocalResourceRouting::windowCreated(*window);
     return window;
 }
@@ -315,6 +326,20 @@ void PWKWebView::runPageStart(webview::WebView&) {
     if (changeRefresh) canRefresh = refState;
     loadFail = false;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+// A window's load ended: its pull-to-refresh header stops refreshing.
+void PWKWebView::didFinishNavigation(webview::WebView& webView) {
+    endRefreshing(webView);
+}
+void PWKWebView::didFailNavigation(webview::WebView& webView, const fnd::Error&) {
+    endRefreshing(webView);
+}
+void PWKWebView::didFailProvisionalNavigation(webview::WebView& webView, const fnd::Error&) {
+    endRefreshing(webView);
+}
+void PWKWebView::endRefreshing(webview::WebView& webView) {
+    if (const auto& header = webView.refreshHeader()) header->endRefreshing();
 }
 
 void PWKWebView::scrollViewWillBeginDragging(webview::WebView&) {

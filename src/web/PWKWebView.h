@@ -184,6 +184,9 @@ public:
         webview::DecisionHandler<webview::NavigationActionPolicy> decision) override;
     void didStartProvisionalNavigation(webview::WebView& webView) override;
     void didReceiveServerRedirectForProvisionalNavigation(webview::WebView& webView) override;
+    void didFinishNavigation(webview::WebView& webView) override;
+    void didFailNavigation(webview::WebView& webView, const fnd::Error& error) override;
+    void didFailProvisionalNavigation(webview::WebView& webView, const fnd::Error& error) override;
     void scrollViewWillBeginDragging(webview::WebView& webView) override;
     void scrollViewDidScroll(webview::WebView& webView) override;
     void scrollViewDidEndDragging(webview::WebView& webView, bool willDecelerate) override;
@@ -213,6 +216,7 @@ private:
     void playVideo(const std::string& url);
     void layoutDelegateView();
     void placeProgressView(webview::WebView& window);
+    static void endRefreshing(webview::WebView& window);
     bool isWaitingForAgent(const webview::WebView& webView) const;
     // Main-frame loads only. True when the load was taken over: it waits for the user agent, or
     // the bundle's page stands in for it.

@@ -8,7 +8,10 @@
 // Threads: main queue only, except shared() and setShared() (any thread).
 #pragma once
 
+#include "platform/ui/ViewController.h"
+
 #include <memory>
+#include <string>
 
 namespace portico {
 
@@ -23,6 +26,10 @@ public:
 
     // Opens the side menu.
     virtual void showLeftViewController() = 0;
+    // Closes the side menu and brings the main page back (the argument is not used).
+    virtual void showContentControllerWithModel(const std::string& className) = 0;
+    // The main page: the tab bar controller or the web page screen.
+    virtual ui::ViewControllerPtr mainViewController() const = 0;
     // The shared "the tab bar shows" state of the screens.
     virtual void setShowsTabBar(bool shows) = 0;
     // Whether the status bar is hidden now.

@@ -1,6 +1,7 @@
 #include "web/ViewController.h"
 
 #include "core/CacheManager.h"
+#include "core/NotificationNames.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -17,6 +18,7 @@
 #include "platform/webview/WebViewConfiguration.h"
 #include "settings/CustomerSitePolicy.h"
 #include "settings/SettingsReaders.h"
+#include "web/CustomTabBar.h"
 #include "web/LocalResource.h"
 #include "web/RootContainer.h"
 #include "web/ViewControllerLayout.h"
@@ -323,7 +325,10 @@ void ViewController::viewWillAppear(bool animated) {
         // The tab bar shows only while this screen is the root of its tab's stack.
         const bool root = isTabItemVC();
         if (auto container = RootContainer::shared()) container->setShowsTabBar(root);
-        tabs->setTabBarHidden(!root);
+        if (auto drawn = tabBarOf(*this))
+            drawn->tabBarHidden(!root);
+        else
+            tabs->setTabBarHidden(!root);
     }
     applyLayout();
 }
@@ -363,15 +368,17 @@ void ViewController::addObserver() {
         center.addObserver(ui::kApplicationDidChangeStatusBarOrientationNotification, [screen](const auto&) {
             if (auto s = screen()) s->statusBarOrientationChange();
         }));
-    m_observers.push_back(center.addObserver("StatusBarHidden", [screen](const fnd::Notification& note) {
-        const fnd::Value* hidden = fnd::find(note.userInfo, "barHidden");
-        if (auto s = screen()) s->statusBarHidden(hidden && fnd::boolValue(*hidden));
-    }));
-    m_observers.push_back(center.addObserver("functionPWKWebview", [screen](const fnd::Notification& note) {
-        auto s = screen();
-        if (!s) return;
-        if (fnd::describe(note.object) == "999") s->startObservingReachability();
-    }));
+    m_observers.push_back(
+        center.addObserver(notification::kStatusBarHidden, [screen](const fnd::Notification& note) {
+            const fnd::Value* hidden = fnd::find(note.userInfo, "barHidden");
+            if (auto s = screen()) s->statusBarHidden(hidden && fnd::boolValue(*hidden));
+        }));
+    m_observers.push_back(
+        center.addObserver(notification::kFunctionPWKWebview, [screen](const fnd::Notification& note) {
+            auto s = screen();
+            if (!s) return;
+            if (fnd::describe(note.object) == "999") s->startObservingReachability();
+        }));
     m_observers.push_back(center.addObserver("UIKeyboardWillShowNotification", [screen](const auto&) {
         if (auto s = screen()) s->keyboardWillShow();
     }));
