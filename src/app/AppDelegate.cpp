@@ -1,9 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/AutoScale.h"
+#include "app/LaunchReport.h"
 #include "app/SliderViewController.h"
 #include "app/SliderViewControllerTables.h"
 #include "core/AdBlockList.h"
+#include "core/AutoScale.h"
 #include "core/KeyChainStore.h"
 #include "core/LaunchCounter.h"
 #include "core/ReadUrlScheme.h"
@@ -112,9 +113,11 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     }
     // The version check runs again in this launch.
     fnd::UserDefaults::standardUserDefaults().setBool("checkVersion", false);
-    // Native-page links, the design scale, then the window with the root container and its pages.
+    // Native-page links, the design scale, the launch flow's red-packet report, then the window with
+    // the root container and its pages.
     readPrimitive();
     initAutoScaleSize();
+    installLaunchReport();
     setLeftView();
     // Advertising SDKs.
     if (settingOn("isOpenCsjAd")) sdk::BUAdSDKManager::setAppID(settingText("csjad_app_id"));
@@ -154,6 +157,7 @@ void AppDelegate::readPrimitive() {
 void AppDelegate::initAutoScaleSize() {
     const ui::Rect bounds = ui::Screen::mainScreen().bounds();
     const AutoScale scale = AutoScale::forScreen(bounds.width(), bounds.height());
+    AutoScale::setCurrent(scale);
     autoSizeScaleW = scale.w;
     autoSizeScaleH = scale.h;
 }

@@ -76,7 +76,7 @@ public:
     // --- Menu ---
     // Which side is open.
     enum class Side { None, Left, Right };
-    void showContentControllerWithModel(const std::string& className);
+    void showContentControllerWithModel(const std::string& className) override;
     void showLeftViewController() override;
     void showRightViewController();
     void closeSideBar();
@@ -98,6 +98,7 @@ public:
 
     // --- What the web screens ask of the root container ---
     void setShowsTabBar(bool shows) override { showTabBar = shows; }
+    ui::ViewControllerPtr mainViewController() const override { return MainVC; }
     bool statusBarHiddenNow() const override { return currentSBarHidden; }
     int swipeFunction() const override { return swipeFun; }
 

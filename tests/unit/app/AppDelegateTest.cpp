@@ -155,10 +155,13 @@ TEST_F(AppDelegateTest, EmptySettingsStartNothingAndShowTheScreenWithoutAddress)
 }
 
 TEST_F(AppDelegateTest, MainPageIsTheTabBarOnlyWithTabs) {
-    ASSERT_TRUE(launch(
-        {{"is_bottom_menu", "1"},
-         {"Tabbar", Value::array({{{"btn_txt", "首页"}, {"btn_url", "https://shop.example.com/"}},
-                                  {{"btn_txt", "我的"}, {"btn_url", "https://shop.example.com/me"}}})}}));
+    ASSERT_TRUE(launch({{"is_bottom_menu", "1"},
+                        {"Tabbar", Value::array({{{"btn_txt", "首页"},
+                                                  {"btn_url", "https://shop.example.com/"},
+                                                  {"btn_function", "\"\""}},
+                                                 {{"btn_txt", "我的"},
+                                                  {"btn_url", "https://shop.example.com/me"},
+                                                  {"btn_function", "\"\""}}})}}));
     auto tabs =
         std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
     ASSERT_TRUE(tabs);
