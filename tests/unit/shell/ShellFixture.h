@@ -124,6 +124,7 @@ protected:
                               });
         server->server().Post("/api/adve", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex);
+            ++advRequests;
             res.status = advStatus;
             res.set_content(advAnswer, "application/json");
         });
@@ -136,6 +137,10 @@ protected:
     std::size_t countCount() {
         std::lock_guard lock(mutex);
         return counts.size();
+    }
+    int advHits() {
+        std::lock_guard lock(mutex);
+        return advRequests;
     }
     bool waitFor(const std::function<bool()>& pred) {
         return scheduler->runUntil(pred, std::chrono::seconds(10));
@@ -156,6 +161,7 @@ protected:
         R"({"code":"200","title":"Next","url":"https://maker.example/hb/2","redpacket_id":"R2"})";
     std::string advAnswer = R"({"code":"200","datas":{"ad_pic":""}})";
     int advStatus = 200;
+    int advRequests = 0;
 };
 
 } // namespace portico::testing

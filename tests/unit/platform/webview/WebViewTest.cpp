@@ -361,3 +361,66 @@ TEST(ScriptTextTest, RelayExpressionQuotesTheHandlerName) {
 
 } // namespace
 } // namespace portico::webview
+
+namespace portico::webview {
+namespace {
+
+class WebViewPullTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::reset();
+        web = std::make_shared<WebView>(ui::Rect(0, 0, 320, 480));
+        header = ui::RefreshHeader::headerWithRefreshingBlock([this] { ++refreshes; });
+        web->setRefreshHeader(header);
+    }
+    void TearDown() override { testing::reset(); }
+
+    fnd::testing::ScopedVirtualScheduler scheduler;
+    std::shared_ptr<WebView> web;
+    ui::RefreshHeaderPtr header;
+    int refreshes = 0;
+};
+
+TEST_F(WebViewPullTest, WheelAtThePageTopPullsAndReleasesAfterItsLastStep) {
+    EXPECT_TRUE(header->isHidden());
+    web->scrollWheel(-40, false);
+    EXPECT_FALSE(header->isHidden());
+    EXPECT_EQ(header->state(), ui::RefreshState::Idle); // 40 of 54 points
+    web->scrollWheel(-40, false);
+    EXPECT_EQ(header->state(), ui::RefreshState::Pulling);
+    scheduler->advance(WebView::kWheelReleaseDelay - 0.01);
+    EXPECT_EQ(refreshes, 0);
+    scheduler->advance(0.02);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(header->state(), ui::RefreshState::Refreshing);
+    EXPECT_EQ(web->pullDistance(), header->height());
+    // More wheel steps while it refreshes change nothing; its end hides the header.
+    web->scrollWheel(-40, false);
+    EXPECT_EQ(web->pullDistance(), header->height());
+    header->endRefreshing();
+    scheduler->runPending();
+    EXPECT_EQ(header->state(), ui::RefreshState::Idle);
+    EXPECT_EQ(web->pullDistance(), 0);
+    EXPECT_TRUE(header->isHidden());
+}
+
+TEST_F(WebViewPullTest, NoPullBelowTheTopDownwardsOrWhenNotAllowed) {
+    bool allowed = false;
+    web->setPullAllowed([&] { return allowed; });
+    web->scrollWheel(-100, false);
+    EXPECT_EQ(web->pullDistance(), 0);
+    allowed = true;
+    testing::FakeEngine::of(*web)->scroll({0, 300});
+    web->scrollWheel(-100, false);
+    web->scrollWheel(100, false);
+    EXPECT_EQ(web->pullDistance(), 0);
+    // A short touchpad pull that ends goes back at once.
+    testing::FakeEngine::of(*web)->scroll({0, 0});
+    web->scrollWheel(-30, false);
+    web->scrollWheel(0, true);
+    EXPECT_EQ(web->pullDistance(), 0);
+    EXPECT_EQ(refreshes, 0);
+}
+
+} // namespace
+} // namespace portico::webview
