@@ -28,7 +28,8 @@ if [ ! -d "$BUNDLE" ]; then
 fi
 
 SERVER_LOG="$BUILD/demo-server.log"
-"$SERVER" --port "$PORT" --root "$ROOT/examples/demo/site" >"$SERVER_LOG" 2>&1 &
+"$SERVER" --port "$PORT" --root "$ROOT/examples/demo/site" --fixtures "$ROOT/examples/demo/fixtures" \
+    >"$SERVER_LOG" 2>&1 &
 SERVER_PID=$!
 stop_server() {
     if kill -0 "$SERVER_PID" 2>/dev/null; then

@@ -7,10 +7,12 @@ namespace portico::fnd {
 
 namespace {
 
+// Lives until the process ends: views and timers that static singletons keep are released during
+// exit, after function-local statics may already be gone, and still cancel their timers.
 Installed<Scheduler>& installed() {
-    static Installed<Scheduler> scheduler(
+    static auto* scheduler = new Installed<Scheduler>(
         +[]() -> std::unique_ptr<Scheduler> { return std::make_unique<GLibScheduler>(); });
-    return scheduler;
+    return *scheduler;
 }
 
 } // namespace

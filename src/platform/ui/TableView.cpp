@@ -12,9 +12,18 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     setBackgroundColor(Color::whiteColor());
 }
 
+namespace {
+// The view that holds a cell's parts; gesture filters tell a touch on a row by this class name.
+class TableViewCellContentView : public View {
+public:
+    using View::View;
+    std::string typeName() const override { return "TableViewCellContentView"; }
+};
+} // namespace
+
 ViewPtr TableViewCell::contentView() {
     if (!m_contentView && !weak_from_this().expired()) {
-        m_contentView = std::make_shared<View>(bounds());
+        m_contentView = std::make_shared<TableViewCellContentView>(bounds());
         addSubview(m_contentView);
     }
     return m_contentView;

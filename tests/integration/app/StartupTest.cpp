@@ -1,5 +1,5 @@
 // The real start-up on the demo bundle against WebKitGTK under Xvfb: the application delegate builds
-// the window with the root container, the side menu and the web page screen, and the screen's web
+// the window with the root container, the side menu and the drawn tab bar, and the home tab's web
 // view loads the demo site's main page from a loopback server.
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "settings/GetPlist.h"
+#include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
 #include "support/LoopbackServer.h"
@@ -29,6 +30,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The value with every address of the demo server moved to `base`.
+fnd::Value onServer(const fnd::Value& value, const std::string& base) {
+    static const std::string kDemo = "http://127.0.0.1:8787";
+    if (value.is_string()) {
+        std::string text = value.get<std::string>();
+        if (text.rfind(kDemo, 0) == 0) text = base + text.substr(kDemo.size());
+        return text;
+    }
+    fnd::Value out = value;
+    if (value.is_object() || value.is_array())
+        for (auto& element : out)
+            element = onServer(element, base);
+    return out;
+}
+
 class StartupTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
@@ -44,8 +60,7 @@ protected:
         // The demo bundle's own settings, deciphered with its key, with the site on this server.
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        settings["MainUrl"] = m_server.url("/index.html");
-        portico::testing::installSettings(settings);
+        portico::testing::installSettings(onServer(settings, m_server.url("")));
     }
     void TearDown() override {
         m_host.reset();
@@ -70,7 +85,12 @@ TEST_F(StartupTest, DemoBundleComesUpWithTheMainPageLoaded) {
     auto slider = SliderViewController::sharedSliderController();
     ASSERT_EQ(window->rootViewController(), slider);
     ASSERT_TRUE(std::dynamic_pointer_cast<LeftViewController>(slider->LeftVC));
-    auto screen = std::dynamic_pointer_cast<portico::ViewController>(slider->MainVC);
+    // The main page is the drawn tab bar; its home tab shows the main page of the site.
+    auto tabs = std::dynamic_pointer_cast<GXViewController>(slider->MainVC);
+    ASSERT_TRUE(tabs);
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(home);
+    auto screen = std::dynamic_pointer_cast<portico::ViewController>(home->topViewController());
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     const std::string mainUrl = m_server.url("/index.html");

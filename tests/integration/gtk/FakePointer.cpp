@@ -71,4 +71,11 @@ void FakePointer::button(bool press) {
     m_impl->flush(m_impl->display);
 }
 
+void FakePointer::wheel(bool up) {
+    const unsigned int button = up ? 4 : 5;
+    m_impl->button(m_impl->display, button, 1, 0);
+    m_impl->button(m_impl->display, button, 0, 0);
+    m_impl->flush(m_impl->display);
+}
+
 } // namespace portico::testing

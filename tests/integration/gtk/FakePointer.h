@@ -21,6 +21,8 @@ public:
     void moveTo(GtkWindow* window, int x, int y);
     // Presses or releases the first button.
     void button(bool press);
+    // One step of the wheel, up or down (buttons 4 and 5).
+    void wheel(bool up);
 
 private:
     struct Impl;

@@ -1,0 +1,251 @@
+// The navigation shell in the real application on the demo bundle, against WebKitGTK under Xvfb and
+// a loopback server that serves the demo site and stands for the maker's service and the
+// advertisement address: the drawn tab bar answers pointer clicks, its pop-up rows and the side
+// menu's rows reach the main page, pulling at a page's top reloads it, and the maker's offer on the
+// strip above the bar opens the secondary page.
+#include "../app/FakePointer.h"
+#include "app/AppDelegate.h"
+#include "app/LaunchFlow.h"
+#include "app/SliderViewController.h"
+#include "core/MakerService.h"
+#include "core/NotificationNames.h"
+#include "gtk/WindowHost.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/net/testing/FakeReachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "settings/GetPlist.h"
+#include "shell/GXViewController.h"
+#include "shell/LeftViewController.h"
+#include "shell/PrimitiveTool.h"
+#include "support/LoopbackServer.h"
+#include "support/MainLoop.h"
+#include "web/MyDIYHeader.h"
+#include "web/SecondaryPage.h"
+#include "web/ViewController.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+namespace portico {
+namespace {
+
+using namespace std::chrono_literals;
+using support::spinFor;
+using support::spinUntil;
+
+// The value with every address of the demo server moved to `base`.
+fnd::Value onServer(const fnd::Value& value, const std::string& base) {
+    static const std::string kDemo = "http://127.0.0.1:8787";
+    if (value.is_string()) {
+        std::string text = value.get<std::string>();
+        if (text.rfind(kDemo, 0) == 0) text = base + text.substr(kDemo.size());
+        return text;
+    }
+    fnd::Value out = value;
+    if (value.is_object() || value.is_array())
+        for (auto& element : out)
+            element = onServer(element, base);
+    return out;
+}
+
+class ShellIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fnd::testing::reset();
+        portico::testing::resetAppDelegate();
+        portico::testing::resetSliderViewController();
+        portico::testing::resetLaunchFlow();
+        portico::testing::resetPrimitiveTool();
+        portico::testing::resetSettings();
+        char pattern[] = "/tmp/portico-shell-it-XXXXXX";
+        m_home = mkdtemp(pattern);
+        fnd::Paths::setHome(m_home);
+        fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
+        ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
+
+        m_server.server().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            if (req.method == "GET" && req.path == "/index.html") ++m_indexLoads;
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
+        m_server.server().Post(MakerService::kAppCountPath, [this](const httplib::Request& req, httplib::Response& res) {
+            m_lastCountType = req.get_param_value("type");
+            res.set_content(R"({"code":"200","title":"Offer","url":")" + m_server.url("/second.html") +
+                                R"(","redpacket_id":"R1"})",
+                            "application/json");
+        });
+        m_server.server().Post("/api/adve", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"code":"200","datas":{"ad_pic":"","ad_url":""}})", "application/json");
+        });
+        ASSERT_TRUE(m_server.start());
+        MakerService::setServiceHost(m_server.url(""));
+        fnd::Value settings = GetPlist::getDicWithPlist();
+        ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
+        portico::testing::installSettings(onServer(settings, m_server.url("")));
+        SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
+            m_pagesAsked.push_back(request);
+            return std::make_shared<ui::ViewController>();
+        });
+        m_observer = fnd::NotificationCenter::defaultCenter().addObserver("", [this](const fnd::Notification& n) {
+            if (n.name == notification::kTabBarFunctionClick || n.name == notification::kQRCodeResult)
+                m_posted.push_back(n);
+        });
+    }
+    void TearDown() override {
+        m_observer.remove();
+        m_host.reset();
+        if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
+        MakerService::setServiceHost({});
+        portico::testing::resetSecondaryPage();
+        portico::testing::resetAppDelegate();
+        portico::testing::resetSliderViewController();
+        portico::testing::resetLaunchFlow();
+        portico::testing::resetSettings();
+        fnd::testing::reset();
+        std::filesystem::remove_all(m_home);
+    }
+
+    // Starts the application and waits for the home tab's page.
+    std::shared_ptr<GXViewController> start() {
+        auto window = std::make_shared<ui::Window>();
+        m_host = std::make_unique<gtk::WindowHost>(window);
+        auto& app = AppDelegate::shareInstance();
+        app.window = window;
+        EXPECT_TRUE(app.application(ui::Application::sharedApplication(), fnd::Value()));
+        m_host->present();
+        auto tabs = std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
+        if (!tabs) return nullptr;
+        auto web = homeScreen(*tabs)->myWebView()->myWebView();
+        EXPECT_TRUE(spinUntil([&] { return !web->isLoading() && web->estimatedProgress() >= 1.0 && !web->URL().empty(); },
+                              20s))
+            << "the home page did not load";
+        m_host->sync();
+        spinFor(200ms);
+        return tabs;
+    }
+    static std::shared_ptr<portico::ViewController> homeScreen(GXViewController& tabs) {
+        auto navigation = std::static_pointer_cast<ui::NavigationController>(tabs.viewControllers().at(0));
+        return std::dynamic_pointer_cast<portico::ViewController>(navigation->viewControllers().front());
+    }
+    // A click of the first button at a point of the window.
+    void click(ui::Point at) {
+        m_pointer.moveTo(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y));
+        spinFor(100ms);
+        m_pointer.button(true);
+        spinFor(100ms);
+        m_pointer.button(false);
+        spinFor(100ms);
+    }
+    static ui::Point centreInWindow(const ui::ViewPtr& view) {
+        const ui::Rect r = view->convertRectTo(view->bounds(), nullptr);
+        return {r.midX(), r.midY()};
+    }
+
+    net::testing::ScopedFakeReachability m_reachability;
+    std::string m_home;
+    support::LoopbackServer m_server;
+    std::unique_ptr<gtk::WindowHost> m_host;
+    testing::FakePointer m_pointer;
+    std::atomic<int> m_indexLoads{0};
+    std::string m_lastCountType;
+    std::vector<SecondaryPageRequest> m_pagesAsked;
+    std::vector<fnd::Notification> m_posted;
+    fnd::NotificationCenter::Observer m_observer;
+};
+
+TEST_F(ShellIntegrationTest, TabBarAnswersClicksAndItsStripOpensTheOffer) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    auto tabs = start();
+    ASSERT_TRUE(tabs);
+    // Five buttons and the line.
+    ASSERT_EQ(tabs->tabBarView()->subviews().size(), 6u);
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    // The launch report's offer reaches the strip.
+    ASSERT_TRUE(tabs->copyrightBtn);
+    ASSERT_TRUE(spinUntil([&] { return tabs->copyrightBtn->currentTitle() == "Offer"; }, 10s));
+
+    // A click on the second button shows its page, which loads its address.
+    click(centreInWindow(tabs->tabBarView()->subviews()[1]));
+    ASSERT_TRUE(spinUntil([&] { return tabs->selectedIndex() == 1; }, 5s));
+    auto second = std::dynamic_pointer_cast<portico::ViewController>(
+        std::static_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1])->topViewController());
+    ASSERT_TRUE(second);
+    auto secondWeb = second->myWebView()->myWebView();
+    EXPECT_TRUE(spinUntil([&] { return secondWeb->URL() == m_server.url("/second.html") && !secondWeb->isLoading(); }, 20s));
+
+    // The pop-up tab: its menu comes up; a click on its first row posts the row's address.
+    click(centreInWindow(tabs->tabBarView()->subviews()[4]));
+    ASSERT_TRUE(spinUntil([&] { return !tabs->itemTableViewHidden; }, 5s));
+    m_host->sync();
+    spinFor(100ms);
+    auto table = tabs->itemTableView();
+    const ui::Rect row = table->convertRectTo(table->rectForRowAtIndexPath({0, 0}), nullptr);
+    click({row.midX(), row.midY()});
+    ASSERT_TRUE(spinUntil([&] { return !m_posted.empty(); }, 5s));
+    EXPECT_EQ(m_posted.back().name, notification::kTabBarFunctionClick);
+    EXPECT_EQ(m_posted.back().object, (fnd::Value{{"previousIndex", "1"}, {"function", "other"},
+                                                   {"jumpUrl", m_server.url("/second.html")}}));
+    EXPECT_TRUE(spinUntil([&] { return tabs->itemTableViewHidden; }, 5s));
+
+    // The strip: a click asks for the secondary page with the offer, and counts the tap.
+    m_host->sync();
+    click(centreInWindow(tabs->copyrightBtn));
+    ASSERT_TRUE(spinUntil([&] { return !m_pagesAsked.empty(); }, 5s));
+    EXPECT_EQ(m_pagesAsked[0].beginUrl, m_server.url("/second.html"));
+    EXPECT_EQ(m_pagesAsked[0].title, "Offer");
+    EXPECT_TRUE(spinUntil([&] { return m_lastCountType == "99"; }, 5s));
+}
+
+TEST_F(ShellIntegrationTest, SideMenuAddressRowReachesTheMainPageAndCloses) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    auto tabs = start();
+    ASSERT_TRUE(tabs);
+    auto slider = SliderViewController::sharedSliderController();
+    auto menu = std::dynamic_pointer_cast<LeftViewController>(slider->LeftVC);
+    ASSERT_TRUE(menu);
+    slider->showLeftViewController();
+    ASSERT_TRUE(spinUntil([&] { return slider->showingLeft(); }, 5s));
+    spinFor(600ms); // the opening move
+    m_host->sync();
+    // The second row: "第二页" with the site's second page.
+    const auto table = menu->myTabelVeiw();
+    const ui::Rect row = table->convertRectTo(table->rectForRowAtIndexPath({0, 1}), nullptr);
+    click({row.midX(), row.midY()});
+    ASSERT_TRUE(spinUntil([&] { return !m_posted.empty(); }, 5s));
+    EXPECT_EQ(m_posted.back().name, notification::kQRCodeResult);
+    EXPECT_EQ(m_posted.back().object, (fnd::Value{{"urlString", m_server.url("/second.html")}}));
+    EXPECT_TRUE(spinUntil([&] { return !slider->showingLeft(); }, 5s));
+}
+
+TEST_F(ShellIntegrationTest, PullingUpwardsAtThePageTopReloadsIt) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    auto tabs = start();
+    ASSERT_TRUE(tabs);
+    auto screen = homeScreen(*tabs);
+    auto web = screen->myWebView()->myWebView();
+    auto header = std::dynamic_pointer_cast<MyDIYHeader>(web->refreshHeader());
+    ASSERT_TRUE(header);
+    const int loads = m_indexLoads;
+    m_pointer.moveTo(m_host->gtkWindow(), 187, 300);
+    spinFor(100ms);
+    // Two wheel steps up: 80 points, past the header's 50.
+    m_pointer.wheel(true);
+    spinFor(50ms);
+    m_pointer.wheel(true);
+    ASSERT_TRUE(spinUntil([&] { return header->state() != ui::RefreshState::Idle; }, 5s));
+    ASSERT_TRUE(spinUntil([&] { return m_indexLoads > loads; }, 10s)) << "the page was not asked again";
+    EXPECT_TRUE(spinUntil([&] { return header->state() == ui::RefreshState::Idle && !web->isLoading(); }, 10s));
+    EXPECT_EQ(web->pullDistance(), 0);
+}
+
+} // namespace
+} // namespace portico
