@@ -3,7 +3,6 @@
 #include "platform/ui/Screen.h"
 
 #include <mutex>
-#include <optional>
 
 namespace portico {
 
@@ -30,7 +29,7 @@ AutoScale AutoScale::current() {
     return forScreen(bounds.width(), bounds.height());
 }
 
-void AutoScale::setCurrent(AutoScale scale) {
+void AutoScale::setCurrent(std::optional<AutoScale> scale) {
     std::lock_guard lock(g_lock);
     g_current = scale;
 }

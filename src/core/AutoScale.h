@@ -6,6 +6,8 @@
 // them with current(). Main queue only for current(); the rest any thread.
 #pragma once
 
+#include <optional>
+
 namespace portico {
 
 struct AutoScale {
@@ -17,7 +19,8 @@ struct AutoScale {
 
     // The factors of the run: those set at start-up, or the main screen's until then.
     static AutoScale current();
-    static void setCurrent(AutoScale scale);
+    // None: the main screen's factors again.
+    static void setCurrent(std::optional<AutoScale> scale);
 
     // n points of the design, scaled (the design's W(n) and H(n)).
     double W(double n) const { return n * w; }

@@ -4,8 +4,11 @@
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
+#include "core/AutoScale.h"
 #include "core/GetCSSManager.h"
+#include "core/MakerService.h"
 #include "core/UserManager.h"
+#include "platform/device/Clipboard.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/net/CookieJar.h"
 #include "platform/sdk/NetAccessModel.h"
@@ -13,6 +16,9 @@
 #include "platform/ui/testing/UiTesting.h"
 #include "settings/GetPlist.h"
 #include "shell/PrimitiveTool.h"
+#include "shell/ShareServices.h"
+#include "web/BarCodeScanner.h"
+#include "web/SecondaryPage.h"
 #include "web/WKCookieSyncManager.h"
 
 namespace portico::testing {
@@ -33,6 +39,12 @@ void resetAll() {
     resetSliderViewController();
     resetLaunchFlow();
     resetPrimitiveTool();
+    resetSecondaryPage();
+    resetBarCodeScanner();
+    ShareServices::setShared(nullptr);
+    MakerService::setServiceHost({});
+    AutoScale::setCurrent(std::nullopt);
+    device::Clipboard::install(nullptr);
     resetWKCookieSyncManager();
     resetUserManager();
     resetGetCSSManager();

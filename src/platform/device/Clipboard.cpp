@@ -1,27 +1,24 @@
 #include "platform/device/Clipboard.h"
 
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Scheduler.h"
-
-#include <mutex>
 
 namespace portico::device {
 
 namespace {
-std::mutex g_lock;
-std::unique_ptr<Clipboard> g_installed;
+fnd::Installed<Clipboard>& installed() {
+    static fnd::Installed<Clipboard> clipboard(
+        +[]() -> std::unique_ptr<Clipboard> { return std::make_unique<MemoryClipboard>(); });
+    return clipboard;
+}
 } // namespace
 
 Clipboard& Clipboard::shared() {
-    std::lock_guard lock(g_lock);
-    if (!g_installed) g_installed = std::make_unique<MemoryClipboard>();
-    return *g_installed;
+    return installed().get();
 }
 
 std::unique_ptr<Clipboard> Clipboard::install(std::unique_ptr<Clipboard> clipboard) {
-    std::lock_guard lock(g_lock);
-    auto previous = std::move(g_installed);
-    g_installed = std::move(clipboard);
-    return previous;
+    return installed().install(std::move(clipboard));
 }
 
 void MemoryClipboard::readString(std::function<void(std::optional<std::string>)> done) {

@@ -337,6 +337,8 @@ void WebView::setRefreshHeader(ui::RefreshHeaderPtr header) {
     m_refreshHeader = std::move(header);
     if (!m_refreshHeader) return;
     m_refreshHeader->setHost(this);
+    // The header slides in from the top edge; nothing of it shows above the page.
+    setClipsToBounds(true);
     addSubview(m_refreshHeader);
     placeRefreshHeader();
 }

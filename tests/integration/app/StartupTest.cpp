@@ -5,6 +5,7 @@
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "gtk/WindowHost.h"
+#include "helpers/gtk/DemoSettings.h"
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
@@ -30,21 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The value with every address of the demo server moved to `base`.
-fnd::Value onServer(const fnd::Value& value, const std::string& base) {
-    static const std::string kDemo = "http://127.0.0.1:8787";
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        if (text.rfind(kDemo, 0) == 0) text = base + text.substr(kDemo.size());
-        return text;
-    }
-    fnd::Value out = value;
-    if (value.is_object() || value.is_array())
-        for (auto& element : out)
-            element = onServer(element, base);
-    return out;
-}
-
 class StartupTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
@@ -60,7 +46,7 @@ protected:
         // The demo bundle's own settings, deciphered with its key, with the site on this server.
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        portico::testing::installSettings(onServer(settings, m_server.url("")));
+        portico::testing::installSettings(testing::onServer(settings, m_server.url("")));
     }
     void TearDown() override {
         m_host.reset();

@@ -3,17 +3,18 @@
 // advertisement address: the drawn tab bar answers pointer clicks, its pop-up rows and the side
 // menu's rows reach the main page, pulling at a page's top reloads it, and the maker's offer on the
 // strip above the bar opens the secondary page.
-#include "../app/FakePointer.h"
+#include "../gtk/FakePointer.h"
+#include "helpers/gtk/DemoSettings.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
 #include "core/MakerService.h"
 #include "core/NotificationNames.h"
 #include "gtk/WindowHost.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -42,30 +43,10 @@ using namespace std::chrono_literals;
 using support::spinFor;
 using support::spinUntil;
 
-// The value with every address of the demo server moved to `base`.
-fnd::Value onServer(const fnd::Value& value, const std::string& base) {
-    static const std::string kDemo = "http://127.0.0.1:8787";
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        if (text.rfind(kDemo, 0) == 0) text = base + text.substr(kDemo.size());
-        return text;
-    }
-    fnd::Value out = value;
-    if (value.is_object() || value.is_array())
-        for (auto& element : out)
-            element = onServer(element, base);
-    return out;
-}
-
-class ShellIntegrationTest : public ::testing::Test {
+class ShellIntegrationTest : public testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetPrimitiveTool();
-        portico::testing::resetSettings();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-shell-it-XXXXXX";
         m_home = mkdtemp(pattern);
         fnd::Paths::setHome(m_home);
@@ -90,7 +71,7 @@ protected:
         MakerService::setServiceHost(m_server.url(""));
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        portico::testing::installSettings(onServer(settings, m_server.url("")));
+        portico::testing::installSettings(testing::onServer(settings, m_server.url("")));
         SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
             m_pagesAsked.push_back(request);
             return std::make_shared<ui::ViewController>();
@@ -104,14 +85,8 @@ protected:
         m_observer.remove();
         m_host.reset();
         if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
-        MakerService::setServiceHost({});
-        portico::testing::resetSecondaryPage();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(m_home);
+        PorticoTest::TearDown();
     }
 
     // Starts the application and waits for the home tab's page.

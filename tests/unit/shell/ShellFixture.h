@@ -6,6 +6,7 @@
 
 #include "app/SliderViewController.h"
 #include "core/MakerService.h"
+#include "helpers/PorticoTest.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -39,18 +40,11 @@
 
 namespace portico::testing {
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetPrimitiveTool();
-        portico::testing::resetSecondaryPage();
-        portico::testing::resetBarCodeScanner();
+        PorticoTest::SetUp();
         keychain.emplace();
-        device::Clipboard::install(std::make_unique<device::MemoryClipboard>());
         char pattern[] = "/tmp/portico-shell-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/bundle");
@@ -69,15 +63,9 @@ protected:
         if (window) window->setRootViewController(nullptr);
         window.reset();
         stopServer();
-        MakerService::setServiceHost({});
-        portico::testing::resetSecondaryPage();
-        portico::testing::resetBarCodeScanner();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetPrimitiveTool();
-        portico::testing::resetSettings();
         keychain.reset();
-        fnd::testing::reset();
         std::filesystem::remove_all(dir);
+        PorticoTest::TearDown();
     }
 
     void writeInfo(const fnd::Value& info) {

@@ -41,7 +41,6 @@ TEST_F(NavViewTest, TitleAndButtonsBelowTheStatusBarByScreen) {
         EXPECT_NEAR(bounds.width() - header->rightButton->frame().maxX(), c.side, 1e-9) << c.name;
         EXPECT_EQ(header->leftButton->frame().size, ui::Size(20, 20)) << c.name; // not scaled
     }
-    AutoScale::setCurrent(AutoScale{});
 }
 
 TEST_F(NavViewTest, TapsRunTheBlockBeforeTheDelegateAndEmptySettersChangeNothing) {
