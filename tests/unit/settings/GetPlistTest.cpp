@@ -230,7 +230,7 @@ TEST_F(DemoBundleSettings, LoadsWithItsOwnKey) {
     fnd::Bundle::setMain(bundle);
     EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl"), "http://127.0.0.1:8787/index.html");
     EXPECT_TRUE(fnd::boolValue(GetPlist::getObjectFormKey("is_left_menu")));
-    EXPECT_FALSE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu")));
+    EXPECT_TRUE(fnd::boolValue(GetPlist::getObjectFormKey("is_bottom_menu")));
 }
 
 } // namespace
