@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace portico {
 namespace {
@@ -156,6 +158,83 @@ TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle
     // The customer's script comes from the bundle; the same path on another host from the network.
     EXPECT_EQ(page.evaluate("window.from"), Value("bundlenetwork"));
     EXPECT_EQ(page.evaluate("location.protocol"), Value("http:"));
+}
+
+// A child frame of another site goes to an address that the bundle replaces as a whole page: the frame
+// navigates, the view stays. The top page going there is still replaced.
+TEST_F(BridgeRoundTripTest, AChildFrameNeverSwapsTheWholeView) {
+    server.serve("/replaced.html", "<html><body><p id='from'>from the network</p></body></html>");
+    server.serve("/framing.html", "<html><body><p id='top'>customer</p><script>window.loads=0</script>"
+                                  "<iframe onload='loads++' src='" +
+                                      server.urlWithHost("localhost", "/jump.html") +
+                                      "'></iframe></body></html>");
+    server.serve("/jump.html", "<html><body><script>setTimeout(function(){location.href='" +
+                                   server.url("/replaced.html") + "'},50)</script></body></html>");
+    auto& page = makePage();
+    ASSERT_TRUE(page.load(server.url("/framing.html"), "window.loads>=2"));
+    spinFor(300ms);
+    EXPECT_EQ(page.evaluate("location.href"), Value(server.url("/framing.html")));
+    EXPECT_EQ(page.evaluate("document.getElementById('top').textContent"), Value("customer"));
+    EXPECT_EQ(page.container().myWebView()->URL(), server.url("/framing.html"));
+
+    page.evaluate("location.href='/replaced.html';true");
+    // The engine may show the page twice while it moves it to another web process: wait for what shows.
+    EXPECT_TRUE(page.waitFor("location.protocol==='portico-resource:'&&"
+                             "document.getElementById('from').textContent==='from the bundle'"));
+}
+
+// The application's own local pages (file pages of the bundle's local folders, and the pages it
+// serves itself) use the bridge; a file page anywhere else does not.
+TEST_F(BridgeRoundTripTest, TheApplicationsOwnLocalPagesRunCommands) {
+    const std::string keeper = "<html><body><script>window.answers=[];function answered(a){answers.push(a)}"
+                               "</script></body></html>";
+    std::filesystem::create_directories(bundleDir + "/Other");
+    for (const char* file : {"/LocalResource/local.html", "/Other/local.html"})
+        ASSERT_TRUE(fnd::writeFileAtomically(bundleDir + file, keeper).ok());
+    const std::string id = UUID::getUUID();
+    const Value body = {{"methodName", "getDeviceIdentifier"}};
+    struct Case {
+        std::string page;
+        std::optional<std::string> answer;
+    };
+    const std::vector<Case> cases = {
+        {"file://" + bundleDir + "/LocalResource/local.html", id},
+        {"portico-resource://bundle/local.html", id},
+        {"file://" + bundleDir + "/Other/local.html", std::nullopt},
+    };
+    auto& page = makePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(page.load(c.page, "document.readyState==='complete'&&typeof answered==='function'"));
+        fnd::testing::LogCapture log;
+        EXPECT_EQ(page.call(body, ContainerPage::Frame::Top, c.answer ? 5000ms : 1000ms), c.answer);
+        EXPECT_EQ(log.contains("refused"), !c.answer);
+    }
+}
+
+// Another site's page frames the application's own page, which calls the bridge: refused, since the
+// top page is not the customer's.
+TEST_F(BridgeRoundTripTest, ALocalPageFramedByAnotherSiteGetsNoCommand) {
+    ASSERT_TRUE(
+        fnd::writeFileAtomically(bundleDir + "/LocalResource/framed.html",
+                                 "<html><body><script>function x(){parent.postMessage('answered','*')}"
+                                 "QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'x'});"
+                                 "parent.postMessage('called','*')</script></body></html>")
+            .ok());
+    server.serve("/evil.html", "<html><body><script>addEventListener('message',function(e){"
+                               "window[e.data]=true})</script>"
+                               "<iframe src='portico-resource://bundle/framed.html'></iframe></body></html>");
+    auto& page = makePage();
+    fnd::testing::LogCapture log;
+    ASSERT_TRUE(page.load(server.urlWithHost("localhost", "/evil.html"), "window.called===true"));
+    EXPECT_TRUE(support::spinUntil(
+        [&] {
+            return log.contains(
+                "refused a script message from the origin portico-resource://bundle (a child frame)");
+        },
+        5s));
+    spinFor(300ms);
+    EXPECT_EQ(page.evaluate("window.answered===true"), Value(false));
 }
 
 } // namespace
