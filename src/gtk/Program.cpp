@@ -17,6 +17,7 @@
 #include "platform/webview/WebView.h"
 
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <exception>
@@ -185,6 +186,9 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
 } // namespace
 
 int runProgram(const ProgramOptions& options, const LaunchFunction& launch) {
+    // Everything the application and its web processes write (settings, cookies, web storage, caches)
+    // is the user's alone: files 0600, folders 0700, whatever umask the program was started with.
+    ::umask(077);
     try {
         return run(options, launch);
     } catch (const std::exception& e) {

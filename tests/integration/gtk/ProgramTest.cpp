@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -198,27 +200,43 @@ TEST(DemoServerTest, ServesTheSiteAndFixturesButNothingOutside) {
     }
 }
 
-TEST(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
-    fs::path app = binary("portico");
-    fs::path server = binary("tools/portico-demo-server");
-    fs::path bundle = binary("bundles/demo");
-    if (!fs::exists(app) || !fs::exists(server) || !fs::is_directory(bundle)) {
-        GTEST_SKIP() << "portico, the demo server or the demo bundle is not built";
+// The program run as the user runs it, against the demo server on the demo settings' port.
+class PorticoAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(app) || !fs::exists(server) || !fs::is_directory(bundle)) {
+            GTEST_SKIP() << "portico, the demo server or the demo bundle is not built";
+        }
+        if (!portIsFree(kDemoPort)) {
+            GTEST_SKIP() << "port " << kDemoPort << " is busy; the demo settings load their page from it";
+        }
+        demo = std::make_unique<Child>(
+            std::vector<std::string>{server.string(), "--port", std::to_string(kDemoPort), "--root",
+                                     std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
+        ASSERT_TRUE(demo->started());
+        ASSERT_TRUE(waitUntilAnswering(*demo, kDemoPort));
     }
-    if (!portIsFree(kDemoPort)) {
-        GTEST_SKIP() << "port " << kDemoPort << " is busy; the demo settings load their page from it";
-    }
-    Child demo({server.string(), "--port", std::to_string(kDemoPort), "--root",
-                std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
-    ASSERT_TRUE(demo.started());
-    ASSERT_TRUE(waitUntilAnswering(demo, kDemoPort));
 
+    // Runs the program on the demo bundle until it has written the screenshot of the first page.
+    std::unique_ptr<Child> runUntilScreenshot() {
+        return std::make_unique<Child>(std::vector<std::string>{app.string(), "--bundle", bundle.string(),
+                                                                "--home", home.string(), "--screenshot",
+                                                                shot.string(), "--exit-after", "30"});
+    }
+
+    const fs::path app = binary("portico");
+    const fs::path server = binary("tools/portico-demo-server");
+    const fs::path bundle = binary("bundles/demo");
     TempDir tmp;
-    fs::path shot = tmp.path() / "shot.png";
-    Child portico({app.string(), "--bundle", bundle.string(), "--home", (tmp.path() / "home").string(),
-                   "--screenshot", shot.string(), "--exit-after", "30"});
-    ASSERT_TRUE(portico.started());
-    auto status = portico.waitFor(45s);
+    const fs::path home = tmp.path() / "home";
+    const fs::path shot = tmp.path() / "shot.png";
+    std::unique_ptr<Child> demo;
+};
+
+TEST_F(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
+    auto portico = runUntilScreenshot();
+    ASSERT_TRUE(portico->started());
+    auto status = portico->waitFor(45s);
     ASSERT_TRUE(status.has_value()) << "portico did not end";
     EXPECT_EQ(*status, 0);
     ASSERT_TRUE(fs::exists(shot));
@@ -249,6 +267,29 @@ TEST(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
         EXPECT_TRUE(varied) << "the page area is blank";
     }
     g_object_unref(pixbuf);
+}
+
+// Started with the usual umask 022, the web engine would leave its storage and caches readable by
+// every user of the machine: whatever the program and its web processes create is the user's alone.
+TEST_F(PorticoAppTest, EverythingItWritesIsTheUsersAlone) {
+    const mode_t started = umask(022);
+    auto portico = runUntilScreenshot();
+    umask(started);
+    ASSERT_TRUE(portico->started());
+    ASSERT_EQ(portico->waitFor(45s), std::optional<int>(0));
+
+    // The engine's storage, its cache of the page and the cookie store are among what was written.
+    for (const char* written :
+         {"Library/WebKit/storage", "Library/Caches/WebKit/WebKitCache", "Library/Cookies"})
+        EXPECT_TRUE(fs::exists(home / written)) << written;
+    const auto opened = fs::perms::group_all | fs::perms::others_all;
+    std::vector<std::string> readableByOthers;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if ((entry.symlink_status().permissions() & opened) != fs::perms::none)
+            readableByOthers.push_back(entry.path().lexically_relative(home).string());
+    }
+    EXPECT_EQ(readableByOthers, std::vector<std::string>());
+    EXPECT_EQ(fs::status(home).permissions(), fs::perms::owner_all);
 }
 
 } // namespace
