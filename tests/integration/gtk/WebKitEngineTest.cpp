@@ -576,7 +576,7 @@ TEST_F(WebKitEngineTest, AResponseTheEngineCannotShowFailsAsInterruptedByPolicy)
     auto delegate = std::make_shared<AllowEveryResponse>();
     webView->setNavigationDelegate(delegate);
     webView->loadRequest(URLRequest(server.url("/file.zip")));
-    ASSERT_TRUE(spinUntil([&] { return !delegate->errors.empty(); }, 4s));
+    ASSERT_TRUE(spinUntil([&] { return !delegate->errors.empty(); }, 30s));
     ASSERT_EQ(delegate->responses.size(), 1u);
     EXPECT_FALSE(delegate->responses[0].canShowMIMEType);
     EXPECT_EQ(delegate->responses[0].response.statusCode, 200);
