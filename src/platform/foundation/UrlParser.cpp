@@ -88,12 +88,13 @@ std::optional<std::uint64_t> ipv4Number(std::string_view text) {
     return value;
 }
 
-std::vector<std::string_view> splitDots(std::string_view host) {
+// The pieces between the separators; an empty text is one empty piece.
+std::vector<std::string_view> splitOn(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= host.size(); ++i) {
-        if (i == host.size() || host[i] == '.') {
-            parts.push_back(host.substr(start, i - start));
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == separator) {
+            parts.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -102,7 +103,7 @@ std::vector<std::string_view> splitDots(std::string_view host) {
 
 // The host's last label is a number, so the host is meant as an IPv4 address.
 bool endsInANumber(std::string_view host) {
-    auto parts = splitDots(host);
+    auto parts = splitOn(host, '.');
     if (parts.back().empty()) {
         if (parts.size() == 1) return false;
         parts.pop_back();
@@ -114,7 +115,7 @@ bool endsInANumber(std::string_view host) {
 
 // "a.b.c.d" with each part a number as above; the last part fills the remaining bytes.
 std::optional<std::string> parseIpv4(std::string_view host) {
-    auto parts = splitDots(host);
+    auto parts = splitOn(host, '.');
     if (parts.back().empty() && parts.size() > 1) parts.pop_back();
     if (parts.size() > 4) return std::nullopt;
     std::vector<std::uint64_t> numbers;
@@ -245,17 +246,9 @@ std::string joinPath(const std::vector<std::string>& segments) {
 }
 
 std::vector<std::string> splitPath(std::string_view path) {
-    std::vector<std::string> segments;
-    if (path.empty() || path.front() != '/') return segments;
-    path.remove_prefix(1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            segments.emplace_back(path.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return segments;
+    if (path.empty() || path.front() != '/') return {};
+    const auto segments = splitOn(path.substr(1), '/');
+    return {segments.begin(), segments.end()};
 }
 
 // --- The parser ---
