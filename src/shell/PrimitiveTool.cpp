@@ -1,9 +1,9 @@
 #include "shell/PrimitiveTool.h"
 
+#include "platform/foundation/Regex.h"
 #include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
 
-#include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -15,15 +15,6 @@ namespace {
 
 std::mutex g_toolLock;
 std::unique_ptr<PrimitiveTool> g_tool;
-
-std::unique_ptr<icu::RegexPattern> compile(const icu::UnicodeString& expression, uint32_t flags) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(expression, flags, parseError, status));
-    if (U_FAILURE(status)) return nullptr;
-    return pattern;
-}
 
 std::string utf8(const icu::UnicodeString& text) {
     std::string out;
@@ -50,14 +41,9 @@ namespace regexpress {
 bool getRegExpressResult(const std::optional<std::string>& link, const std::optional<std::string>& pattern) {
     if (!link || !pattern) return false;
     if (pattern->find('*') == std::string::npos) return *link == *pattern;
-    auto compiled = compile(icu::UnicodeString::fromUTF8(*pattern), UREGEX_CASE_INSENSITIVE);
-    if (!compiled) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(*link);
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
-    if (U_FAILURE(status) || !matcher) return false;
-    const bool found = matcher->find(status);
-    return U_SUCCESS(status) && found;
+    // The pattern comes from the settings, the link from a page: the match has a time limit.
+    auto compiled = fnd::Regex::compile(*pattern, fnd::Regex::Options::CaseInsensitive);
+    return compiled && compiled->firstMatch(*link).has_value();
 }
 
 std::string jiequRegExpressResult(const std::string& text, const std::string& pattern) {
@@ -89,15 +75,10 @@ std::string jiequRegExpressResult(const std::string& text, const std::string& pa
             expression = expression + icu::UnicodeString(u"(?=") + pieces[i] + icu::UnicodeString(u")");
         }
     }
-    auto compiled = compile(expression, 0);
+    auto compiled = fnd::Regex::compile(utf8(expression));
     if (!compiled) return {};
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(t, status));
-    if (U_FAILURE(status) || !matcher) return {};
-    if (!matcher->find(status) || U_FAILURE(status)) return {};
-    icu::UnicodeString match = matcher->group(status);
-    if (U_FAILURE(status)) return {};
-    return utf8(match);
+    auto match = compiled->firstMatch(text);
+    return match ? match->groups[0].value_or("") : std::string();
 }
 
 } // namespace regexpress

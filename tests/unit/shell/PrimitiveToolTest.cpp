@@ -49,6 +49,15 @@ TEST_F(PrimitiveToolTest, BadOrEmptyPatternsNeverMatch) {
     EXPECT_EQ(PrimitiveTool::classOfPrimitiveWithLink("anything", empty), PrimitiveClass::None);
 }
 
+TEST_F(PrimitiveToolTest, ARunawayPatternOnAPagesLinkMatchesNothingInsteadOfHanging) {
+    // Nested repetition against a link that almost matches: without a time limit this takes hours.
+    const std::string link = std::string(40, 'a') + "!";
+    const std::array<std::string, 4> patterns = {"^(a+)*$", "", "", ""};
+    EXPECT_EQ(PrimitiveTool::classOfPrimitiveWithLink(link, patterns), PrimitiveClass::None);
+    EXPECT_EQ(PrimitiveTool::classOfPrimitiveWithLink(std::string(40, 'a'), patterns),
+              PrimitiveClass::MainViewController);
+}
+
 TEST_F(PrimitiveToolTest, PageParameterTable) {
     struct Case {
         const char* text;
