@@ -352,17 +352,29 @@ TEST_F(PWKWebViewTest, LocalResourceSchemeServesFilesAndFailsWhatItCannotRead) {
 }
 
 TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
-    auto container = make();
-    auto window = container->myWebView();
-    auto& fake = engine(window);
-    scheduler->runPending();
-    fake.startLoad("https://shop.example.com/index.html");
-    const auto before = fake.evaluatedScripts().size();
-    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
-                     "https://shop.example.com");
-    fake.startLoad("https://elsewhere.example.org/"); // before the answer is delivered
-    scheduler->runPending();
-    EXPECT_EQ(fake.evaluatedScripts().size(), before);
+    write("LocalResource/page.html", "<p>the application's own</p>");
+    write("Other/page.html", "<p>not a local page</p>");
+    // Where the page went before a command's answer was delivered, and whether the answer reaches it.
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"https://shop.example.com/other.html", true},
+        {"file://" + bundleDir + "/LocalResource/page.html", true},
+        {"https://elsewhere.example.org/", false},
+        {"http://shop.example.com/index.html", false},
+        {"https://shop.example.com:8443/index.html", false},
+        {"file://" + bundleDir + "/Other/page.html", false},
+    };
+    for (const auto& [went, answered] : cases) {
+        SCOPED_TRACE(went);
+        auto container = make();
+        auto& fake = engine(container->myWebView());
+        scheduler->runPending();
+        fake.startLoad("https://shop.example.com/index.html");
+        const auto before = fake.evaluatedScripts().size();
+        JSSDKManager::callBackWebView(container->myWebView(), "gotId", "the answer");
+        fake.startLoad(went);
+        scheduler->runPending();
+        EXPECT_EQ(fake.evaluatedScripts().size(), before + (answered ? 1 : 0));
+    }
 }
 
 TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {
