@@ -332,6 +332,18 @@ std::shared_ptr<Image> Image::drawnWithAlpha(double alpha, BlendMode mode, doubl
     if (m_frames.empty()) return nullptr;
     if (!(scale > 0)) scale = m_scale;
     const Size points = size();
+    return paintedWith(points, scale, [&](cairo_t* cr) {
+        // Drawn into a group first, then painted with the alpha and the blend mode.
+        cairo_push_group(cr);
+        draw(cr, Rect{0, 0, points.width, points.height});
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, mode == BlendMode::Multiply ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_OVER);
+        cairo_paint_with_alpha(cr, std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0));
+    });
+}
+
+std::shared_ptr<Image> Image::paintedWith(Size points, double scale,
+                                          const std::function<void(cairo_t*)>& paint) {
     const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -341,12 +353,7 @@ std::shared_ptr<Image> Image::drawnWithAlpha(double alpha, BlendMode mode, doubl
     }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    // Drawn into a group first, then painted with the alpha and the blend mode.
-    cairo_push_group(cr);
-    draw(cr, Rect{0, 0, points.width, points.height});
-    cairo_pop_group_to_source(cr);
-    cairo_set_operator(cr, mode == BlendMode::Multiply ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_OVER);
-    cairo_paint_with_alpha(cr, std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0));
+    paint(cr);
     cairo_destroy(cr);
     auto image = fromSurface(surface, scale);
     cairo_surface_destroy(surface);

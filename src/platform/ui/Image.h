@@ -7,6 +7,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
                                            double scale = 1.0);
     // The pixels of a Cairo image surface (premultiplied ARGB32); nothing for another kind.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
+    // What `paint` draws on a transparent canvas of `points` at `scale` (its context is in points);
+    // nothing when no canvas can be made.
+    static std::shared_ptr<Image> paintedWith(Size points, double scale,
+                                              const std::function<void(cairo_t*)>& paint);
     // A size filled with one colour (pixels = size * scale).
     static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1.0);
     // Frames of equal size with a duration each (seconds).

@@ -376,22 +376,11 @@ void Painter::drawTree(cairo_t* cr, View& view) {
 std::shared_ptr<Image> Painter::snapshot(View& view, double scale) {
     if (scale <= 0) scale = Screen::mainScreen().scale();
     view.layoutIfNeeded();
-    Rect b = view.bounds();
-    int w = std::max(1, static_cast<int>(std::lround(b.width() * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(b.height() * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -b.minX(), -b.minY());
-    drawTree(cr, view);
-    cairo_destroy(cr);
-    auto image = Image::fromSurface(surface, scale);
-    cairo_surface_destroy(surface);
-    return image;
+    const Rect b = view.bounds();
+    return Image::paintedWith(b.size, scale, [&](cairo_t* cr) {
+        cairo_translate(cr, -b.minX(), -b.minY());
+        drawTree(cr, view);
+    });
 }
 
 fnd::Status Painter::renderPNG(View& view, const std::string& path, double scale) {

@@ -12,6 +12,19 @@ RefreshHeader::~RefreshHeader() {
     if (m_endTimer) fnd::Scheduler::main().cancel(m_endTimer);
 }
 
+bool RefreshHeader::replaceInHost(std::shared_ptr<RefreshHeader>& slot, std::shared_ptr<RefreshHeader> next,
+                                  RefreshHost* host) {
+    if (next == slot) return false;
+    if (slot) {
+        slot->setHost(nullptr);
+        slot->removeFromSuperview();
+    }
+    slot = std::move(next);
+    if (!slot) return false;
+    slot->setHost(host);
+    return true;
+}
+
 void RefreshHeader::prepare() {
     setHeight(kDefaultHeight);
 }

@@ -80,6 +80,10 @@ public:
     // --- For hosts ---
     void setHost(RefreshHost* host) { m_host = host; }
     RefreshHost* host() const { return m_host; }
+    // Puts `next` in the host's slot, detaching the header that was there. False when `next` is
+    // empty or already in place: nothing more for the host to do.
+    static bool replaceInHost(std::shared_ptr<RefreshHeader>& slot, std::shared_ptr<RefreshHeader> next,
+                              RefreshHost* host);
 
 private:
     Action m_action;

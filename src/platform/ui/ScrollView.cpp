@@ -62,14 +62,7 @@ void ScrollView::setContentSize(Size s) {
 }
 
 void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
-    if (header == m_refreshHeader) return;
-    if (m_refreshHeader) {
-        m_refreshHeader->setHost(nullptr);
-        m_refreshHeader->removeFromSuperview();
-    }
-    m_refreshHeader = std::move(header);
-    if (!m_refreshHeader) return;
-    m_refreshHeader->setHost(this);
+    if (!RefreshHeader::replaceInHost(m_refreshHeader, std::move(header), this)) return;
     insertSubview(m_refreshHeader, 0);
     setNeedsLayout();
 }

@@ -329,14 +329,7 @@ void WebView::engineDidScroll(ui::Point contentOffset) {
 }
 
 void WebView::setRefreshHeader(ui::RefreshHeaderPtr header) {
-    if (header == m_refreshHeader) return;
-    if (m_refreshHeader) {
-        m_refreshHeader->setHost(nullptr);
-        m_refreshHeader->removeFromSuperview();
-    }
-    m_refreshHeader = std::move(header);
-    if (!m_refreshHeader) return;
-    m_refreshHeader->setHost(this);
+    if (!ui::RefreshHeader::replaceInHost(m_refreshHeader, std::move(header), this)) return;
     // The header slides in from the top edge; nothing of it shows above the page.
     setClipsToBounds(true);
     addSubview(m_refreshHeader);
