@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/LaunchReport.h"
+#include "app/LaunchSteps.h"
 #include "app/SliderViewController.h"
 #include "app/SliderViewControllerTables.h"
 #include "core/AdBlockList.h"
@@ -113,10 +114,11 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     }
     // The version check runs again in this launch.
     fnd::UserDefaults::standardUserDefaults().setBool("checkVersion", false);
-    // Native-page links, the design scale, the launch flow's red-packet report, then the window with
-    // the root container and its pages.
+    // Native-page links, the design scale, the launch steps and the red-packet report, then the
+    // window with the root container and its pages.
     readPrimitive();
     initAutoScaleSize();
+    installLaunchSteps();
     installLaunchReport();
     setLeftView();
     // Advertising SDKs.

@@ -8,8 +8,13 @@
 // (created once, safe against concurrent first calls).
 #pragma once
 
+#include "app/PrivacyView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 #include "web/RootContainer.h"
 
@@ -20,8 +25,11 @@
 namespace portico {
 
 class VersionCheck;
+class IntroductionView;
+class SuspersionBtn;
+class VideoAdvertisement;
 
-class SliderViewController : public ui::ViewController, public RootContainer {
+class SliderViewController : public ui::ViewController, public RootContainer, public PrivacyViewDelegate {
 public:
     SliderViewController();
     ~SliderViewController() override;
@@ -68,6 +76,74 @@ public:
     bool advShow = false;
     int pViewCount = 0;
     std::function<void(bool)> hiddenLunchResult;
+
+    // --- Start page (and the countdown the launch advertisement shares) ---
+    ui::ImageViewPtr imageView; // the start image; none once it has left
+    int startPageTime = 0;      // the start page's own seconds; 0 once they are over
+    int count = 0;              // seconds left on the countdown button
+    int splashWaitTime = 0;     // extra wait for the ready report after the time is over
+    std::string advTypeString;  // "adveType"
+    fnd::Scheduler::TimerId countDownTimer = 0;
+    void addStartView();
+    // The countdown and skip button, built once and reused by the advertisement.
+    ui::ButtonPtr timeButton();
+    void timeAction();
+    void tapAction1();
+    void removeStartView();
+    void startHomepageDisappear();
+    void startupHomepageWithView(const ui::ViewPtr& view, const ui::ViewPtr& superView,
+                                 const std::string& type);
+    void startupAnimationDone();
+    // "%@%d" of "jumpCanRedeploy" (empty when missing) and the seconds.
+    static std::string countdownTitle(int seconds);
+
+    // --- Guide pages ---
+    bool setIntroductionView();
+    std::shared_ptr<IntroductionView> introductionView() const { return m_introductionView.lock(); }
+
+    // --- Privacy statement ---
+    std::shared_ptr<PrivacyView> pView;
+    void alertPrivacyView();
+    void didSelectLeftUrl() override;
+    void didSelectRightUrl() override;
+    void didSelectLeftBtn(ui::Button& button) override;
+    void didSelectRightBtn(ui::Button& button) override;
+    void goToQRVCWithURL(const std::string& url);
+    void openUseBrowserWithUrl(const std::string& url);
+
+    // --- Launch advertisement ---
+    std::string advUrl;
+    std::string redpacketId;
+    fnd::Value cliCallArray = fnd::Value::array();
+    fnd::Value lookCallArray = fnd::Value::array();
+    ui::ImageViewPtr advImageView;
+    ui::ViewPtr videoADVView;
+    void addADView();
+    void getAD();
+    void showADView();
+    void showAdvImage(const fnd::Value& ad);
+    void showVideoAdv(const fnd::Value& ad);
+    void showLocalAdvGif();
+    void loadAdvImage(const std::string& url);
+    void loadVideoADV(const std::string& url);
+    void goToAdv();
+    void goToVideoAD();
+    void hiddenVideoADV();
+    void stopAdvVideoPlay();
+    void removeAD();
+    void advImageDisappear();
+    void postADAPI();
+    // The video advertisement's player, while one plays.
+    const std::shared_ptr<VideoAdvertisement>& adVideoPlayer() const { return m_video; }
+
+    // --- Floating button, red packet and the end-of-launch signal ---
+    fnd::Value dataMuArray = fnd::Value::array();
+    std::shared_ptr<SuspersionBtn> suBtn();
+    void getBtnData();
+    void btnClick();
+    void getHongBao();
+    // Posts "functionPWKWebview" with "999" (once per run).
+    void addObserverFunction();
 
     // --- View life cycle ---
     void viewDidLoad() override;
@@ -146,6 +222,19 @@ private:
     double m_mainPanStart = 0;
     double m_leftPanStart = 0;
     std::shared_ptr<VersionCheck> m_versionCheck;
+
+    // The launch display.
+    void startImageFade();
+    void advertisementView(const ui::ImagePtr& image);
+    void dropStartImage();
+    void endOfLaunchWhenUncovered();
+    void waitForReadyThen(void (SliderViewController::*step)());
+    ui::ButtonPtr m_timeButton;
+    std::weak_ptr<IntroductionView> m_introductionView;
+    std::shared_ptr<SuspersionBtn> m_suBtn;
+    std::shared_ptr<VideoAdvertisement> m_video;
+    bool m_endOfLaunchPosted = false;
+    bool m_readyWaitPending = false;
 };
 
 namespace testing {

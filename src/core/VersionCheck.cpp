@@ -179,7 +179,10 @@ void VersionCheck::run(const VersionAlert::Action& action) {
 }
 
 void VersionCheck::exitApplication() {
-    auto window = m_window ? m_window() : nullptr;
+    exitApplicationFrom(m_window ? m_window() : nullptr);
+}
+
+void VersionCheck::exitApplicationFrom(const std::shared_ptr<ui::Window>& window) {
     auto finish = [](bool) {
         fnd::UserDefaults::standardUserDefaults().synchronize();
         ui::Application::sharedApplication().terminate(0);

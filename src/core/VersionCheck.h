@@ -68,6 +68,9 @@ public:
     void connection(const std::string& didReceiveData);
     // Fades the window out while it slides up by its height (0.8 s), then ends the process.
     void exitApplication();
+    // The same for a window (none: the process ends on the next turn of the main queue); the user
+    // defaults are written first.
+    static void exitApplicationFrom(const std::shared_ptr<ui::Window>& window);
 
     // --- The decisions, for the two copies and for tests ---
 

@@ -2,6 +2,7 @@
 
 #include "gtk/DesktopClipboard.h"
 #include "gtk/DesktopServices.h"
+#include "gtk/GstVideoPlayer.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
@@ -129,6 +130,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installWebKitEngine();
     installLocalResourceRouting();
     installDesktopClipboard();
+    installGStreamerVideo();
     fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
     if (!options.home.empty()) {
         fnd::Paths::setHome(fs::absolute(options.home, ec).string());

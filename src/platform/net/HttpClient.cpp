@@ -111,6 +111,7 @@ struct Sink {
     HeaderList* headers = nullptr;
     const HttpClient::Progress* progress = nullptr;
     float lastFraction = -1;
+    const HttpClient::TransferControl* control = nullptr;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -152,6 +153,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* sink = static_cast<Sink*>(user);
+    if (sink->control) {
+        if (sink->control->cancelled && sink->control->cancelled->load()) return 1;
+        if (sink->control->bytes) sink->control->bytes(now, total);
+    }
     if (sink->progress && *sink->progress && total > 0) {
         float fraction = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
         if (fraction - sink->lastFraction >= 0.01f || (now == total && sink->lastFraction < 1.0f)) {
@@ -169,7 +174,8 @@ bool isRedirect(long status) {
 
 // The exchange, redirects followed by hand so that cookies are chosen for every hop.
 HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
-                  const HttpClient::Progress* progress) {
+                  const HttpClient::Progress* progress,
+                  const HttpClient::TransferControl* control = nullptr) {
     globalInit();
     HttpOperation op;
     op.request = request;
@@ -213,6 +219,7 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
         sink.body = &op.response.body;
         sink.headers = &op.response.headers;
         sink.progress = progress;
+        sink.control = control;
         if (file) {
             // A redirect's own body never reaches the file.
             std::fflush(file);
@@ -295,6 +302,10 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
                 result = CURLE_WRITE_ERROR;
             }
             op.error = transportError(result, file != nullptr);
+            if (result == CURLE_ABORTED_BY_CALLBACK && control && control->cancelled &&
+                control->cancelled->load()) {
+                op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCancelled, "cancelled"};
+            }
             log::debug(kLogArea, std::string("transfer failed: ") + curl_easy_strerror(result));
             return op;
         }
@@ -373,6 +384,11 @@ std::string HttpClient::defaultUserAgent() {
 
 HttpOperation HttpClient::perform(const HttpRequest& request) const {
     return run(m_jar ? *m_jar : CookieJar::shared(), request, nullptr, nullptr);
+}
+
+HttpOperation HttpClient::performInto(const HttpRequest& request, std::FILE* file,
+                                      const TransferControl& control) const {
+    return run(m_jar ? *m_jar : CookieJar::shared(), request, file, nullptr, &control);
 }
 
 void HttpClient::send(HttpRequest request, Completion completion) {

@@ -13,6 +13,9 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +108,19 @@ public:
 
     // The transfer on the calling thread (workers only).
     HttpOperation perform(const HttpRequest& request) const;
+
+    // What a streamed transfer reports and how it is stopped (see performInto).
+    struct TransferControl {
+        // Bytes of the answer body so far and in all (0 while unknown); called on the transfer's
+        // thread.
+        std::function<void(std::int64_t received, std::int64_t expected)> bytes;
+        // Set to stop the transfer; it then ends with the error kUrlErrorCancelled.
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    // The transfer on the calling thread (workers only), the final answer's body written into the
+    // file from its start (the body of a redirect never stays in it).
+    HttpOperation performInto(const HttpRequest& request, std::FILE* file,
+                              const TransferControl& control) const;
 
 private:
     CookieJar* m_jar;

@@ -1,6 +1,8 @@
 // Stand-in for the cloud text-to-speech SDK: the speaker object created at start when text to speech
-// is on, with the app id and key pair. The cloud service cannot be reached from this system; the
-// speaker keeps its configuration and speaking reports an error to its listener.
+// is on, with the app id and key pair, and the shared configuration set before each utterance. The
+// cloud service cannot be reached from this system; the speaker speaks with the local speech
+// synthesiser (espeak-ng, Mandarin voice) through the sound device, one text after another on a
+// worker. A failure (no sound device, no voice) is reported to onError on the main queue.
 //
 // Threads: main queue.
 #pragma once
@@ -8,8 +10,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace portico::sdk {
+
+// The speech SDK's shared configuration (QCloudTTSConfig).
+struct QCloudTTSConfig {
+    std::int64_t projectId = 0;
+    double volume = 1;
+    double speed = 0;
+    int voiceType = 0;
+    int language = 1;
+    static QCloudTTSConfig& sharedConfig();
+};
 
 class QCloudTTSEngine {
 public:
@@ -18,9 +31,14 @@ public:
     std::int64_t appId() const { return m_appId; }
     bool hasCredentials() const { return !m_secretId.empty() && !m_secretKey.empty(); }
 
-    // Speaks a text; the result is reported through onError (no cloud service here).
+    // Told of a failure (on the main queue).
     std::function<void(const std::string& message)> onError;
     void speak(const std::string& text);
+
+    // Where synthesised speech goes instead of the sound device (tests): 16-bit samples at the given
+    // rate, on a worker. An empty function goes back to the device.
+    using Sink = std::function<void(const std::string& text, const std::vector<short>& samples, int rate)>;
+    static void setSink(Sink sink);
 
 private:
     std::int64_t m_appId;

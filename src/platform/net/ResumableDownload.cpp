@@ -1,0 +1,207 @@
+#include "platform/net/ResumableDownload.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+
+namespace portico::net {
+
+namespace {
+
+constexpr const char* kLogArea = "download";
+
+// "bytes <first>-<last>/<size>" or "bytes */<size>": the first byte and the complete size (-1 for
+// "*" or when absent).
+struct ContentRange {
+    std::int64_t first = -1;
+    std::int64_t size = -1;
+};
+
+std::int64_t readNumber(std::string_view text) {
+    std::int64_t value = -1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 0) return -1;
+    return value;
+}
+
+std::optional<ContentRange> parseContentRange(std::string_view text) {
+    constexpr std::string_view kUnit = "bytes ";
+    if (text.substr(0, kUnit.size()) != kUnit) return std::nullopt;
+    text.remove_prefix(kUnit.size());
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    ContentRange range;
+    const std::string_view span = text.substr(0, slash);
+    const std::string_view total = text.substr(slash + 1);
+    if (total != "*") range.size = readNumber(total);
+    if (span != "*") {
+        const auto dash = span.find('-');
+        if (dash == std::string_view::npos) return std::nullopt;
+        range.first = readNumber(span.substr(0, dash));
+        if (range.first < 0 || readNumber(span.substr(dash + 1)) < range.first) return std::nullopt;
+    }
+    return range;
+}
+
+bool appendFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "ab");
+    bool ok = out != nullptr;
+    char buffer[64 * 1024];
+    while (ok) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        if (n == 0) break;
+        ok = std::fwrite(buffer, 1, n, out) == n;
+    }
+    ok = ok && !std::ferror(in);
+    if (out) ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && std::fclose(out) == 0 && ok;
+    std::fclose(in);
+    return ok;
+}
+
+} // namespace
+
+ResumableDownload::ResumableDownload(std::string url, std::string path)
+    : m_url(std::move(url)), m_path(std::move(path)) {}
+
+std::shared_ptr<ResumableDownload> ResumableDownload::create(std::string url, std::string path) {
+    return std::shared_ptr<ResumableDownload>(new ResumableDownload(std::move(url), std::move(path)));
+}
+
+std::int64_t ResumableDownload::fileSizeForPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+ResumableDownload::Outcome ResumableDownload::outcomeOf(long status, const std::string& contentRange,
+                                                        std::int64_t localSize) {
+    const auto range = parseContentRange(contentRange);
+    switch (status) {
+    case 200:
+        return Outcome::Replace;
+    case 206:
+        return range && range->first == localSize ? Outcome::Append : Outcome::Refuse;
+    case 416:
+        return range && localSize > 0 && range->size == localSize ? Outcome::AlreadyComplete
+                                                                  : Outcome::Refuse;
+    default:
+        return Outcome::Refuse;
+    }
+}
+
+void ResumableDownload::start() {
+    if (m_state == State::Running) return;
+    if (m_inFlight) {
+        m_startPending = true;
+        return;
+    }
+    m_state = State::Running;
+    m_inFlight = true;
+    m_offset = fileSizeForPath(m_path);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    HttpRequest request;
+    request.url = m_url;
+    request.timeout = 3600;
+    if (m_offset > 0) request.setHeader("Range", "bytes=" + std::to_string(m_offset) + "-");
+    request.setHeader("Cache-Control", "no-cache");
+
+    HttpClient::TransferControl control;
+    control.cancelled = m_stop;
+    std::weak_ptr<ResumableDownload> weakSelf = weak_from_this();
+    const std::int64_t offset = m_offset;
+    control.bytes = [weakSelf, offset, last = std::make_shared<std::int64_t>(-1)](std::int64_t now,
+                                                                                  std::int64_t total) {
+        if (total <= 0 || now == *last) return;
+        *last = now;
+        fnd::Scheduler::main().async([weakSelf, offset, now, total] {
+            auto self = weakSelf.lock();
+            if (!self || self->m_state != State::Running || !self->progress) return;
+            const double all = static_cast<double>(total + offset);
+            self->progress(now + offset, total + offset, static_cast<double>(now + offset) / all);
+        });
+    };
+    const std::string path = m_path;
+    auto keep = shared_from_this();
+    fnd::Scheduler::main().global([keep, request, control, path, offset] {
+        HttpOperation result;
+        std::string part = path + ".partXXXXXX";
+        const int fd = mkstemp(part.data());
+        std::FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+        if (!file) {
+            if (fd >= 0) close(fd);
+            result.request = request;
+            result.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCannotWriteToFile,
+                                      "cannot create the download file"};
+        } else {
+            result = HttpClient::shared().performInto(request, file, control);
+            if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+                result.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCannotWriteToFile,
+                                          "cannot write the file"};
+            }
+            std::fclose(file);
+            // What arrived of a fitting answer reaches the target; nothing else does.
+            const Outcome outcome =
+                outcomeOf(result.response.status, result.response.header("Content-Range"), offset);
+            bool moved = true;
+            if (outcome == Outcome::Append) moved = appendFile(part, path);
+            if (outcome == Outcome::Replace) moved = std::rename(part.c_str(), path.c_str()) == 0;
+            if (!moved && !result.error) {
+                result.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCannotWriteToFile,
+                                          "cannot move the download into place"};
+            }
+            unlink(part.c_str());
+        }
+        auto op = std::make_shared<const HttpOperation>(std::move(result));
+        const bool stopped = control.cancelled->load();
+        fnd::Scheduler::main().async([keep, op, stopped] { keep->finish(op, stopped); });
+    });
+}
+
+void ResumableDownload::finish(std::shared_ptr<const HttpOperation> operation, bool stopped) {
+    m_inFlight = false;
+    if (stopped || m_state == State::Paused || m_state == State::Cancelled) {
+        if (m_startPending && m_state != State::Cancelled) {
+            m_startPending = false;
+            m_state = State::Paused;
+            start();
+        }
+        return;
+    }
+    const Outcome outcome =
+        outcomeOf(operation->response.status, operation->response.header("Content-Range"), m_offset);
+    if (!operation->error && outcome != Outcome::Refuse) {
+        m_state = State::Finished;
+        if (success) success(operation);
+        return;
+    }
+    m_state = State::Failed;
+    fnd::Error error = operation->error.value_or(
+        fnd::Error{std::string(kUrlErrorDomain), kUrlErrorBadServerResponse,
+                   "the server answered " + std::to_string(operation->response.status)});
+    log::debug(kLogArea, "download failed: " + error.message);
+    if (failure) failure(operation, error);
+}
+
+void ResumableDownload::pause() {
+    if (m_state != State::Running) return;
+    m_state = State::Paused;
+    if (m_stop) m_stop->store(true);
+}
+
+void ResumableDownload::cancel() {
+    if (m_state != State::Running && m_state != State::Paused && m_state != State::Ready) return;
+    m_state = State::Cancelled;
+    m_startPending = false;
+    if (m_stop) m_stop->store(true);
+}
+
+} // namespace portico::net

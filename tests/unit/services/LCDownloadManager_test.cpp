@@ -1,0 +1,219 @@
+#include "services/LCDownloadManager.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "support/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace portico {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The source file every server below serves in its own way.
+std::string source() {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+// The first byte a request asks for (0 without a Range). The server library would cut every answer
+// to the request's range by itself; the ranges are taken away so that each route answers exactly as
+// written (a server that ignores ranges, one that answers another range...).
+std::size_t takeRangeStart(const httplib::Request& req) {
+    auto& request = const_cast<httplib::Request&>(req);
+    const std::size_t from = request.ranges.empty() ? 0 : static_cast<std::size_t>(request.ranges[0].first);
+    request.ranges.clear();
+    return from;
+}
+
+class LCDownloadManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fnd::testing::reset();
+        portico::testing::resetDownloads();
+    }
+    void TearDown() override { portico::testing::resetDownloads(); }
+
+    std::string path(const std::string& name) {
+        return fnd::joinPath(LCDownloadManager::downloadFolder(), name);
+    }
+    void writeLocal(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(fnd::writeFileAtomically(path(name), bytes).ok());
+    }
+    std::string local(const std::string& name) {
+        auto bytes = fnd::readFile(path(name));
+        return bytes.ok() ? *bytes : "<none>";
+    }
+
+    // Runs one download to its end; true on success.
+    bool download(const std::string& url, const std::string& name, std::vector<double>* fractions = nullptr) {
+        std::optional<bool> result;
+        LCDownloadManager::downloadFileWithURLString(
+            url, name,
+            [fractions](std::int64_t, std::int64_t, double f) {
+                if (fractions) fractions->push_back(f);
+            },
+            [&](const LCDownloadManager::Operation&, const net::HttpResponse&) { result = true; },
+            [&](const LCDownloadManager::Operation&, const fnd::Error&) { result = false; });
+        EXPECT_TRUE(m_scheduler->runUntil([&] { return result.has_value(); }, 10s));
+        return result.value_or(false);
+    }
+
+    fnd::testing::ScopedVirtualScheduler m_scheduler{false};
+    support::LoopbackServer m_server;
+    std::mutex m_lock;
+    std::vector<std::string> m_ranges; // the Range header of each request
+};
+
+// Servers of every kind, against a partial file: the final file is byte-equal to the source or
+// untouched, never a mixture and never an error page.
+TEST_F(LCDownloadManagerTest, ServerTable) {
+    const std::string whole = source();
+    auto& server = m_server.server();
+    auto noteRange = [this](const httplib::Request& req) {
+        std::lock_guard lock(m_lock);
+        m_ranges.push_back(req.get_header_value("Range"));
+        return takeRangeStart(req);
+    };
+    // Honours the range: 206 with the rest.
+    server.Get("/partial", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t from = noteRange(req);
+        if (from == 0) return res.set_content(whole, "video/mp4");
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                            std::to_string(whole.size() - 1) + "/" +
+                                            std::to_string(whole.size()));
+        res.set_content(whole.substr(from), "video/mp4");
+    });
+    // Ignores the range: 200 with the whole file.
+    server.Get("/whole", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
+        noteRange(req);
+        res.status = 200;
+        res.set_content(whole, "video/mp4");
+    });
+    // A 206 for another place than asked.
+    server.Get("/wrongrange", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
+        noteRange(req);
+        res.status = 206;
+        res.set_header("Content-Range", "bytes 10-4999/5000");
+        res.set_content(whole.substr(10), "video/mp4");
+    });
+    server.Get("/complete", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
+        noteRange(req);
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(whole.size()));
+        res.set_content("", "text/plain");
+    });
+    server.Get("/missing", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
+        noteRange(req);
+        res.status = 404;
+        res.set_content("<html>not found</html>", "text/html");
+    });
+    ASSERT_TRUE(m_server.start());
+
+    struct Case {
+        const char* route;
+        std::string before; // the local file ("" none)
+        bool succeeds;
+        std::string after;
+        std::string range; // the request's Range header
+    };
+    const std::string part = whole.substr(0, 1000);
+    const Case cases[] = {
+        {"/partial", part, true, whole, "bytes=1000-"},    {"/partial", "", true, whole, ""},
+        {"/whole", part, true, whole, "bytes=1000-"},      {"/complete", whole, true, whole, "bytes=5000-"},
+        {"/complete", part, false, part, "bytes=1000-"},   {"/missing", part, false, part, "bytes=1000-"},
+        {"/wrongrange", part, false, part, "bytes=1000-"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "file" + std::to_string(n++) + ".mp4";
+        if (!c.before.empty()) writeLocal(name, c.before);
+        m_ranges.clear();
+        EXPECT_EQ(download(m_server.url(c.route), name), c.succeeds) << c.route << " " << c.before.size();
+        EXPECT_TRUE(local(name) == (c.after.empty() ? "<none>" : c.after))
+            << c.route << " " << c.before.size() << " -> " << local(name).size();
+        std::lock_guard lock(m_lock);
+        ASSERT_EQ(m_ranges.size(), 1u);
+        EXPECT_EQ(m_ranges[0], c.range) << c.route;
+    }
+}
+
+TEST_F(LCDownloadManagerTest, ProgressCountsThePartOnDisk) {
+    const std::string whole = source();
+    m_server.server().Get("/v", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t from = takeRangeStart(req);
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-4999/5000");
+        res.set_content(whole.substr(from), "video/mp4");
+    });
+    ASSERT_TRUE(m_server.start());
+    writeLocal("v.mp4", whole.substr(0, 1000));
+    std::vector<double> fractions;
+    ASSERT_TRUE(download(m_server.url("/v"), "v.mp4", &fractions));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_GE(fractions.front(), 0.2);
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+}
+
+TEST_F(LCDownloadManagerTest, NamesAreOneComponentAndTheRecordNeedsAnAddress) {
+    std::optional<fnd::Error> error;
+    auto op = LCDownloadManager::downloadFileWithURLString(
+        "http://127.0.0.1:1/x", "..", {}, {}, [&](const auto&, const fnd::Error& e) { error = e; });
+    EXPECT_FALSE(op);
+    m_scheduler->runPending();
+    EXPECT_TRUE(error);
+
+    LCDownloadManager manager;
+    error.reset();
+    manager.startDownLoadProgress({}, {}, [&](const auto& operation, const fnd::Error& e) {
+        EXPECT_FALSE(operation);
+        error = e;
+    });
+    m_scheduler->runPending();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, "获取不到下载地址");
+    EXPECT_EQ(error->code, -1);
+
+    // "../x" keeps only its last component, inside the download folder.
+    m_server.serve("/x", "body", "text/plain");
+    ASSERT_TRUE(m_server.start());
+    ASSERT_TRUE(download(m_server.url("/x"), "../../x.bin"));
+    EXPECT_EQ(local("x.bin"), "body");
+}
+
+// Two callers for one file share the running download; a paused one is replaced and continues from
+// the size on disk.
+TEST_F(LCDownloadManagerTest, OneDownloadPerFile) {
+    std::atomic<int> requests{0};
+    std::atomic<bool> release{false};
+    m_server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(10ms);
+        res.set_content(source(), "video/mp4");
+    });
+    ASSERT_TRUE(m_server.start());
+    auto first = LCDownloadManager::downloadFileWithURLString(m_server.url("/slow"), "s.mp4", {}, {}, {});
+    auto second = LCDownloadManager::downloadFileWithURLString(m_server.url("/slow"), "s.mp4", {}, {}, {});
+    EXPECT_EQ(first, second);
+    LCDownloadManager::pauseWithOperation(first);
+    EXPECT_TRUE(first->isPaused());
+    bool done = false;
+    auto third = LCDownloadManager::downloadFileWithURLString(
+        m_server.url("/slow"), "s.mp4", {}, [&](const auto&, const auto&) { done = true; }, {});
+    EXPECT_NE(third, first);
+    release = true;
+    ASSERT_TRUE(m_scheduler->runUntil([&] { return done; }, 10s));
+    EXPECT_EQ(local("s.mp4"), source());
+}
+
+} // namespace
+} // namespace portico
