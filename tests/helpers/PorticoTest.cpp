@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
+#include "app/SecondaryPageOpener.h"
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
 #include "core/AutoScale.h"
@@ -14,6 +15,7 @@
 #include "platform/sdk/NetAccessModel.h"
 #include "platform/sdk/SdkCalls.h"
 #include "platform/ui/testing/UiTesting.h"
+#include "services/LCDownloadManager.h"
 #include "settings/GetPlist.h"
 #include "shell/PrimitiveTool.h"
 #include "shell/ShareServices.h"
@@ -38,6 +40,7 @@ void resetAll() {
     resetAppDelegate();
     resetSliderViewController();
     resetLaunchFlow();
+    resetSecondaryPageOpener();
     resetPrimitiveTool();
     resetSecondaryPage();
     resetBarCodeScanner();
@@ -45,6 +48,7 @@ void resetAll() {
     MakerService::setServiceHost({});
     AutoScale::setCurrent(std::nullopt);
     device::Clipboard::install(nullptr);
+    resetDownloads();
     resetWKCookieSyncManager();
     resetUserManager();
     resetGetCSSManager();

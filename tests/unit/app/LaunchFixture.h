@@ -8,6 +8,7 @@
 #include "app/LaunchSteps.h"
 #include "app/SecondaryPageOpener.h"
 #include "app/SliderViewController.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,17 +33,10 @@
 
 namespace portico::launchtest {
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSecondaryPageOpener();
-        portico::testing::resetDownloads();
+        PorticoTest::SetUp();
         makeBundle();
         posted.clear();
         secondaryPages.clear();
@@ -55,11 +49,8 @@ protected:
     }
     void TearDown() override {
         ui::VideoPlayer::setFactory(nullptr);
-        portico::testing::resetAppDelegate();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetLaunchFlow();
-        portico::testing::resetSecondaryPageOpener();
-        portico::testing::resetSettings();
+        m_seen = {};
+        PorticoTest::TearDown();
     }
 
     // A bundle with the pictures the launch flow names.

@@ -1,7 +1,7 @@
 #include "services/LCDownloadManager.h"
 
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "support/LoopbackServer.h"
 
@@ -33,13 +33,8 @@ std::size_t takeRangeStart(const httplib::Request& req) {
     return from;
 }
 
-class LCDownloadManagerTest : public ::testing::Test {
+class LCDownloadManagerTest : public portico::testing::PorticoTest {
 protected:
-    void SetUp() override {
-        fnd::testing::reset();
-        portico::testing::resetDownloads();
-    }
-    void TearDown() override { portico::testing::resetDownloads(); }
 
     std::string path(const std::string& name) {
         return fnd::joinPath(LCDownloadManager::downloadFolder(), name);

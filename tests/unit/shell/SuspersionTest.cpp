@@ -1,7 +1,7 @@
 #include "shell/SuspersionBtn.h"
 #include "shell/SuspersionShowView.h"
 
-#include "platform/foundation/testing/Reset.h"
+#include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -36,9 +36,12 @@ TEST(SuspersionBtnTest, SnappingTable) {
     }
 }
 
-TEST(SuspersionBtnTest, DragMovesAndOnlyAnEndedPanSnaps) {
-    fnd::testing::ScopedVirtualScheduler scheduler;
-    ui::testing::reset();
+class SuspersionBtnDragTest : public portico::testing::PorticoTest {
+protected:
+    fnd::testing::ScopedVirtualScheduler m_scheduler;
+};
+
+TEST_F(SuspersionBtnDragTest, DragMovesAndOnlyAnEndedPanSnaps) {
     auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
     window->makeKeyAndVisible();
     auto button = SuspersionBtn::buttonWithType(ui::ButtonType::Custom, {100, 100, 50, 50});
@@ -68,11 +71,10 @@ TEST(SuspersionBtnTest, DragMovesAndOnlyAnEndedPanSnaps) {
     EXPECT_EQ(button->frame().origin, left);
 }
 
-class SuspersionShowViewTest : public ::testing::Test {
+class SuspersionShowViewTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
+        PorticoTest::SetUp();
         m_window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
         m_window->makeKeyAndVisible();
     }
