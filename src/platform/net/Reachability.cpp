@@ -83,9 +83,11 @@ private:
     ObserverId m_nextId = 1;
 };
 
+// Lives until the process ends: screens held by singletons remove their observers while the
+// program's static objects are destroyed, in an order nobody controls.
 fnd::Installed<Reachability>& installed() {
-    static fnd::Installed<Reachability> monitor(&Reachability::makeSystem);
-    return monitor;
+    static auto* monitor = new fnd::Installed<Reachability>(&Reachability::makeSystem);
+    return *monitor;
 }
 
 } // namespace
