@@ -35,7 +35,6 @@ std::size_t takeRangeStart(const httplib::Request& req) {
 
 class LCDownloadManagerTest : public portico::testing::PorticoTest {
 protected:
-
     std::string path(const std::string& name) {
         return fnd::joinPath(LCDownloadManager::downloadFolder(), name);
     }
