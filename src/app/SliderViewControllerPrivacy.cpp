@@ -1,11 +1,11 @@
 // The privacy statement of the root container.
-#include "app/SecondaryPageOpener.h"
 #include "app/SliderViewController.h"
 #include "core/VersionCheck.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "settings/SettingsReaders.h"
+#include "web/SecondaryPage.h"
 
 #include <algorithm>
 
@@ -70,7 +70,10 @@ void SliderViewController::didSelectRightUrl() {
 }
 
 void SliderViewController::goToQRVCWithURL(const std::string& url) {
-    SecondaryPageOpener::open(url, {}, true);
+    auto page = SecondaryPage::make(SecondaryPage::requestWithSettings(url, {}));
+    if (!page) return;
+    page->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    presentViewController(page, ui::Animated::Yes);
 }
 
 void SliderViewController::openUseBrowserWithUrl(const std::string& url) {

@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
-#include "app/SecondaryPageOpener.h"
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
 #include "core/AutoScale.h"
@@ -40,7 +39,6 @@ void resetAll() {
     resetAppDelegate();
     resetSliderViewController();
     resetLaunchFlow();
-    resetSecondaryPageOpener();
     resetPrimitiveTool();
     resetSecondaryPage();
     resetBarCodeScanner();

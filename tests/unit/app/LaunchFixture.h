@@ -6,7 +6,6 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
 #include "app/LaunchSteps.h"
-#include "app/SecondaryPageOpener.h"
 #include "app/SliderViewController.h"
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
@@ -24,6 +23,7 @@
 #include "platform/webview/testing/FakeEngine.h"
 #include "services/LCDownloadManager.h"
 #include "settings/GetPlist.h"
+#include "web/SecondaryPage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,10 @@ protected:
             "functionPWKWebview", [this](const fnd::Notification& note) {
                 if (note.object.is_string()) posted.push_back(note.object.get<std::string>());
             });
-        SecondaryPageOpener::setOpen(
-            [this](const std::string& url, const std::string&, bool) { secondaryPages.push_back(url); });
+        SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
+            secondaryPages.push_back(request.beginUrl);
+            return std::make_shared<ui::ViewController>();
+        });
     }
     void TearDown() override {
         ui::VideoPlayer::setFactory(nullptr);

@@ -1,0 +1,242 @@
+#include "LaunchFixture.h"
+
+#include "core/AdvData.h"
+#include "platform/net/testing/FakeReachability.h"
+#include "support/LoopbackServer.h"
+
+#include <mutex>
+
+namespace portico::launchtest {
+namespace {
+
+using fnd::Value;
+using namespace std::chrono_literals;
+
+// The advertisement service and the pictures and video it names, on a loopback server.
+class LaunchAdvertisementTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        if (m_server.port() > 0) return; // a case of a table: the server runs already
+        auto& server = m_server.server();
+        server.Post("/adve", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_lock);
+            ++m_asked;
+            res.status = m_status;
+            res.set_content(m_answer, "application/json");
+        });
+        server.Get("/pic.png", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_lock);
+            ++m_pictures;
+            res.set_content(m_picture, "image/png");
+        });
+        server.Get("/movie.mp4", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_lock);
+            m_videoRanges.push_back(req.get_header_value("Range"));
+            res.set_content("0123456789", "video/mp4");
+        });
+        ASSERT_TRUE(m_server.start());
+        for (int i = 0; i < 2000 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(1ms);
+        auto png = ui::Image::filled({4, 4}, ui::Color::redColor())->pngData();
+        m_picture.assign(png.begin(), png.end());
+    }
+    std::string pic() const { return m_server.url("/pic.png"); }
+    std::string movie() const { return m_server.url("/movie.mp4"); }
+    Value settings(Value extra = Value::object()) {
+        Value s = {{"isRemoveLaunchImg", "1"},
+                   {"is_adve", "1"},
+                   {"adveType", "0"},
+                   {"startPageTime", "3"},
+                   {"api_adve", m_server.url("/adve")}};
+        for (const auto& [k, v] : extra.items())
+            s[k] = v;
+        return s;
+    }
+    void answer(const std::string& body, int status = 200) {
+        std::lock_guard lock(m_lock);
+        m_answer = body;
+        m_status = status;
+    }
+    static std::string imageAnswer(const std::string& address, int delayMs = 2000) {
+        return R"({"code":"200","datas":{"ad_type":"1","is_video":false,"ad_pic":")" + address +
+               R"(","ad_url":"https://shop.example.com/offer","ad_delay_time":)" + std::to_string(delayMs) +
+               "}}";
+    }
+    static std::string videoAnswer(const std::string& address) {
+        return R"({"code":"200","datas":{"ad_type":"1","is_video":true,"ad_pic":")" + address +
+               R"(","ad_delay_time":3000}})";
+    }
+    // Runs the launch until the service was asked and what it started (downloads) is over.
+    std::shared_ptr<SliderViewController> launch(Value s) {
+        auto slider = start(std::move(s));
+        EXPECT_TRUE(m_scheduler->runUntil([&] { return asked() > 0; }, 10s));
+        m_scheduler->runUntil([] { return false; }, 300ms);
+        return slider;
+    }
+    int asked() {
+        std::lock_guard lock(m_lock);
+        return m_asked;
+    }
+    int pictures() {
+        std::lock_guard lock(m_lock);
+        return m_pictures;
+    }
+    std::string cachedImagePath() const {
+        return fnd::joinPath(fnd::joinPath(fnd::Paths::caches(), "advimage"), "adv.png");
+    }
+    std::string videoPath() const {
+        return fnd::joinPath(LCDownloadManager::downloadFolder(), "qelmwebappVideo.mp4");
+    }
+    void cacheImage(const std::string& address) {
+        ASSERT_TRUE(fnd::ensureDirectory(fnd::joinPath(fnd::Paths::caches(), "advimage")).ok());
+        ASSERT_TRUE(fnd::writeFileAtomically(cachedImagePath(), m_picture).ok());
+        fnd::UserDefaults::standardUserDefaults().setObject("localImgStr", address);
+    }
+
+    net::testing::ScopedFakeReachability m_reachability{net::NetworkStatus::ReachableViaWiFi};
+    support::LoopbackServer m_server;
+    std::mutex m_lock;
+    std::string m_answer = "{}";
+    int m_status = 200;
+    int m_asked = 0;
+    int m_pictures = 0;
+    std::string m_picture;
+    std::vector<std::string> m_videoRanges;
+};
+
+// What a launch shows and keeps for each stored state and answer.
+TEST_F(LaunchAdvertisementTest, ImageBranchTable) {
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+
+    // First launch: nothing stored, so nothing is shown; the answer is stored and its image cached.
+    answer(imageAnswer(pic()));
+    auto slider = launch(settings());
+    EXPECT_FALSE(slider->advImageView);
+    EXPECT_EQ(fnd::textOf(AdvData::stored(), "ad_pic"), pic());
+    EXPECT_TRUE(m_scheduler->runUntil([&] { return defaults.stringForKey("localImgStr") == pic(); }, 10s));
+    EXPECT_TRUE(fnd::fileExists(cachedImagePath()));
+    advance(3 + 1 + 1);
+    EXPECT_FALSE(slider->imageView);
+    EXPECT_EQ(count999(), 1);
+
+    // Second launch, same answer: the stored image shows at once from the file for the longer of its
+    // 2 seconds and the start page's 3, and the picture is not fetched again.
+    // The next run: a fresh home with what the first run left.
+    TearDown();
+    SetUp();
+    AdvData::store({{"ad_type", "1"},
+                    {"is_video", false},
+                    {"ad_pic", pic()},
+                    {"ad_delay_time", 2000},
+                    {"ad_url", "https://shop.example.com/offer"}});
+    cacheImage(pic());
+    answer(imageAnswer(pic()));
+    slider = launch(settings());
+    ASSERT_TRUE(slider->advImageView);
+    EXPECT_EQ(slider->count, 3);
+    EXPECT_EQ(pictures(), 1);
+    advance(3 + 1 + 0.5);
+    EXPECT_FALSE(slider->advImageView);
+    EXPECT_FALSE(slider->imageView);
+    EXPECT_EQ(count999(), 1);
+}
+
+TEST_F(LaunchAdvertisementTest, AStaleCacheShowsNothingAndIsRefilled) {
+    AdvData::store({{"ad_type", "1"}, {"is_video", false}, {"ad_pic", pic()}, {"ad_delay_time", 2000}});
+    cacheImage("https://old.example.com/a.png");
+    answer(imageAnswer(pic()));
+    auto slider = launch(settings());
+    EXPECT_FALSE(slider->advImageView);
+    EXPECT_TRUE(m_scheduler->runUntil(
+        [&] { return fnd::UserDefaults::standardUserDefaults().stringForKey("localImgStr") == pic(); }, 10s));
+    advance(2);
+    EXPECT_FALSE(slider->imageView);
+}
+
+// Answers that show nothing: the start page ends, and the stored advertisement is kept or dropped.
+TEST_F(LaunchAdvertisementTest, AnswerTable) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        bool keepsStored;       // the advertisement stored before the launch is still there
+        const char* storedType; // "ad_type" stored afterwards ("" none)
+    };
+    const Case cases[] = {
+        {"type 2 (no advertising identifier)", R"({"code":"200","datas":{"ad_type":"2","x":null}})", 200,
+         false, "2"},
+        {"type 3", R"({"code":"200","datas":{"ad_type":"3"}})", 200, false, "3"},
+        {"code 500", R"({"code":"500","msg":"no"})", 200, false, ""},
+        {"server error", "oops", 500, true, "1"},
+        {"truncated", R"({"code":"200","datas":{"ad_ty)", 200, true, "1"},
+        {"wrong types", R"({"code":"200","datas":[1,2]})", 200, true, "1"},
+        {"numeric code", R"({"code":200,"datas":{"ad_type":"3"}})", 200, false, "3"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        AdvData::store(
+            {{"ad_type", "1"}, {"ad_pic", "https://old.example.com/a.png"}, {"ad_delay_time", 2000}});
+        answer(c.body, c.status);
+        auto slider = launch(settings());
+        advance(3 + 1 + 1);
+        EXPECT_FALSE(slider->imageView) << c.name;
+        EXPECT_FALSE(slider->advImageView) << c.name;
+        EXPECT_EQ(count999(), 1) << c.name;
+        const Value stored = AdvData::stored();
+        EXPECT_EQ(fnd::textOf(stored, "ad_type").value_or(""), c.storedType) << c.name;
+        if (c.keepsStored) {
+            EXPECT_EQ(fnd::textOf(stored, "ad_pic"), "https://old.example.com/a.png") << c.name;
+        }
+        // The defaults file still saves (no null reached it).
+        EXPECT_TRUE(fnd::UserDefaults::standardUserDefaults().synchronize()) << c.name;
+        TearDown();
+    }
+}
+
+// The cached video: downloaded when missing, resumed when unfinished, fetched anew for a new address;
+// shown only when complete.
+TEST_F(LaunchAdvertisementTest, VideoCacheTable) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> cachedUrl; // "videoADVUrl"
+        bool finished;                        // "AdvVideoDownloadFinish"
+        std::string onDisk;
+        std::string expectedRange; // of the download request; "-" for no request
+        std::string finalFile;
+    };
+    const std::string self = "<movie>";
+    const Case cases[] = {
+        {"nothing cached", std::nullopt, false, "", "", "0123456789"},
+        {"same address, done", self, true, "0123456789", "-", "0123456789"},
+        {"same address, undone", self, false, "01234", "bytes=5-", "0123456789"},
+        {"changed address", "https://old.example.com/v.mp4", true, "zzzz", "", "0123456789"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto& defaults = fnd::UserDefaults::standardUserDefaults();
+        if (c.cachedUrl) defaults.setObject("videoADVUrl", *c.cachedUrl == self ? movie() : *c.cachedUrl);
+        defaults.setBool("AdvVideoDownloadFinish", c.finished);
+        if (!c.onDisk.empty()) {
+            ASSERT_TRUE(fnd::writeFileAtomically(videoPath(), c.onDisk).ok());
+        }
+        answer(videoAnswer(movie()));
+        launch(settings());
+        {
+            std::lock_guard lock(m_lock);
+            if (c.expectedRange == "-") {
+                EXPECT_TRUE(m_videoRanges.empty()) << c.name;
+            } else {
+                ASSERT_EQ(m_videoRanges.size(), 1u) << c.name;
+                EXPECT_EQ(m_videoRanges[0], c.expectedRange) << c.name;
+            }
+            m_videoRanges.clear();
+        }
+        EXPECT_EQ(*fnd::readFile(videoPath()), c.finalFile) << c.name;
+        EXPECT_EQ(defaults.stringForKey("videoADVUrl"), movie()) << c.name;
+        TearDown();
+    }
+}
+
+} // namespace
+} // namespace portico::launchtest
