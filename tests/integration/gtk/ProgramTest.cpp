@@ -200,21 +200,33 @@ TEST(DemoServerTest, ServesTheSiteAndFixturesButNothingOutside) {
     }
 }
 
-// The program run as the user runs it, against the demo server on the demo settings' port.
+// The program run as the user runs it, against the demo server on the demo settings' port. The
+// server serves every test of the suite: a port just given up stays taken for a minute.
 class PorticoAppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!fs::exists(app) || !fs::exists(server) || !fs::is_directory(bundle)) {
-            GTEST_SKIP() << "portico, the demo server or the demo bundle is not built";
+    static void SetUpTestSuite() {
+        if (!fs::exists(binary("portico")) || !fs::exists(binary("tools/portico-demo-server")) ||
+            !fs::is_directory(binary("bundles/demo"))) {
+            skipReason = "portico, the demo server or the demo bundle is not built";
+            return;
         }
         if (!portIsFree(kDemoPort)) {
-            GTEST_SKIP() << "port " << kDemoPort << " is busy; the demo settings load their page from it";
+            skipReason =
+                "port " + std::to_string(kDemoPort) + " is busy; the demo settings load their page from it";
+            return;
         }
-        demo = std::make_unique<Child>(
-            std::vector<std::string>{server.string(), "--port", std::to_string(kDemoPort), "--root",
-                                     std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
-        ASSERT_TRUE(demo->started());
-        ASSERT_TRUE(waitUntilAnswering(*demo, kDemoPort));
+        demo = new Child({binary("tools/portico-demo-server").string(), "--port", std::to_string(kDemoPort),
+                          "--root", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
+        answering = demo->started() && waitUntilAnswering(*demo, kDemoPort);
+    }
+    static void TearDownTestSuite() {
+        delete demo;
+        demo = nullptr;
+        answering = false;
+    }
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_TRUE(answering) << "the demo server does not answer";
     }
 
     // Runs the program on the demo bundle until it has written the screenshot of the first page.
@@ -224,13 +236,14 @@ protected:
                                                                 shot.string(), "--exit-after", "30"});
     }
 
+    static inline Child* demo = nullptr;
+    static inline std::string skipReason;
+    static inline bool answering = false;
     const fs::path app = binary("portico");
-    const fs::path server = binary("tools/portico-demo-server");
     const fs::path bundle = binary("bundles/demo");
     TempDir tmp;
     const fs::path home = tmp.path() / "home";
     const fs::path shot = tmp.path() / "shot.png";
-    std::unique_ptr<Child> demo;
 };
 
 TEST_F(PorticoAppTest, DemoBundleScreenshotShowsTheBarAndThePage) {
