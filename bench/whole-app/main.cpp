@@ -1,0 +1,295 @@
+// portico-bench-app: the whole application against a bare WebKitGTK window, in one run.
+//
+//   portico-bench-app --app PORTICO --bare BARE --bundle DIR --settings PLIST --settings-tool TOOL
+//                     --pages DIR --site DIR [--runs N] [--bare-mode object|text|relay] [--work DIR]
+//
+// Both programs load the same pages from the same loopback server, one after the other, alternating
+// which goes first; each figure is the median of the runs. The application runs on a copy of the
+// demo bundle whose main address is the bench page. Scenarios:
+//   start-up     process start to the main page's load event, and the memory of all the program's
+//                processes at that moment;
+//   round trip   a page calls a bridge command 3,000 times in a chain;
+//   navigation   a page sends itself to the next address 200 times; the UI process's memory growth
+//                from the 12th navigation to the last is noted beside the time.
+// Needs a display (run it under xvfb-run).
+#include "BenchServer.h"
+#include "Child.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Plist.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace portico;
+using namespace portico::bench;
+using namespace std::chrono_literals;
+
+struct Options {
+    std::string app, bare, bundle, settings, settingsTool, pages, site, work;
+    std::string bareMode = "object";
+    std::string only; // scenario keys, comma-separated; empty: all
+    int runs = 5;
+};
+
+constexpr const char* kUsage =
+    "usage: portico-bench-app --app PORTICO --bare BARE --bundle DIR --settings PLIST --settings-tool TOOL\n"
+    "                         --pages DIR --site DIR [--runs N] [--bare-mode object|text|relay] [--work "
+    "DIR]\n"
+    "                         [--only startup,roundtrip,navigation]\n";
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    const std::map<std::string, std::string*> texts = {{"--app", &o.app},
+                                                       {"--bare", &o.bare},
+                                                       {"--bundle", &o.bundle},
+                                                       {"--settings", &o.settings},
+                                                       {"--settings-tool", &o.settingsTool},
+                                                       {"--pages", &o.pages},
+                                                       {"--site", &o.site},
+                                                       {"--work", &o.work},
+                                                       {"--bare-mode", &o.bareMode},
+                                                       {"--only", &o.only}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--runs") {
+            o.runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (auto it = texts.find(key); it != texts.end()) {
+            *it->second = argv[i + 1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (argc % 2 == 0 || o.app.empty() || o.bare.empty() || o.bundle.empty() || o.settings.empty() ||
+        o.settingsTool.empty() || o.pages.empty() || o.site.empty())
+        return std::nullopt;
+    return o;
+}
+
+bool runToEnd(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A copy of the demo bundle whose main address is the bench page.
+bool makeBundle(const Options& o, const std::string& mainUrl, const fs::path& target) {
+    std::error_code ec;
+    fs::remove_all(target, ec);
+    fs::copy(o.bundle, target, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    auto settings = fnd::plist::parseFile(o.settings);
+    if (!settings.ok() || !settings->is_object()) return false;
+    (*settings)["MainUrl"] = mainUrl;
+    (*settings)["HomePage"] = mainUrl;
+    const std::string plain = (target.parent_path() / "bench-settings.plist").string();
+    if (!fnd::plist::writeXmlFile(plain, *settings, 0600).ok()) return false;
+    const bool made = runToEnd({o.settingsTool, "encrypt", "--key-file", (target / "settings.key").string(),
+                                plain, (target / "Setting.txt").string()});
+    fs::remove(plain, ec);
+    return made;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Figures of one program: name → one value per run.
+using Figures = std::map<std::string, std::vector<double>>;
+
+struct Program {
+    std::string label;
+    std::function<std::vector<std::string>(const std::string& url)> argv;
+    Figures figures;
+};
+
+struct Scenario {
+    std::string key;
+    std::string name;
+    std::string page;
+    // Waits for the scenario's reports and notes its figures; false when they did not come.
+    std::function<bool(BenchServer&, const Child&, Figures&)> collect;
+};
+
+bool collectStartup(BenchServer& server, const Child& child, Figures& figures) {
+    auto load = server.waitFor("load", 60s);
+    if (!load || !load->body.is_object() || !load->body.value("at", fnd::Value()).is_number()) return false;
+    figures["startup"].push_back(load->body["at"].get<double>() - child.startedAt());
+    figures["pss"].push_back(load->all.pssMB);
+    figures["rss"].push_back(load->all.rssMB);
+    figures["uiPss"].push_back(load->ui.pssMB);
+    return true;
+}
+
+bool collectRoundTrip(BenchServer& server, const Child&, Figures& figures) {
+    auto done = server.waitFor("roundtrip", 120s);
+    if (!done || !done->body.is_object() || !done->body.value("us", fnd::Value()).is_number()) return false;
+    figures["roundtrip"].push_back(done->body["us"].get<double>());
+    return true;
+}
+
+bool collectNavigation(BenchServer& server, const Child&, Figures& figures) {
+    auto mark = server.waitFor("mark", 120s);
+    if (!mark) return false;
+    auto done = server.waitFor("navigation", 120s);
+    if (!done || !done->body.is_object() || !done->body.value("ms", fnd::Value()).is_number()) return false;
+    figures["navigation"].push_back(done->body["ms"].get<double>());
+    figures["uiGrowth"].push_back(done->ui.rssMB - mark->ui.rssMB);
+    return true;
+}
+
+bool runOnce(BenchServer& server, const Scenario& scenario, Program& program, const fs::path& log) {
+    server.setScenario(scenario.page);
+    Child child(program.argv(server.url("/bench.html")), log.string());
+    if (child.pid() <= 0) return false;
+    server.setProgram(child.pid());
+    const bool ok = scenario.collect(server, child, program.figures);
+    server.setProgram(-1);
+    child.stop();
+    return ok;
+}
+
+struct Row {
+    const char* label;
+    const char* figure;
+    int decimals;
+    std::optional<double> goal; // the largest ratio to bare that meets the goal
+    const char* note = "";
+};
+
+void print(const Options& o, const Program& app, const Program& bare) {
+    const std::vector<Row> rows = {
+        {"bridge round trip (us)", "roundtrip", 1, 1.10},
+        {"start-up to the main page's load (ms)", "startup", 0, 1.15},
+        {"memory at that moment, all processes, PSS (MB)", "pss", 1, 1.20},
+        {"  the same, RSS (MB)", "rss", 1, std::nullopt},
+        {"  UI process alone, PSS (MB)", "uiPss", 1, std::nullopt},
+        {"time per navigation, 200 navigations (ms)", "navigation", 2, 1.20},
+        {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, std::nullopt,
+         "goal: Portico within 20 MB"},
+    };
+    std::printf("\nWhole app against bare WebKitGTK (bare mode \"%s\"), medians of %d alternating runs\n",
+                o.bareMode.c_str(), o.runs);
+    std::printf("%-48s %10s %10s %7s  %s\n", "", "Portico", "bare", "ratio", "goal");
+    for (const Row& row : rows) {
+        auto a = app.figures.find(row.figure);
+        auto b = bare.figures.find(row.figure);
+        if (a == app.figures.end() || b == bare.figures.end()) continue;
+        const double va = median(a->second);
+        const double vb = median(b->second);
+        char goal[64] = "";
+        char ratio[16] = "-";
+        if (row.goal && vb > 0) {
+            std::snprintf(ratio, sizeof ratio, "%.2f", va / vb);
+            std::snprintf(goal, sizeof goal, "<= %.2f  %s", *row.goal,
+                          va / vb <= *row.goal ? "met" : "MISSED");
+        } else {
+            std::snprintf(goal, sizeof goal, "%s", row.note);
+        }
+        std::printf("%-48s %10.*f %10.*f %7s  %s\n", row.label, row.decimals, va, row.decimals, vb, ratio,
+                    goal);
+    }
+    std::fflush(stdout);
+}
+
+std::string readPage(const Options& o, const char* name) {
+    auto text = fnd::readFile(fnd::joinPath(o.pages, name));
+    return text.ok() ? *text : std::string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const Options& o = *options;
+    const fs::path work = o.work.empty() ? fs::temp_directory_path() / "portico-bench" : fs::path(o.work);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    fs::create_directories(work, ec);
+
+    BenchServer server(o.site);
+    if (!server.start()) {
+        std::cerr << "portico-bench-app: cannot start the loopback server\n";
+        return 1;
+    }
+    const fs::path bundle = work / "bundle";
+    if (!makeBundle(o, server.url("/bench.html"), bundle)) {
+        std::cerr << "portico-bench-app: cannot make the bench bundle from " << o.bundle << "\n";
+        return 1;
+    }
+
+    Program app{"Portico",
+                [&](const std::string&) {
+                    return std::vector<std::string>{
+                        o.app,          "--bundle", bundle.string(), "--home", (work / "app-home").string(),
+                        "--exit-after", "300"};
+                },
+                {}};
+    Program bare{"bare",
+                 [&](const std::string& url) {
+                     return std::vector<std::string>{
+                         o.bare, "--mode", o.bareMode, "--data", (work / "bare-data").string(), url};
+                 },
+                 {}};
+    const std::vector<Scenario> scenarios = {
+        {"startup", "start-up", readPage(o, "startup.html"), collectStartup},
+        {"roundtrip", "round trip", readPage(o, "roundtrip.html"), collectRoundTrip},
+        {"navigation", "navigation", readPage(o, "navigation.html"), collectNavigation},
+    };
+
+    // One start of each first, unmeasured: it fills the app home and the system's file caches.
+    for (Program* program : {&app, &bare}) {
+        Program warm{program->label, program->argv, {}};
+        if (!runOnce(server, scenarios.front(), warm, work / "warm-up.log")) {
+            std::cerr << "portico-bench-app: " << program->label << " did not load the bench page; see "
+                      << (work / "warm-up.log") << "\n";
+            return 1;
+        }
+    }
+
+    for (int run = 0; run < o.runs; ++run) {
+        for (const Scenario& scenario : scenarios) {
+            if (!o.only.empty() && ("," + o.only + ",").find("," + scenario.key + ",") == std::string::npos)
+                continue;
+            std::vector<Program*> order = {&app, &bare};
+            if (run % 2) std::reverse(order.begin(), order.end());
+            for (Program* program : order) {
+                const fs::path log = work / (program->label + ".log");
+                if (!runOnce(server, scenario, *program, log)) {
+                    std::cerr << "portico-bench-app: " << program->label << " gave no " << scenario.name
+                              << " figures (run " << run + 1 << "); see " << log << "\n";
+                    return 1;
+                }
+            }
+            std::fprintf(stderr, "run %d/%d: %s done\n", run + 1, o.runs, scenario.name.c_str());
+        }
+    }
+    print(o, app, bare);
+    return 0;
+}
