@@ -74,14 +74,21 @@ void JSSDKManager::callBackWebView(std::shared_ptr<webview::WebView> webView, st
         log::warn("bridge", "no answer for a callback name that is not a function name");
         return;
     }
-    fnd::Scheduler::main().async([webView = std::move(webView), script = std::move(*script)] {
+    auto deliver = [webView = std::move(webView), script = std::move(*script)] {
         // The page may have gone elsewhere since it asked.
         if (!CustomerSitePolicy::current()->allowsUrl(webView->URL())) {
             log::warn("bridge", "dropped an answer: the page is no longer the customer's");
             return;
         }
         webView->evaluateJavaScript(script);
-    });
+    };
+    // A handler that answers while it runs is already on the main queue; a queued hop would only add
+    // a turn of the main loop to every round trip.
+    fnd::Scheduler& main = fnd::Scheduler::main();
+    if (main.isOnMainQueue())
+        deliver();
+    else
+        main.async(std::move(deliver));
 }
 
 } // namespace portico

@@ -7,8 +7,9 @@
 // callback name that is not a plain identifier path ("a", "a.b") gets no answer, and an answer
 // whose page has meanwhile left the customer's origins is dropped.
 //
-// Threads: callBackWebView may be called from any thread (delivery always happens later on the
-// main queue); everything else is main queue only, except the pure text functions (any thread).
+// Threads: callBackWebView may be called from any thread (on the main queue it delivers at once,
+// from other threads later on the main queue); everything else is main queue only, except the pure
+// text functions (any thread).
 #pragma once
 
 #include <memory>
@@ -42,10 +43,10 @@ public:
     static std::optional<std::string> getVStr();
     static std::optional<std::string> getJCStr();
 
-    // Delivers an answer: later, on the main queue, calls the page function named jsMathodName with
-    // param in the frame that called last (the top window's `iframeOJB`) or in the top window. Does
-    // nothing for a missing web view or an invalid name; drops the answer when the web view's page
-    // is no longer one of the customer's.
+    // Delivers an answer: on the main queue, calls the page function named jsMathodName with param
+    // in the frame that called last (the top window's `iframeOJB`) or in the top window. Does nothing
+    // for a missing web view or an invalid name; drops the answer when the web view's page is no
+    // longer one of the customer's.
     static void callBackWebView(std::shared_ptr<webview::WebView> webView, std::string jsMathodName,
                                 std::string param);
 

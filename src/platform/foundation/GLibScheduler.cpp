@@ -141,4 +141,8 @@ double GLibScheduler::wallTime() const {
     return static_cast<double>(g_get_real_time()) / 1e6;
 }
 
+bool GLibScheduler::isOnMainQueue() const {
+    return g_main_context_is_owner(g_main_context_default());
+}
+
 } // namespace portico::fnd

@@ -22,6 +22,8 @@ public:
     void cancel(TimerId id) override;
     double now() const override;
     double wallTime() const override;
+    // The calling thread owns the default main context (it is iterating it).
+    bool isOnMainQueue() const override;
 
     struct State;
 

@@ -32,6 +32,9 @@ public:
     virtual double now() const = 0;
     // Wall-clock time in seconds since the Unix epoch (virtual in tests, so dates can be faked).
     virtual double wallTime() const = 0;
+    // True when called on the thread that runs main-queue tasks, while it runs them. Work that must
+    // happen on the main queue may then be done at once instead of being queued.
+    virtual bool isOnMainQueue() const { return false; }
 };
 
 } // namespace portico::fnd

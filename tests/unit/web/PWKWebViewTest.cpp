@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace portico {
 namespace {
@@ -366,15 +367,37 @@ TEST_F(PWKWebViewTest, AnAnswerForAPageThatLeftTheSiteIsDropped) {
     for (const auto& [went, answered] : cases) {
         SCOPED_TRACE(went);
         auto container = make();
-        auto& fake = engine(container->myWebView());
+        auto window = container->myWebView();
+        auto& fake = engine(window);
         scheduler->runPending();
         fake.startLoad("https://shop.example.com/index.html");
         const auto before = fake.evaluatedScripts().size();
-        JSSDKManager::callBackWebView(container->myWebView(), "gotId", "the answer");
+        // An answer from another thread waits for the main queue; the page moves on meanwhile.
+        std::thread([&] { JSSDKManager::callBackWebView(window, "gotId", "the answer"); }).join();
+        EXPECT_EQ(fake.evaluatedScripts().size(), before);
         fake.startLoad(went);
         scheduler->runPending();
         EXPECT_EQ(fake.evaluatedScripts().size(), before + (answered ? 1 : 0));
     }
+}
+
+TEST_F(PWKWebViewTest, AnAnswerOnTheMainQueueGoesOutAtOnceOnlyToTheCustomersPage) {
+    auto container = make();
+    auto window = container->myWebView();
+    auto& fake = engine(window);
+    scheduler->runPending();
+    fake.startLoad("https://elsewhere.example.org/");
+    const auto before = fake.evaluatedScripts().size();
+    // A frame of the customer's origin asks while the page is elsewhere.
+    fake.postMessage("local_tevlan_obj", {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "gotId"}},
+                     "https://shop.example.com", false);
+    scheduler->runPending();
+    EXPECT_EQ(fake.evaluatedScripts().size(), before);
+    // On the customer's page an answer made on the main queue is handed over without a queued turn.
+    fake.startLoad("https://shop.example.com/index.html");
+    JSSDKManager::callBackWebView(window, "gotId", "now");
+    ASSERT_EQ(fake.evaluatedScripts().size(), before + 1);
+    EXPECT_EQ(fake.evaluatedScripts().back(), *JSSDKManager::answerScript("gotId", "now"));
 }
 
 TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -36,6 +37,7 @@ struct SchedulerState {
     double now = 0;
     double wallBase = 0;
     bool inlineGlobal = true;
+    std::thread::id owner = std::this_thread::get_id();
 };
 
 } // namespace
@@ -108,6 +110,10 @@ double VirtualScheduler::now() const {
 double VirtualScheduler::wallTime() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->wallBase + m_state->now;
+}
+
+bool VirtualScheduler::isOnMainQueue() const {
+    return std::this_thread::get_id() == m_state->owner;
 }
 
 void VirtualScheduler::setWallTime(double secondsSinceEpoch) {

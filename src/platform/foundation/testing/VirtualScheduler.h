@@ -22,6 +22,8 @@ public:
     void cancel(TimerId id) override;
     double now() const override;
     double wallTime() const override;
+    // The thread that made the scheduler is the one that drains it.
+    bool isOnMainQueue() const override;
 
     // Runs every queued main-queue task (and tasks those queue), but no timer that is not yet due.
     void runPending();
