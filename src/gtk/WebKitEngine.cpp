@@ -38,7 +38,7 @@ constexpr const char* kScrollReporter = R"JS((function () {
     pending = true;
     setTimeout(function () {
       pending = false;
-      handler.postMessage({ x: window.scrollX, y: window.scrollY });
+      handler.postMessage(JSON.stringify({ x: window.scrollX, y: window.scrollY }));
     }, 16);
   }, { passive: true, capture: true });
 })();)JS";
@@ -210,6 +210,17 @@ void WebKitEngine::loadHTMLString(const std::string& html, const std::string& ba
 
 void WebKitEngine::runScript(bool functionCall, const std::string& source, const fnd::Value& arguments,
                              ScriptCompletion completion) {
+    if (!completion) {
+        // Nobody wants the result: the engine need not convert it or send it back.
+        if (functionCall)
+            webkit_web_view_call_async_javascript_function(m_webView.get(), source.c_str(), -1,
+                                                           variantFrom(arguments), nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr);
+        else
+            webkit_web_view_evaluate_javascript(m_webView.get(), source.c_str(), -1, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr);
+        return;
+    }
     auto* call = new ScriptCall{m_alive, std::move(completion), functionCall};
     auto finished = [](GObject* object, GAsyncResult* result, gpointer data) {
         std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
@@ -335,15 +346,7 @@ void WebKitEngine::setAllowsBackForwardNavigationGestures(bool allows) {
 void WebKitEngine::setContentOffset(ui::Point offset) {
     const std::string script =
         "window.scrollTo(" + std::to_string(offset.x) + "," + std::to_string(offset.y) + ");undefined";
-    webkit_web_view_evaluate_javascript(
-        m_webView.get(), script.c_str(), -1, nullptr, nullptr, m_cancellable.get(),
-        [](GObject* object, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            auto value = GObjectRef<JSCValue>::adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error));
-            g_clear_error(&error);
-        },
-        nullptr);
+    runScript(false, script, fnd::Value(), {});
 }
 
 std::string WebKitEngine::URL() const {
@@ -547,9 +550,16 @@ void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, g
     auto* handler = static_cast<HandlerData*>(data);
     WebKitEngine* self = handler->engine;
     const std::string name = handler->name; // the handler data may go while the message is handled
-    auto envelope = valueFrom(value);
-    if (!envelope.ok()) {
-        log::warn(kArea, "a script message that is not JSON was dropped: " + name);
+    // Our private-world scripts post JSON texts; parsing the text here is far cheaper than having the
+    // engine convert a posted object.
+    std::optional<fnd::Value> envelope;
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        if (text) envelope = fnd::Value::parse(text, nullptr, false);
+        g_free(text);
+    }
+    if (!envelope || envelope->is_discarded()) {
+        log::warn(kArea, "a script message that is not a JSON text was dropped: " + name);
         return;
     }
     if (name == kScrollHandler) {

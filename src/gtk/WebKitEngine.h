@@ -3,7 +3,7 @@
 //
 // - Script-message handlers are registered in the private script world "portico-bridge"; the relay
 //   script of UserContentController runs there first in every frame and adds each message's frame
-//   origin and top-frame flag.
+//   origin and top-frame flag. Scripts of that world post JSON texts; anything else is dropped.
 // - A load that fails reports one failure and no finish; a cancelled load reports nothing.
 // - Each ProcessPool is one WebKitWebContext (custom URL schemes are registered on it); each
 //   WebsiteDataStore is one WebKitNetworkSession (persistent cookies in SQLite, file mode 0600).

@@ -76,7 +76,8 @@ public:
 
     virtual void loadRequest(const URLRequest& request) = 0;
     virtual void loadHTMLString(const std::string& html, const std::string& baseURL) = 0;
-    // Runs `script` in the main frame's page world; the completion gets its value as JSON types.
+    // Runs `script` in the main frame's page world; the completion gets its value as JSON types. An
+    // empty completion asks for no result at all (the engine then neither converts nor returns it).
     virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion) = 0;
     // Runs `functionBody` as the body of an async function whose parameters are the members of
     // `arguments` (an object); the values arrive unchanged, never parsed as script.

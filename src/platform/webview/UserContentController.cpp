@@ -19,7 +19,9 @@ const char* const kRelaySource = R"JS((function () {
     var envelope = { body: body, origin: String(self.origin), top: self === top, relayed: relayed };
     // A file page's origin is opaque ("null"); its address says which file it is.
     if (location.protocol === 'file:') envelope.href = String(location.href);
-    handler.postMessage(envelope);
+    var text;
+    try { text = JSON.stringify(envelope); } catch (e) { return false; }
+    handler.postMessage(text);
     return true;
   }
   window.porticoPost = function (name, body) { return post(String(name), body, false); };

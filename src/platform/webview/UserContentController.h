@@ -14,8 +14,9 @@
 //     listens is queued and sent again in order. Messages relayed to a handler that was added
 //     without relay are dropped.
 // In both cases the private side adds the true origin of the posting frame (self.origin), whether
-// it is the top frame, and for a file page its address (location.href); the handler receives them
-// in ScriptMessage. The engine installs the relay
+// it is the top frame, and for a file page its address (location.href), and posts the whole envelope
+// as one JSON text (an engine takes a text far faster than an object); the handler receives them in
+// ScriptMessage. The engine installs the relay
 // scripts (all frames, document start) before every other user script of their world.
 #pragma once
 

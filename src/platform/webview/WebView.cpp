@@ -53,17 +53,16 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::evaluateJavaScript(const std::string& javaScriptString, ScriptCompletion completionHandler) {
-    m_engine->evaluateJavaScript(
-        javaScriptString, completionHandler ? std::move(completionHandler) : [](fnd::Result<fnd::Value>) {});
+    m_engine->evaluateJavaScript(javaScriptString, std::move(completionHandler));
 }
 
 void WebView::callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                                   ScriptCompletion completionHandler) {
-    if (!completionHandler) completionHandler = [](fnd::Result<fnd::Value>) {};
     if (!arguments.is_object() && !arguments.is_null()) {
         fnd::Error error{kWKErrorDomain, kWKErrorJavaScriptExceptionOccurred,
                          "the arguments are not an object"};
-        fnd::Scheduler::main().async([completionHandler, error] { completionHandler(error); });
+        if (completionHandler)
+            fnd::Scheduler::main().async([completionHandler, error] { completionHandler(error); });
         return;
     }
     m_engine->callAsyncJavaScript(functionBody, arguments.is_null() ? fnd::Value::object() : arguments,
