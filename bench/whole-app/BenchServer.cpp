@@ -16,8 +16,8 @@ BenchServer::BenchServer(const std::string& siteFolder) {
         report.name = req.get_param_value("name");
         report.body = fnd::Value::parse(req.body, nullptr, false);
         if (const pid_t program = m_program.load(); program > 0) {
-            report.ui = memoryOf(program);
-            report.all = memoryOf(processTree(program));
+            report.ui = usageOf(program);
+            report.all = usageOf(processTree(program));
         }
         {
             std::lock_guard lock(m_lock);

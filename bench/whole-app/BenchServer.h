@@ -1,6 +1,6 @@
 // The loopback server of the whole-app bench: it serves the page of the scenario in progress at
 // /bench.html, the demo site's files, and takes the reports that the pages post to /report. When a
-// report arrives it notes the memory of the program being measured at that moment.
+// report arrives it notes the memory and processor time of the program being measured at that moment.
 #pragma once
 
 #include "ProcessTree.h"
@@ -20,8 +20,8 @@ namespace portico::bench {
 struct Report {
     std::string name; // "load", "roundtrip", "mark", "navigation", "error"
     fnd::Value body;
-    Memory all; // every process of the program
-    Memory ui;  // the program's own (UI) process
+    Usage all; // every process of the program
+    Usage ui;  // the program's own (UI) process
 };
 
 class BenchServer {

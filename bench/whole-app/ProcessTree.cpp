@@ -1,6 +1,7 @@
 #include "ProcessTree.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,18 +13,31 @@ namespace portico::bench {
 
 namespace {
 
-// The parent of a process from /proc/PID/stat ("pid (comm) state ppid ..."; comm may hold spaces).
-pid_t parentOf(pid_t pid) {
+// The fields of /proc/PID/stat after "pid (comm)" (comm may hold spaces): state is [0], ppid [1],
+// utime [11], stime [12].
+std::vector<std::string> statFields(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line)) return -1;
+    if (!std::getline(in, line)) return {};
     const auto close = line.rfind(')');
-    if (close == std::string::npos) return -1;
+    if (close == std::string::npos) return {};
     std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    pid_t parent = -1;
-    rest >> state >> parent;
-    return parent;
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+pid_t parentOf(pid_t pid) {
+    const auto fields = statFields(pid);
+    return fields.size() > 1 ? static_cast<pid_t>(std::atol(fields[1].c_str())) : -1;
+}
+
+double cpuMsOf(pid_t pid) {
+    const auto fields = statFields(pid);
+    if (fields.size() < 13) return 0;
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace
@@ -48,8 +62,9 @@ std::vector<pid_t> processTree(pid_t root) {
     return tree;
 }
 
-Memory memoryOf(pid_t process) {
-    Memory memory;
+Usage usageOf(pid_t process) {
+    Usage usage;
+    usage.cpuMs = cpuMsOf(process);
     std::ifstream in("/proc/" + std::to_string(process) + "/smaps_rollup");
     std::string key;
     double kB = 0;
@@ -58,18 +73,19 @@ Memory memoryOf(pid_t process) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         if (!(fields >> key >> kB)) continue;
-        if (key == "Pss:") memory.pssMB = kB / 1024;
-        if (key == "Rss:") memory.rssMB = kB / 1024;
+        if (key == "Pss:") usage.pssMB = kB / 1024;
+        if (key == "Rss:") usage.rssMB = kB / 1024;
     }
-    return memory;
+    return usage;
 }
 
-Memory memoryOf(const std::vector<pid_t>& processes) {
-    Memory total;
+Usage usageOf(const std::vector<pid_t>& processes) {
+    Usage total;
     for (pid_t pid : processes) {
-        const Memory one = memoryOf(pid);
+        const Usage one = usageOf(pid);
         total.pssMB += one.pssMB;
         total.rssMB += one.rssMB;
+        total.cpuMs += one.cpuMs;
     }
     return total;
 }

@@ -1,5 +1,5 @@
-// The processes of one program (a process and all its descendants, found through /proc) and their
-// memory. Linux only; any thread.
+// The processes of one program (a process and all its descendants, found through /proc), their
+// memory and the processor time they have used. Linux only; any thread.
 #pragma once
 
 #include <sys/types.h>
@@ -8,16 +8,17 @@
 
 namespace portico::bench {
 
-struct Memory {
+struct Usage {
     double pssMB = 0; // proportional set size: shared pages split between their users
     double rssMB = 0; // resident set size
+    double cpuMs = 0; // processor time used so far (user and system)
 };
 
 // The process and every process below it, the process first.
 std::vector<pid_t> processTree(pid_t root);
 
 // The sum over the processes (ones that have gone meanwhile count nothing).
-Memory memoryOf(const std::vector<pid_t>& processes);
-Memory memoryOf(pid_t process);
+Usage usageOf(const std::vector<pid_t>& processes);
+Usage usageOf(pid_t process);
 
 } // namespace portico::bench

@@ -1,11 +1,14 @@
 // portico-bench-app: the whole application against a bare WebKitGTK window, in one run.
 //
 //   portico-bench-app --app PORTICO --bare BARE --bundle DIR --settings PLIST --settings-tool TOOL
-//                     --pages DIR --site DIR [--runs N] [--bare-mode object|text|relay] [--work DIR]
+//                     --pages DIR --site DIR [--runs N] [--work DIR] [--only SCENARIOS]
 //
-// Both programs load the same pages from the same loopback server, one after the other, alternating
-// which goes first; each figure is the median of the runs. The application runs on a copy of the
-// demo bundle whose main address is the bench page. Scenarios:
+// The programs load the same pages from the same loopback server, one after the other, alternating
+// their order; each figure is the median of the runs. The application runs on a copy of the demo
+// bundle whose main address is the bench page. The bare window answers the bridge in the application's
+// shape (a private script world relays each message with its frame's origin: "relay" mode); for the
+// round trip it also runs as the plainest echo (the page posts to a handler of its own world:
+// "object" mode), to show what that safety shape costs. Scenarios:
 //   start-up     process start to the main page's load event, and the memory of all the program's
 //                processes at that moment;
 //   round trip   a page calls a bridge command 3,000 times in a chain;
@@ -41,15 +44,13 @@ using namespace std::chrono_literals;
 
 struct Options {
     std::string app, bare, bundle, settings, settingsTool, pages, site, work;
-    std::string bareMode = "object";
     std::string only; // scenario keys, comma-separated; empty: all
     int runs = 5;
 };
 
 constexpr const char* kUsage =
     "usage: portico-bench-app --app PORTICO --bare BARE --bundle DIR --settings PLIST --settings-tool TOOL\n"
-    "                         --pages DIR --site DIR [--runs N] [--bare-mode object|text|relay] [--work "
-    "DIR]\n"
+    "                         --pages DIR --site DIR [--runs N] [--work DIR]\n"
     "                         [--only startup,roundtrip,navigation]\n";
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -62,7 +63,6 @@ std::optional<Options> parse(int argc, char** argv) {
                                                        {"--pages", &o.pages},
                                                        {"--site", &o.site},
                                                        {"--work", &o.work},
-                                                       {"--bare-mode", &o.bareMode},
                                                        {"--only", &o.only}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -122,7 +122,11 @@ using Figures = std::map<std::string, std::vector<double>>;
 struct Program {
     std::string label;
     std::function<std::vector<std::string>(const std::string& url)> argv;
+    std::string scenarios; // the scenario keys it runs, comma-separated; empty: all
     Figures figures;
+    bool runs(const std::string& key) const {
+        return scenarios.empty() || ("," + scenarios + ",").find("," + key + ",") != std::string::npos;
+    }
 };
 
 struct Scenario {
@@ -144,9 +148,16 @@ bool collectStartup(BenchServer& server, const Child& child, Figures& figures) {
 }
 
 bool collectRoundTrip(BenchServer& server, const Child&, Figures& figures) {
+    auto start = server.waitFor("start", 120s);
+    if (!start) return false;
     auto done = server.waitFor("roundtrip", 120s);
-    if (!done || !done->body.is_object() || !done->body.value("us", fnd::Value()).is_number()) return false;
+    if (!done || !done->body.is_object() || !done->body.value("us", fnd::Value()).is_number() ||
+        !done->body.value("calls", fnd::Value()).is_number())
+        return false;
+    const double calls = done->body["calls"].get<double>();
     figures["roundtrip"].push_back(done->body["us"].get<double>());
+    figures["uiCpu"].push_back((done->ui.cpuMs - start->ui.cpuMs) * 1000 / calls);
+    figures["allCpu"].push_back((done->all.cpuMs - start->all.cpuMs) * 1000 / calls);
     return true;
 }
 
@@ -175,40 +186,44 @@ struct Row {
     const char* label;
     const char* figure;
     int decimals;
-    std::optional<double> goal; // the largest ratio to bare that meets the goal
+    const Program& against;
+    std::optional<double> goal; // the largest ratio that meets the goal; none: shown for information
     const char* note = "";
+    bool ratio = true;
 };
 
-void print(const Options& o, const Program& app, const Program& bare) {
+void print(const Options& o, const Program& app, const Program& bare, const Program& echo) {
     const std::vector<Row> rows = {
-        {"bridge round trip (us)", "roundtrip", 1, 1.10},
-        {"start-up to the main page's load (ms)", "startup", 0, 1.15},
-        {"memory at that moment, all processes, PSS (MB)", "pss", 1, 1.20},
-        {"  the same, RSS (MB)", "rss", 1, std::nullopt},
-        {"  UI process alone, PSS (MB)", "uiPss", 1, std::nullopt},
-        {"time per navigation, 200 navigations (ms)", "navigation", 2, 1.20},
-        {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, std::nullopt,
-         "goal: Portico within 20 MB"},
+        {"bridge round trip (us)", "roundtrip", 1, bare, 1.10},
+        {"  processor time per round trip, UI process (us)", "uiCpu", 0, bare, std::nullopt},
+        {"  the same, all processes (us)", "allCpu", 0, bare, std::nullopt},
+        {"  round trip against the plainest echo (us)", "roundtrip", 1, echo, std::nullopt,
+         "the price of the private relay"},
+        {"start-up to the main page's load (ms)", "startup", 0, bare, 1.15},
+        {"memory at that moment, all processes, PSS (MB)", "pss", 1, bare, 1.20},
+        {"  the same, RSS (MB)", "rss", 1, bare, std::nullopt},
+        {"  UI process alone, PSS (MB)", "uiPss", 1, bare, std::nullopt},
+        {"time per navigation, 200 navigations (ms)", "navigation", 2, bare, 1.20},
+        {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, bare, std::nullopt,
+         "goal: Portico within 20 MB", false},
     };
-    std::printf("\nWhole app against bare WebKitGTK (bare mode \"%s\"), medians of %d alternating runs\n",
-                o.bareMode.c_str(), o.runs);
-    std::printf("%-48s %10s %10s %7s  %s\n", "", "Portico", "bare", "ratio", "goal");
+    std::printf("\nWhole app against bare WebKitGTK, medians of %d alternating runs\n", o.runs);
+    std::printf("%-50s %10s %10s %7s  %s\n", "", "Portico", "bare", "ratio", "goal");
     for (const Row& row : rows) {
         auto a = app.figures.find(row.figure);
-        auto b = bare.figures.find(row.figure);
-        if (a == app.figures.end() || b == bare.figures.end()) continue;
+        auto b = row.against.figures.find(row.figure);
+        if (a == app.figures.end() || b == row.against.figures.end()) continue;
         const double va = median(a->second);
         const double vb = median(b->second);
-        char goal[64] = "";
         char ratio[16] = "-";
-        if (row.goal && vb > 0) {
-            std::snprintf(ratio, sizeof ratio, "%.2f", va / vb);
+        if (row.ratio && vb > 0) std::snprintf(ratio, sizeof ratio, "%.2f", va / vb);
+        char goal[64] = "";
+        if (row.goal && vb > 0)
             std::snprintf(goal, sizeof goal, "<= %.2f  %s", *row.goal,
                           va / vb <= *row.goal ? "met" : "MISSED");
-        } else {
+        else
             std::snprintf(goal, sizeof goal, "%s", row.note);
-        }
-        std::printf("%-48s %10.*f %10.*f %7s  %s\n", row.label, row.decimals, va, row.decimals, vb, ratio,
+        std::printf("%-50s %10.*f %10.*f %7s  %s\n", row.label, row.decimals, va, row.decimals, vb, ratio,
                     goal);
     }
     std::fflush(stdout);
@@ -250,13 +265,16 @@ int main(int argc, char** argv) {
                         o.app,          "--bundle", bundle.string(), "--home", (work / "app-home").string(),
                         "--exit-after", "300"};
                 },
+                "",
                 {}};
-    Program bare{"bare",
-                 [&](const std::string& url) {
-                     return std::vector<std::string>{
-                         o.bare, "--mode", o.bareMode, "--data", (work / "bare-data").string(), url};
-                 },
-                 {}};
+    auto bareIn = [&](const char* mode) {
+        return [&o, &work, mode](const std::string& url) {
+            return std::vector<std::string>{o.bare, "--mode", mode, "--data", (work / "bare-data").string(),
+                                            url};
+        };
+    };
+    Program bare{"bare", bareIn("relay"), "", {}};
+    Program echo{"echo", bareIn("object"), "roundtrip", {}};
     const std::vector<Scenario> scenarios = {
         {"startup", "start-up", readPage(o, "startup.html"), collectStartup},
         {"roundtrip", "round trip", readPage(o, "roundtrip.html"), collectRoundTrip},
@@ -265,7 +283,7 @@ int main(int argc, char** argv) {
 
     // One start of each first, unmeasured: it fills the app home and the system's file caches.
     for (Program* program : {&app, &bare}) {
-        Program warm{program->label, program->argv, {}};
+        Program warm{program->label, program->argv, "", {}};
         if (!runOnce(server, scenarios.front(), warm, work / "warm-up.log")) {
             std::cerr << "portico-bench-app: " << program->label << " did not load the bench page; see "
                       << (work / "warm-up.log") << "\n";
@@ -277,9 +295,10 @@ int main(int argc, char** argv) {
         for (const Scenario& scenario : scenarios) {
             if (!o.only.empty() && ("," + o.only + ",").find("," + scenario.key + ",") == std::string::npos)
                 continue;
-            std::vector<Program*> order = {&app, &bare};
+            std::vector<Program*> order = {&app, &bare, &echo};
             if (run % 2) std::reverse(order.begin(), order.end());
             for (Program* program : order) {
+                if (!program->runs(scenario.key)) continue;
                 const fs::path log = work / (program->label + ".log");
                 if (!runOnce(server, scenario, *program, log)) {
                     std::cerr << "portico-bench-app: " << program->label << " gave no " << scenario.name
@@ -290,6 +309,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %d/%d: %s done\n", run + 1, o.runs, scenario.name.c_str());
         }
     }
-    print(o, app, bare);
+    print(o, app, bare, echo);
     return 0;
 }
