@@ -340,7 +340,10 @@ void WebKitEngine::userContentDidChange(const UserContentController& controller)
 }
 
 void WebKitEngine::setAllowsBackForwardNavigationGestures(bool allows) {
-    webkit_settings_set_enable_back_forward_navigation_gestures(m_settings.get(), allows);
+    // WebKitGTK's swipe between pages keeps a full-window picture of every page left behind (about
+    // 1 MB each, for up to a hundred history entries) and takes it on the main thread at each
+    // navigation; the web view keeps the property, the engine does not turn that swipe on.
+    (void)allows;
 }
 
 void WebKitEngine::setContentOffset(ui::Point offset) {
@@ -360,6 +363,13 @@ double WebKitEngine::estimatedProgress() const {
 }
 bool WebKitEngine::isLoading() const {
     return webkit_web_view_is_loading(m_webView.get());
+}
+
+bool WebKitEngine::canGoBack() const {
+    return webkit_web_view_can_go_back(m_webView.get());
+}
+bool WebKitEngine::canGoForward() const {
+    return webkit_web_view_can_go_forward(m_webView.get());
 }
 
 BackForwardList WebKitEngine::backForwardList() const {

@@ -5,6 +5,7 @@
 //   script of UserContentController runs there first in every frame and adds each message's frame
 //   origin and top-frame flag. Scripts of that world post JSON texts; anything else is dropped.
 // - A load that fails reports one failure and no finish; a cancelled load reports nothing.
+// - The engine's own swipe between pages stays off (see setAllowsBackForwardNavigationGestures).
 // - Each ProcessPool is one WebKitWebContext (custom URL schemes are registered on it); each
 //   WebsiteDataStore is one WebKitNetworkSession (persistent cookies in SQLite, file mode 0600).
 #pragma once
@@ -50,6 +51,8 @@ public:
     double estimatedProgress() const override;
     bool isLoading() const override;
     webview::BackForwardList backForwardList() const override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
 
     // Used by the signal and scheme callbacks.
     webview::EngineClient& client() { return m_client; }

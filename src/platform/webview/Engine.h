@@ -100,6 +100,10 @@ public:
     virtual double estimatedProgress() const = 0;
     virtual bool isLoading() const = 0;
     virtual BackForwardList backForwardList() const = 0;
+    // Whether there are pages behind or ahead; asked at every history change, so an engine that can
+    // tell without copying its whole history should.
+    virtual bool canGoBack() const { return !backForwardList().backList.empty(); }
+    virtual bool canGoForward() const { return !backForwardList().forwardList.empty(); }
 };
 
 // The engine's side of a WebsiteDataStore. Completions run on the main queue.

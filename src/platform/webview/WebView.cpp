@@ -70,10 +70,10 @@ void WebView::callAsyncJavaScript(const std::string& functionBody, const fnd::Va
 }
 
 bool WebView::canGoBack() const {
-    return !m_engine->backForwardList().backList.empty();
+    return m_engine->canGoBack();
 }
 bool WebView::canGoForward() const {
-    return !m_engine->backForwardList().forwardList.empty();
+    return m_engine->canGoForward();
 }
 void WebView::goBack() {
     if (canGoBack()) m_engine->goBack();
