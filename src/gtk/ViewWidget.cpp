@@ -11,7 +11,22 @@ namespace {
 struct ViewWidgetPrivate {
     std::weak_ptr<portico::ui::View> view;
     GtkWidget* native = nullptr; // first child, when the view is shown by a real widget
+    // The view's own content as last drawn, and what it was drawn from. GTK snapshots a widget again
+    // whenever anything below it changes (the page of a web view, at every frame); the content is
+    // drawn anew only when the view has changed.
+    bool contentDrawn = false;
+    GskRenderNode* content = nullptr; // none when the view draws nothing of its own
+    std::uint64_t contentGeneration = 0;
+    bool contentWithNative = false;
 };
+
+void clearContent(ViewWidgetPrivate* priv) {
+    priv->contentDrawn = false;
+    if (priv->content != nullptr) {
+        gsk_render_node_unref(priv->content);
+        priv->content = nullptr;
+    }
+}
 
 } // namespace
 
@@ -65,6 +80,7 @@ void viewWidgetDispose(GObject* object) {
 }
 
 void viewWidgetFinalize(GObject* object) {
+    clearContent(PORTICO_VIEW_WIDGET(object)->priv);
     delete PORTICO_VIEW_WIDGET(object)->priv;
     G_OBJECT_CLASS(portico_view_widget_parent_class)->finalize(object);
 }
@@ -225,6 +241,52 @@ gboolean viewWidgetContains(GtkWidget* widget, double x, double y) {
     return view->pointInside({bounds.x() + x, bounds.y() + y}) ? TRUE : FALSE;
 }
 
+// The view's own content in its bounds coordinates, on an area a little larger than the bounds for
+// what may stray past them; drawn again only when the view changed since the last time. A view that
+// draws nothing (a clear container) adds no node, so the window is not blended with empty layers.
+void appendContent(GtkSnapshot* snapshot, ViewWidgetPrivate* priv, View& view) {
+    const bool withNative = priv->native != nullptr;
+    const std::uint64_t generation = view.displayGeneration();
+    if (!priv->contentDrawn || priv->contentGeneration != generation ||
+        priv->contentWithNative != withNative) {
+        clearContent(priv);
+        const portico::ui::Rect bounds = view.bounds();
+        const portico::ui::EdgeInsets out = drawingOutsets(view);
+        cairo_rectangle_t extents{-out.left, -out.top, bounds.width() + out.left + out.right,
+                                  bounds.height() + out.top + out.bottom};
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* cr = cairo_create(recording);
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        auto* field = dynamic_cast<portico::ui::TextField*>(&view);
+        if (field != nullptr && withNative) {
+            drawTextFieldFrame(cr, *field);
+        } else {
+            portico::ui::Painter::drawContent(cr, view);
+        }
+        cairo_destroy(cr);
+        double x = 0, y = 0, width = 0, height = 0;
+        cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
+        if (width > 0 && height > 0) {
+            graphene_rect_t area =
+                GRAPHENE_RECT_INIT(static_cast<float>(extents.x), static_cast<float>(extents.y),
+                                   static_cast<float>(extents.width), static_cast<float>(extents.height));
+            GtkSnapshot* own = gtk_snapshot_new();
+            cairo_t* replay = gtk_snapshot_append_cairo(own, &area);
+            cairo_set_source_surface(replay, recording, 0, 0);
+            cairo_paint(replay);
+            cairo_destroy(replay);
+            priv->content = gtk_snapshot_free_to_node(own);
+        }
+        cairo_surface_destroy(recording);
+        priv->contentDrawn = true;
+        priv->contentGeneration = generation;
+        priv->contentWithNative = withNative;
+    }
+    if (priv->content != nullptr) {
+        gtk_snapshot_append_node(snapshot, priv->content);
+    }
+}
+
 void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = PORTICO_VIEW_WIDGET(widget);
     auto view = self->priv->view.lock();
@@ -243,22 +305,7 @@ void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
                 gtk_snapshot_push_rounded_clip(snapshot, &clip);
                 roundedClip = true;
             }
-            // The view's own content in its bounds coordinates, on an area a little larger than the
-            // bounds for what may stray past them.
-            const portico::ui::EdgeInsets out = drawingOutsets(*view);
-            graphene_rect_t area =
-                GRAPHENE_RECT_INIT(static_cast<float>(-out.left), static_cast<float>(-out.top),
-                                   static_cast<float>(bounds.width() + out.left + out.right),
-                                   static_cast<float>(bounds.height() + out.top + out.bottom));
-            cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
-            cairo_translate(cr, -bounds.x(), -bounds.y());
-            auto* field = dynamic_cast<portico::ui::TextField*>(view.get());
-            if (field != nullptr && self->priv->native != nullptr) {
-                drawTextFieldFrame(cr, *field);
-            } else {
-                portico::ui::Painter::drawContent(cr, *view);
-            }
-            cairo_destroy(cr);
+            appendContent(snapshot, self->priv, *view);
         }
     }
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
@@ -335,6 +382,7 @@ GtkWidget* viewWidgetNativeChild(GtkWidget* viewWidget) {
 
 void viewWidgetSetChildren(GtkWidget* viewWidget, const std::vector<GtkWidget*>& children) {
     auto* self = PORTICO_VIEW_WIDGET(viewWidget);
+    bool changed = false;
     // Drop the children that are no longer wanted here.
     GtkWidget* child = gtk_widget_get_first_child(viewWidget);
     while (child != nullptr) {
@@ -342,6 +390,7 @@ void viewWidgetSetChildren(GtkWidget* viewWidget, const std::vector<GtkWidget*>&
         if (child != self->priv->native &&
             std::find(children.begin(), children.end(), child) == children.end()) {
             gtk_widget_unparent(child);
+            changed = true;
         }
         child = next;
     }
@@ -349,6 +398,9 @@ void viewWidgetSetChildren(GtkWidget* viewWidget, const std::vector<GtkWidget*>&
     GtkWidget* previous = self->priv->native;
     for (GtkWidget* wanted : children) {
         GtkWidget* parent = gtk_widget_get_parent(wanted);
+        if (parent != viewWidget || gtk_widget_get_prev_sibling(wanted) != previous) {
+            changed = true;
+        }
         if (parent != viewWidget) {
             if (parent != nullptr) {
                 g_object_ref(wanted);
@@ -363,7 +415,9 @@ void viewWidgetSetChildren(GtkWidget* viewWidget, const std::vector<GtkWidget*>&
         }
         previous = wanted;
     }
-    gtk_widget_queue_allocate(viewWidget);
+    if (changed) {
+        gtk_widget_queue_allocate(viewWidget);
+    }
 }
 
 void viewWidgetUpdate(GtkWidget* viewWidget) {

@@ -91,7 +91,7 @@ void WindowHost::sync() {
         applyScreenSize();
         m_window->layoutTree();
         ++m_generation;
-        reconcile(m_window, m_root);
+        reconcile(m_window, m_root, nullptr);
         // Widgets of views that left the tree go now.
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if (it->second.generation != m_generation) {
@@ -132,9 +132,20 @@ GtkWidget* WindowHost::widgetFor(const std::shared_ptr<ui::View>& view) {
     return widget;
 }
 
-void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget) {
-    m_entries[view.get()].generation = m_generation;
-    viewWidgetUpdate(widget);
+// Only the widgets of views that changed are updated and redrawn: a full redraw at every change
+// would paint the whole window again (the page included) many times per navigation.
+void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget, GtkWidget* parent) {
+    Entry& entry = m_entries[view.get()];
+    entry.generation = m_generation;
+    const std::uint64_t shown = view->displayGeneration();
+    if (entry.shown != shown) {
+        entry.shown = shown;
+        viewWidgetUpdate(widget);
+        // The parent places the widget by the view's frame and transform.
+        if (parent != nullptr) {
+            gtk_widget_queue_allocate(parent);
+        }
+    }
     if (view->isNativeWidget()) {
         viewWidgetSetNativeChild(widget, nativeWidgetFor(*view));
     }
@@ -142,7 +153,7 @@ void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* wid
     children.reserve(view->subviews().size());
     for (const auto& subview : view->subviews()) {
         GtkWidget* child = widgetFor(subview);
-        reconcile(subview, child);
+        reconcile(subview, child, widget);
         children.push_back(child);
     }
     viewWidgetSetChildren(widget, children);

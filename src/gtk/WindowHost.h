@@ -44,10 +44,11 @@ private:
         std::weak_ptr<ui::View> view;
         GtkWidget* widget = nullptr; // a reference of our own
         std::uint64_t generation = 0;
+        std::uint64_t shown = ~std::uint64_t(0); // the view's display generation the widget shows
     };
 
     GtkWidget* widgetFor(const std::shared_ptr<ui::View>& view);
-    void reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget);
+    void reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget, GtkWidget* parent);
     GtkWidget* nativeWidgetFor(ui::View& view);
     GtkWidget* textFieldWidget(ui::View& view);
     void applyScreenSize();

@@ -105,6 +105,11 @@ public:
     }
     std::string typeName() const override { return "NavigationBarBackdrop"; }
     std::shared_ptr<NavigationBar> bar() const { return m_bar.lock(); }
+    // It draws the bar's background, so it changes when the bar does.
+    std::uint64_t displayGeneration() const override {
+        auto b = bar();
+        return View::displayGeneration() + (b ? b->displayGeneration() : 0);
+    }
 
 private:
     std::weak_ptr<NavigationBar> m_bar;

@@ -144,12 +144,24 @@ Color View::tintColor() const {
 
 void View::setTintColor(std::optional<Color> c) {
     m_tintColor = c;
+    setSubtreeNeedsDisplay(); // the subviews without a tint of their own take this one
+}
+
+void View::setSubtreeNeedsDisplay() {
     setNeedsDisplay();
+    for (auto& s : m_subviews)
+        s->setSubtreeNeedsDisplay();
 }
 
 void View::setContentMode(ContentMode m) {
     m_contentMode = m;
     setNeedsDisplay();
+}
+
+void View::setUserInteractionEnabled(bool enabled) {
+    if (enabled == m_userInteractionEnabled) return;
+    m_userInteractionEnabled = enabled;
+    setNeedsDisplay(); // a host lets touches through views that take none
 }
 
 void View::setClipsToBounds(bool clips) {
@@ -206,6 +218,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = weak_from_this();
     if (oldSuper.get() != this) {
+        view->setSubtreeNeedsDisplay(); // what it inherits (the tint) may differ here
         view->didMoveToSuperview();
         didAddSubview(view);
     }
@@ -485,6 +498,7 @@ EdgeInsets View::safeAreaInsets() const {
 // --- Display ---
 
 void View::setNeedsDisplay() {
+    ++m_displayGeneration;
     if (auto w = window()) w->scheduleDisplay();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,7 +149,7 @@ public:
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
-    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+    void setUserInteractionEnabled(bool enabled);
     bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
     // A free text that tests and dumps use to find a view ("accessibility identifier").
@@ -216,6 +217,11 @@ public:
     // --- Display ---
     // Marks the view's content changed; the window's change hook runs once per main-queue turn.
     void setNeedsDisplay();
+    // Grows with every change of what the view shows (each setNeedsDisplay() call), so that a host
+    // redraws only the views that changed. A view that draws another view's state adds that view's.
+    virtual std::uint64_t displayGeneration() const { return m_displayGeneration; }
+    // setNeedsDisplay() for the view and every view below it.
+    void setSubtreeNeedsDisplay();
 
     // --- Gestures and touches ---
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
@@ -274,6 +280,7 @@ private:
     bool m_multipleTouchEnabled = false;
     std::string m_accessibilityIdentifier;
     bool m_needsLayout = true;
+    std::uint64_t m_displayGeneration = 0;
     Constraints m_constraints;
     EdgeInsets m_containerSafeArea;
 

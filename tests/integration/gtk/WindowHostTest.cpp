@@ -4,6 +4,7 @@
 #include "gtk/WindowHost.h"
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
+#include "platform/ui/Indicators.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -88,6 +89,23 @@ protected:
         g_signal_handler_disconnect(clock, id);
     }
 
+    // The window as drawn now; nullptr when the screenshot failed.
+    GdkPixbuf* screenshot() {
+        std::string file =
+            (std::filesystem::temp_directory_path() / ("host-" + std::to_string(getpid()) + ".png")).string();
+        std::optional<fnd::Status> result;
+        saveWindowScreenshotAfterNextFrame(host->gtkWindow(), file, [&](fnd::Status s) { result = s; });
+        if (!spinUntil([&] { return result.has_value(); }, 5s) || !result->ok()) return nullptr;
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        std::filesystem::remove(file);
+        return pixbuf;
+    }
+    static std::vector<int> pixel(GdkPixbuf* pixbuf, int x, int y) {
+        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
+                          x * gdk_pixbuf_get_n_channels(pixbuf);
+        return std::vector<int>{p[0], p[1], p[2]};
+    }
+
     std::shared_ptr<ui::Window> window;
     std::unique_ptr<WindowHost> host;
 };
@@ -163,23 +181,11 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
     host->sync();
     settle();
 
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("host-" + std::to_string(getpid()) + ".png")).string();
-    std::optional<fnd::Status> result;
-    saveWindowScreenshotAfterNextFrame(host->gtkWindow(), file, [&](fnd::Status s) { result = s; });
-    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, 5s));
-    ASSERT_TRUE(result->ok()) << result->error().message;
-
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
-    std::filesystem::remove(file);
+    GdkPixbuf* pixbuf = screenshot();
     ASSERT_NE(pixbuf, nullptr);
     EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), 375);
     EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), 667);
-    auto pixel = [&](int x, int y) {
-        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
-                          x * gdk_pixbuf_get_n_channels(pixbuf);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
+    auto pixel = [&](int x, int y) { return WindowHostTest::pixel(pixbuf, x, y); };
     EXPECT_EQ(pixel(80, 130), (std::vector<int>{255, 0, 0}));      // the red view
     EXPECT_EQ(pixel(20, 115), (std::vector<int>{0, 0, 255}));      // its blue subview
     EXPECT_EQ(pixel(5, 95), (std::vector<int>{255, 255, 255}));    // the window outside them
@@ -190,6 +196,40 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
         EXPECT_NEAR(c, 128, 3);
     }
     g_object_unref(pixbuf);
+}
+
+// Views are drawn again only when they change: a change after the first picture must still show,
+// including one a view inherits (the tint of its superview), while unchanged views stay drawn.
+TEST_F(WindowHostTest, ChangesAfterTheFirstPictureShowAndUnchangedViewsStay) {
+    auto box = std::make_shared<ui::View>(ui::Rect(10, 100, 100, 50));
+    box->setBackgroundColor(ui::Color::redColor());
+    auto still = std::make_shared<ui::View>(ui::Rect(200, 100, 50, 50));
+    still->setBackgroundColor(ui::Color::blueColor());
+    auto tinted = std::make_shared<ui::View>(ui::Rect(10, 300, 200, 20));
+    tinted->setTintColor(ui::Color::redColor());
+    auto bar = std::make_shared<ui::ProgressView>(ui::Rect(0, 5, 200, 10));
+    bar->setProgress(1);
+    tinted->addSubview(bar);
+    for (auto& v : {box, still, tinted}) {
+        window->addSubview(v);
+    }
+    host->sync();
+    settle();
+    GdkPixbuf* before = screenshot();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(pixel(before, 50, 120), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(before, 100, 310), (std::vector<int>{255, 0, 0}));
+    g_object_unref(before);
+
+    box->setBackgroundColor(ui::Color::greenColor());
+    tinted->setTintColor(ui::Color::blueColor());
+    settle();
+    GdkPixbuf* after = screenshot();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(pixel(after, 50, 120), (std::vector<int>{0, 255, 0}));  // the changed view
+    EXPECT_EQ(pixel(after, 100, 310), (std::vector<int>{0, 0, 255})); // the inherited tint
+    EXPECT_EQ(pixel(after, 220, 120), (std::vector<int>{0, 0, 255})); // the view that did not change
+    g_object_unref(after);
 }
 
 TEST_F(WindowHostTest, PointerEventsBecomeTouchesOfTheViewUnderThem) {
