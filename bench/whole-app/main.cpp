@@ -168,6 +168,9 @@ bool collectNavigation(BenchServer& server, const Child&, Figures& figures) {
     if (!done || !done->body.is_object() || !done->body.value("ms", fnd::Value()).is_number()) return false;
     figures["navigation"].push_back(done->body["ms"].get<double>());
     figures["uiGrowth"].push_back(done->ui.rssMB - mark->ui.rssMB);
+    const double steps = done->body.value("steps", 200.0) - mark->body.value("step", 12.0);
+    figures["navUiCpu"].push_back((done->ui.cpuMs - mark->ui.cpuMs) / steps);
+    figures["navAllCpu"].push_back((done->all.cpuMs - mark->all.cpuMs) / steps);
     return true;
 }
 
@@ -204,6 +207,8 @@ void print(const Options& o, const Program& app, const Program& bare, const Prog
         {"  the same, RSS (MB)", "rss", 1, bare, std::nullopt},
         {"  UI process alone, PSS (MB)", "uiPss", 1, bare, std::nullopt},
         {"time per navigation, 200 navigations (ms)", "navigation", 2, bare, 1.20},
+        {"  processor time per navigation, UI process (ms)", "navUiCpu", 2, bare, std::nullopt},
+        {"  the same, all processes (ms)", "navAllCpu", 2, bare, std::nullopt},
         {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, bare, std::nullopt,
          "goal: Portico within 20 MB", false},
     };
