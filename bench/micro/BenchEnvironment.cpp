@@ -1,5 +1,7 @@
 #include "BenchEnvironment.h"
 
+#include "bridge/BridgeCommandTable.h"
+#include "bridge/handlers/BridgeHandlers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -19,6 +21,7 @@ void setUpEnvironment() {
     webview::testing::reset();
     fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
     g_scheduler = std::make_unique<fnd::testing::ScopedVirtualScheduler>();
+    (void)plugBridgeHandlers(BridgeCommandTable::shareInstance());
 }
 
 fnd::testing::VirtualScheduler& scheduler() {

@@ -1,5 +1,6 @@
 // The headless world every micro benchmark runs in: the demo bundle of the build, a fresh app home,
-// the fake web engine, and a virtual main queue that a benchmark drains itself. Main thread only.
+// the fake web engine, the bridge's handlers, and a virtual main queue that a benchmark drains
+// itself. Main thread only.
 #pragma once
 
 #include "platform/foundation/testing/VirtualScheduler.h"

@@ -2,8 +2,8 @@
 // gate and the command's handler to the answer script handed to the engine; and the answer script
 // alone.
 #include "BenchEnvironment.h"
-#include "app/GetPlist.h"
 #include "platform/webview/testing/FakeEngine.h"
+#include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

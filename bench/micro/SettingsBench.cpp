@@ -1,5 +1,5 @@
 // A settings lookup as every subsystem makes it: one key of the deciphered store, copied out.
-#include "app/GetPlist.h"
+#include "settings/GetPlist.h"
 
 #include <benchmark/benchmark.h>
 
