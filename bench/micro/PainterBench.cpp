@@ -24,7 +24,6 @@ void PainterScreen(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(ui::Painter::snapshot(*window));
-    state.SetLabel("goal < 10 ms");
 }
 BENCHMARK(PainterScreen)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,6 @@ void SettingsLookup(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(GetPlist::getObjectFormKey("MainUrl"));
-    state.SetLabel("goal < 100 ns");
 }
 BENCHMARK(SettingsLookup);
 

@@ -1,0 +1,49 @@
+#include "DemoAppTest.h"
+
+#include "helpers/gtk/DemoSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "settings/GetPlist.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace portico::testing {
+
+void DemoAppTest::SetUp() {
+    PorticoTest::SetUp();
+    char pattern[] = "/tmp/portico-app-it-XXXXXX";
+    m_home = mkdtemp(pattern);
+    fnd::Paths::setHome(m_home);
+    fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
+    ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
+    ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
+    ASSERT_TRUE(m_server.start());
+    // The demo bundle's own settings, deciphered with its key, with the site on this server.
+    fnd::Value settings = GetPlist::getDicWithPlist();
+    ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
+    installSettings(onServer(settings, m_server.url("")));
+}
+
+void DemoAppTest::TearDown() {
+    m_host.reset();
+    if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
+    m_window.reset();
+    std::filesystem::remove_all(m_home);
+    PorticoTest::TearDown();
+}
+
+bool DemoAppTest::start() {
+    m_window = std::make_shared<ui::Window>();
+    m_host = std::make_unique<gtk::WindowHost>(m_window);
+    auto& app = AppDelegate::shareInstance();
+    app.window = m_window;
+    if (!app.application(ui::Application::sharedApplication(), fnd::Value())) return false;
+    m_host->present();
+    return true;
+}
+
+} // namespace portico::testing

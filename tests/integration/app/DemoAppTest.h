@@ -1,0 +1,31 @@
+// The real application on the demo bundle against WebKitGTK under Xvfb: a fresh app home, the demo
+// bundle's own settings with the site on a loopback server that serves the demo site, and start() to
+// bring up the window as the program does.
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "gtk/WindowHost.h"
+#include "helpers/PorticoTest.h"
+#include "support/LoopbackServer.h"
+
+#include <memory>
+#include <string>
+
+namespace portico::testing {
+
+class DemoAppTest : public PorticoTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The application delegate's start with a window shown through the GTK host; false when the
+    // delegate refused to start.
+    bool start();
+
+    std::string m_home;
+    support::LoopbackServer m_server;
+    std::shared_ptr<ui::Window> m_window;
+    std::unique_ptr<gtk::WindowHost> m_host;
+};
+
+} // namespace portico::testing
