@@ -3,9 +3,11 @@
 #include "gtk/DesktopClipboard.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/GstVideoPlayer.h"
+#include "gtk/PageDrawn.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
+#include "gtk/WebKitWidget.h"
 #include "gtk/WindowHost.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GLibScheduler.h"
@@ -32,9 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Time between the first finished page load and the screenshot, so that the page and the frame
-// around it have drawn.
-constexpr double kScreenshotSettleSeconds = 0.8;
 constexpr double kLoadPollSeconds = 0.1;
 
 // The demo bundle of the build: <folder of the program>/bundles/demo.
@@ -55,37 +54,43 @@ bool isShown(const std::shared_ptr<ui::View>& view) {
     return true;
 }
 
-// True once a shown web view of the window has finished loading a page (the screen's hidden
-// load-failure page does not count).
-bool someWebViewHasLoaded(const std::shared_ptr<ui::Window>& window) {
+// The shown web view drawn above all others, once it has finished loading a page; nullptr before.
+// Views are drawn in tree order, so it is the last shown one found; the screen's load-failure page
+// waits below the page's container and is the front one only while the container is hidden.
+std::shared_ptr<webview::WebView> loadedFrontWebView(const std::shared_ptr<ui::Window>& window) {
+    std::shared_ptr<webview::WebView> front;
     for (const auto& web : ui::findViews<webview::WebView>(window)) {
-        if (isShown(web) && !web->URL().empty() && !web->isLoading() && web->estimatedProgress() >= 1.0) {
-            return true;
-        }
+        if (isShown(web)) front = web;
     }
-    return false;
+    if (front && !front->URL().empty() && !front->isLoading() && front->estimatedProgress() >= 1.0) {
+        return front;
+    }
+    return nullptr;
 }
 
-// Writes the screenshot once the first page has loaded, then ends the program.
+// Writes the screenshot once the first page has loaded and drawn, then ends the program.
 class ScreenshotWhenLoaded {
 public:
     ScreenshotWhenLoaded(WindowHost& host, fs::path file) : m_host(host), m_file(std::move(file)) {
         m_poll = fnd::Scheduler::main().every(kLoadPollSeconds, [this] { poll(); });
     }
-    ~ScreenshotWhenLoaded() {
-        fnd::Scheduler::main().cancel(m_poll);
-        fnd::Scheduler::main().cancel(m_settle);
-    }
+    ~ScreenshotWhenLoaded() { fnd::Scheduler::main().cancel(m_poll); }
     bool written() const { return m_written; }
 
 private:
     void poll() {
-        if (m_settle != 0 || !someWebViewHasLoaded(m_host.window())) {
+        auto web = loadedFrontWebView(m_host.window());
+        if (!web) {
             return;
         }
         fnd::Scheduler::main().cancel(m_poll);
         m_poll = 0;
-        m_settle = fnd::Scheduler::main().after(kScreenshotSettleSeconds, [this] { shoot(); });
+        std::weak_ptr<bool> alive = m_alive;
+        GtkWidget* widget = webKitWidget(*web);
+        if (widget == nullptr) return shoot();
+        whenPageHasDrawn(widget, [this, alive] {
+            if (!alive.expired()) shoot();
+        });
     }
     void shoot() {
         std::weak_ptr<bool> alive = m_alive;
@@ -108,9 +113,8 @@ private:
     WindowHost& m_host;
     fs::path m_file;
     fnd::Scheduler::TimerId m_poll = 0;
-    fnd::Scheduler::TimerId m_settle = 0;
     bool m_written = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the frame callback
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the page's and the frame's callbacks
 };
 
 int run(const ProgramOptions& options, const LaunchFunction& launch) {

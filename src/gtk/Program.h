@@ -2,9 +2,9 @@
 // and its local-resource routing, the bundle, the app home, the screen, the desktop services), hands
 // the window to the application's launch function, and runs the GLib main loop until the application
 // terminates. With a screenshot file the window is written as a PNG once the first page has finished
-// loading, and the program ends; exitAfter ends it after that many seconds (with status 1 when a
-// screenshot was asked for and not written). The process umask becomes 077 first, so that every file
-// the program and its web processes create is readable by the user alone.
+// loading and has drawn, and the program ends; exitAfter ends it after that many seconds (with status 1
+// when a screenshot was asked for and not written). The process umask becomes 077 first, so that every
+// file the program and its web processes create is readable by the user alone.
 //
 // Main thread only.
 #pragma once

@@ -2,12 +2,14 @@
 
 #include "platform/foundation/Log.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace portico::gtk {
 
@@ -41,6 +43,43 @@ void afterPaint(GdkFrameClock* clock, gpointer data) {
 
 } // namespace
 
+GdkTexture* renderWidget(GtkWidget* widget) {
+    const int width = gtk_widget_get_width(widget);
+    const int height = gtk_widget_get_height(widget);
+    GtkNative* native = gtk_widget_get_native(widget);
+    GskRenderer* renderer = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
+    if (!gtk_widget_get_mapped(widget) || width <= 0 || height <= 0 || renderer == nullptr) {
+        return nullptr;
+    }
+    g_autoptr(GdkPaintable) paintable = gtk_widget_paintable_new(widget);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
+    g_autoptr(GskRenderNode) node = gtk_snapshot_free_to_node(snapshot);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    graphene_rect_t viewport =
+        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    return gsk_renderer_render_texture(renderer, node, &viewport);
+}
+
+bool isOneColour(GdkTexture* texture) {
+    const int width = gdk_texture_get_width(texture);
+    const int height = gdk_texture_get_height(texture);
+    if (width <= 0 || height <= 0) {
+        return true;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels.data()),
+                         static_cast<gsize>(width) * sizeof(std::uint32_t));
+    for (std::uint32_t pixel : pixels) {
+        if (pixel != pixels.front()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file) {
     if (window == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window))) {
         return screenshotError("the window is not shown");
@@ -51,21 +90,10 @@ fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path&
     if (width <= 0 || height <= 0) {
         return screenshotError("the window has no size");
     }
-    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window));
-    if (renderer == nullptr) {
+    if (gtk_native_get_renderer(GTK_NATIVE(window)) == nullptr) {
         return screenshotError("the window has no renderer");
     }
-
-    g_autoptr(GdkPaintable) paintable = gtk_widget_paintable_new(widget);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), width, height);
-    g_autoptr(GskRenderNode) node = gtk_snapshot_free_to_node(snapshot);
-    if (node == nullptr) {
-        return screenshotError("the window drew nothing");
-    }
-    graphene_rect_t viewport =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    g_autoptr(GdkTexture) texture = gsk_renderer_render_texture(renderer, node, &viewport);
+    g_autoptr(GdkTexture) texture = renderWidget(widget);
     if (texture == nullptr) {
         return screenshotError("the window could not be rendered");
     }

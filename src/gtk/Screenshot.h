@@ -15,6 +15,13 @@ namespace portico::gtk {
 // file. The window must be shown and laid out (see the next function).
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file);
 
+// The widget as its window's renderer draws it (the caller owns the texture); nullptr while the
+// widget is not shown, has no size or draws nothing.
+GdkTexture* renderWidget(GtkWidget* widget);
+
+// True when every pixel of the texture is the same (a fully transparent picture included).
+bool isOneColour(GdkTexture* texture);
+
 // The same once the window's next frame has been laid out and painted, so that what was changed
 // just before is in the picture; done(status) runs on the main thread. Nothing happens while the
 // window shows no frames (it is not mapped).

@@ -38,10 +38,14 @@ TEST_F(StartupTest, DemoBundleComesUpWithTheMainPageLoaded) {
     auto web = screen->myWebView()->myWebView();
     const std::string mainUrl = m_server.url("/index.html");
 
+    // The title reaches the view on its own, possibly after the load has finished.
     ASSERT_TRUE(support::spinUntil(
-        [&] { return web->URL() == mainUrl && !web->isLoading() && web->estimatedProgress() >= 1.0; }, 20s))
-        << "loaded: " << web->URL();
-    EXPECT_EQ(web->title(), "Portico 演示");
+        [&] {
+            return web->URL() == mainUrl && !web->isLoading() && web->estimatedProgress() >= 1.0 &&
+                   web->title() == "Portico 演示";
+        },
+        20s))
+        << "loaded: " << web->URL() << ", title: " << web->title();
     // The frame around it: the navigation bar of the demo's settings over the page, the failure page
     // hidden behind the container.
     ASSERT_TRUE(screen->navView());

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -29,9 +28,8 @@
 namespace portico {
 namespace {
 
-using namespace std::chrono_literals;
 using fnd::Value;
-using support::spinFor;
+using support::spinUntil;
 using testing::ContainerPage;
 
 class BridgeRoundTripTest : public portico::testing::PorticoTest {
@@ -120,10 +118,10 @@ TEST_F(BridgeRoundTripTest, AFrameOfAnotherSiteGetsNoAnswer) {
     page.evaluate("var f=document.createElement('iframe');f.src='" +
                   server.urlWithHost("localhost", "/foreign.html") + "';document.body.appendChild(f);true");
     ASSERT_TRUE(page.waitFor("window.foreignCalled===true"));
-    spinFor(300ms);
+    ASSERT_TRUE(spinUntil([&] { return log.contains("refused"); }));
+    // An answer would have been sent on with the refusal; these round trips come after it.
     EXPECT_EQ(page.evaluate("answers.length"), Value(0));
     EXPECT_EQ(page.evaluate("frames[0].answers.length"), Value(0));
-    EXPECT_TRUE(log.contains("refused"));
 }
 
 TEST_F(BridgeRoundTripTest, AnAnswerArrivesExactlyAsTheHandlerMadeIt) {

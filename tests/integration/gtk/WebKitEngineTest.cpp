@@ -572,6 +572,7 @@ public:
 
 TEST_F(WebKitEngineTest, AResponseTheEngineCannotShowFailsAsInterruptedByPolicy) {
     server.serve("/file.zip", std::string("PK\x03\x04 not a page", 20), "application/zip");
+    server.serve("/ok.html", "<html><body>ok</body></html>");
     auto webView = makeWebView();
     auto delegate = std::make_shared<AllowEveryResponse>();
     webView->setNavigationDelegate(delegate);
@@ -583,8 +584,11 @@ TEST_F(WebKitEngineTest, AResponseTheEngineCannotShowFailsAsInterruptedByPolicy)
     EXPECT_EQ(delegate->errors[0].domain, kWebKitErrorDomain);
     EXPECT_EQ(delegate->errors[0].code, kWebKitErrorFrameLoadInterruptedByPolicyChange)
         << delegate->errors[0].message;
-    spinFor(100ms);
-    EXPECT_EQ(delegate->count("finish"), 0u);
+    // The next load shows that nothing else came for the refused one.
+    delegate->events.clear();
+    webView->loadRequest(URLRequest(server.url("/ok.html")));
+    ASSERT_TRUE(spinUntil([&] { return delegate->count("finish") > 0; }, 30s));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "commit", "finish"}));
     EXPECT_EQ(delegate->errors.size(), 1u);
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -25,7 +26,6 @@ namespace portico::gtk {
 namespace {
 
 using namespace std::chrono_literals;
-using support::spinFor;
 using support::spinUntil;
 
 std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
@@ -255,8 +255,20 @@ TEST_F(WindowHostTest, PointerEventsBecomeTouchesOfTheViewUnderThem) {
     settle();
 
     GtkWindow* gtkWindow = host->gtkWindow();
+    // The press starts where the window has seen the pointer arrive.
+    std::optional<graphene_point_t> pointerAt;
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    auto onMotion = +[](GtkEventController*, double x, double y, gpointer at) {
+        static_cast<std::optional<graphene_point_t>*>(at)->emplace(
+            graphene_point_t{static_cast<float>(x), static_cast<float>(y)});
+    };
+    g_signal_connect(motion, "motion", G_CALLBACK(onMotion), &pointerAt);
+    gtk_widget_add_controller(GTK_WIDGET(gtkWindow), motion);
     pointer.moveTo(gtkWindow, 50, 120);
-    spinFor(100ms);
+    ASSERT_TRUE(spinUntil(
+        [&] { return pointerAt && std::abs(pointerAt->x - 50) < 1 && std::abs(pointerAt->y - 120) < 1; },
+        3s));
+    gtk_widget_remove_controller(GTK_WIDGET(gtkWindow), motion);
     pointer.button(true);
     ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }, 3s));
     pointer.moveTo(gtkWindow, 70, 150);
