@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -28,7 +29,9 @@
 namespace portico {
 namespace {
 
+using namespace std::chrono_literals;
 using fnd::Value;
+using support::spinFor;
 using support::spinUntil;
 using testing::ContainerPage;
 
@@ -206,7 +209,10 @@ TEST_F(BridgeRoundTripTest, TheApplicationsOwnLocalPagesRunCommands) {
         ASSERT_TRUE(page.load(c.page, "document.readyState==='complete'&&typeof answered==='function'"));
         fnd::testing::LogCapture log;
         EXPECT_EQ(page.call(body, ContainerPage::Frame::Top, c.answer ? 5000ms : 1000ms), c.answer);
-        EXPECT_EQ(log.contains("refused"), !c.answer);
+        if (c.answer)
+            EXPECT_FALSE(log.contains("refused"));
+        else
+            EXPECT_TRUE(spinUntil([&] { return log.contains("refused"); }));
     }
 }
 

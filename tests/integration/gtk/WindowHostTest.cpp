@@ -10,13 +10,13 @@
 #include "platform/ui/Window.h"
 #include "support/MainLoop.h"
 
-#include "FakePointer.h"
+#include "helpers/gtk/FakePointer.h"
+#include "helpers/gtk/NextFrame.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -79,15 +79,7 @@ protected:
     }
     GtkWidget* root() const { return gtk_window_get_child(host->gtkWindow()); }
     // Lets the window lay out and draw what changed.
-    void settle() {
-        bool painted = false;
-        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(host->gtkWindow()));
-        gulong id = g_signal_connect_swapped(clock, "after-paint",
-                                             G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
-        gtk_widget_queue_draw(GTK_WIDGET(host->gtkWindow()));
-        spinUntil([&] { return painted; }, 3s);
-        g_signal_handler_disconnect(clock, id);
-    }
+    void settle() { ASSERT_TRUE(portico::testing::waitForNextFrame(host->gtkWindow())); }
 
     // The window as drawn now; nullptr when the screenshot failed.
     GdkPixbuf* screenshot() {
@@ -255,25 +247,12 @@ TEST_F(WindowHostTest, PointerEventsBecomeTouchesOfTheViewUnderThem) {
     settle();
 
     GtkWindow* gtkWindow = host->gtkWindow();
-    // The press starts where the window has seen the pointer arrive.
-    std::optional<graphene_point_t> pointerAt;
-    GtkEventController* motion = gtk_event_controller_motion_new();
-    auto onMotion = +[](GtkEventController*, double x, double y, gpointer at) {
-        static_cast<std::optional<graphene_point_t>*>(at)->emplace(
-            graphene_point_t{static_cast<float>(x), static_cast<float>(y)});
-    };
-    g_signal_connect(motion, "motion", G_CALLBACK(onMotion), &pointerAt);
-    gtk_widget_add_controller(GTK_WIDGET(gtkWindow), motion);
-    pointer.moveTo(gtkWindow, 50, 120);
-    ASSERT_TRUE(spinUntil(
-        [&] { return pointerAt && std::abs(pointerAt->x - 50) < 1 && std::abs(pointerAt->y - 120) < 1; },
-        3s));
-    gtk_widget_remove_controller(GTK_WIDGET(gtkWindow), motion);
-    pointer.button(true);
+    ASSERT_TRUE(pointer.moveTo(gtkWindow, 50, 120));
+    ASSERT_TRUE(pointer.button(true));
     ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }, 3s));
-    pointer.moveTo(gtkWindow, 70, 150);
+    ASSERT_TRUE(pointer.moveTo(gtkWindow, 70, 150));
     ASSERT_TRUE(spinUntil([&] { return seen.size() >= 2; }, 3s));
-    pointer.button(false);
+    ASSERT_TRUE(pointer.button(false));
     ASSERT_TRUE(spinUntil([&] { return seen.back().phase == ui::TouchPhase::Ended; }, 3s));
 
     EXPECT_EQ(seen.front().phase, ui::TouchPhase::Began);

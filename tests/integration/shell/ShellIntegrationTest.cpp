@@ -3,8 +3,6 @@
 // advertisement address: the drawn tab bar answers pointer clicks, its pop-up rows and the side
 // menu's rows reach the main page, pulling at a page's top reloads it, and the maker's offer on the
 // strip above the bar opens the secondary page.
-#include "../gtk/FakePointer.h"
-#include "helpers/gtk/DemoSettings.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
@@ -12,6 +10,9 @@
 #include "core/NotificationNames.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/gtk/DemoSettings.h"
+#include "helpers/gtk/FakePointer.h"
+#include "helpers/gtk/NextFrame.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -40,7 +41,6 @@ namespace portico {
 namespace {
 
 using namespace std::chrono_literals;
-using support::spinFor;
 using support::spinUntil;
 
 class ShellIntegrationTest : public testing::PorticoTest {
@@ -58,12 +58,13 @@ protected:
             return httplib::Server::HandlerResponse::Unhandled;
         });
         ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
-        m_server.server().Post(MakerService::kAppCountPath, [this](const httplib::Request& req, httplib::Response& res) {
-            m_lastCountType = req.get_param_value("type");
-            res.set_content(R"({"code":"200","title":"Offer","url":")" + m_server.url("/second.html") +
-                                R"(","redpacket_id":"R1"})",
-                            "application/json");
-        });
+        m_server.server().Post(
+            MakerService::kAppCountPath, [this](const httplib::Request& req, httplib::Response& res) {
+                m_lastCountType = req.get_param_value("type");
+                res.set_content(R"({"code":"200","title":"Offer","url":")" + m_server.url("/second.html") +
+                                    R"(","redpacket_id":"R1"})",
+                                "application/json");
+            });
         m_server.server().Post("/api/adve", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"code":"200","datas":{"ad_pic":"","ad_url":""}})", "application/json");
         });
@@ -76,10 +77,11 @@ protected:
             m_pagesAsked.push_back(request);
             return std::make_shared<ui::ViewController>();
         });
-        m_observer = fnd::NotificationCenter::defaultCenter().addObserver("", [this](const fnd::Notification& n) {
-            if (n.name == notification::kTabBarFunctionClick || n.name == notification::kQRCodeResult)
-                m_posted.push_back(n);
-        });
+        m_observer =
+            fnd::NotificationCenter::defaultCenter().addObserver("", [this](const fnd::Notification& n) {
+                if (n.name == notification::kTabBarFunctionClick || n.name == notification::kQRCodeResult)
+                    m_posted.push_back(n);
+            });
     }
     void TearDown() override {
         m_observer.remove();
@@ -97,14 +99,15 @@ protected:
         app.window = window;
         EXPECT_TRUE(app.application(ui::Application::sharedApplication(), fnd::Value()));
         m_host->present();
-        auto tabs = std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
+        auto tabs = std::dynamic_pointer_cast<GXViewController>(
+            SliderViewController::sharedSliderController()->MainVC);
         if (!tabs) return nullptr;
         auto web = homeScreen(*tabs)->myWebView()->myWebView();
-        EXPECT_TRUE(spinUntil([&] { return !web->isLoading() && web->estimatedProgress() >= 1.0 && !web->URL().empty(); },
-                              20s))
+        EXPECT_TRUE(spinUntil(
+            [&] { return !web->isLoading() && web->estimatedProgress() >= 1.0 && !web->URL().empty(); }, 20s))
             << "the home page did not load";
         m_host->sync();
-        spinFor(200ms);
+        EXPECT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
         return tabs;
     }
     static std::shared_ptr<portico::ViewController> homeScreen(GXViewController& tabs) {
@@ -113,12 +116,9 @@ protected:
     }
     // A click of the first button at a point of the window.
     void click(ui::Point at) {
-        m_pointer.moveTo(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y));
-        spinFor(100ms);
-        m_pointer.button(true);
-        spinFor(100ms);
-        m_pointer.button(false);
-        spinFor(100ms);
+        EXPECT_TRUE(m_pointer.moveTo(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
+        EXPECT_TRUE(m_pointer.button(true));
+        EXPECT_TRUE(m_pointer.button(false));
     }
     static ui::Point centreInWindow(const ui::ViewPtr& view) {
         const ui::Rect r = view->convertRectTo(view->bounds(), nullptr);
@@ -155,20 +155,22 @@ TEST_F(ShellIntegrationTest, TabBarAnswersClicksAndItsStripOpensTheOffer) {
         std::static_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1])->topViewController());
     ASSERT_TRUE(second);
     auto secondWeb = second->myWebView()->myWebView();
-    EXPECT_TRUE(spinUntil([&] { return secondWeb->URL() == m_server.url("/second.html") && !secondWeb->isLoading(); }, 20s));
+    EXPECT_TRUE(spinUntil(
+        [&] { return secondWeb->URL() == m_server.url("/second.html") && !secondWeb->isLoading(); }, 20s));
 
     // The pop-up tab: its menu comes up; a click on its first row posts the row's address.
     click(centreInWindow(tabs->tabBarView()->subviews()[4]));
     ASSERT_TRUE(spinUntil([&] { return !tabs->itemTableViewHidden; }, 5s));
     m_host->sync();
-    spinFor(100ms);
+    ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
     auto table = tabs->itemTableView();
     const ui::Rect row = table->convertRectTo(table->rectForRowAtIndexPath({0, 0}), nullptr);
     click({row.midX(), row.midY()});
     ASSERT_TRUE(spinUntil([&] { return !m_posted.empty(); }, 5s));
     EXPECT_EQ(m_posted.back().name, notification::kTabBarFunctionClick);
-    EXPECT_EQ(m_posted.back().object, (fnd::Value{{"previousIndex", "1"}, {"function", "other"},
-                                                   {"jumpUrl", m_server.url("/second.html")}}));
+    EXPECT_EQ(m_posted.back().object,
+              (fnd::Value{
+                  {"previousIndex", "1"}, {"function", "other"}, {"jumpUrl", m_server.url("/second.html")}}));
     EXPECT_TRUE(spinUntil([&] { return tabs->itemTableViewHidden; }, 5s));
 
     // The strip: a click asks for the secondary page with the offer, and counts the tap.
@@ -188,9 +190,10 @@ TEST_F(ShellIntegrationTest, SideMenuAddressRowReachesTheMainPageAndCloses) {
     auto menu = std::dynamic_pointer_cast<LeftViewController>(slider->LeftVC);
     ASSERT_TRUE(menu);
     slider->showLeftViewController();
+    // Showing the left side counts once the opening move has ended.
     ASSERT_TRUE(spinUntil([&] { return slider->showingLeft(); }, 5s));
-    spinFor(600ms); // the opening move
     m_host->sync();
+    ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
     // The second row: "第二页" with the site's second page.
     const auto table = menu->myTabelVeiw();
     const ui::Rect row = table->convertRectTo(table->rectForRowAtIndexPath({0, 1}), nullptr);
@@ -210,15 +213,14 @@ TEST_F(ShellIntegrationTest, PullingUpwardsAtThePageTopReloadsIt) {
     auto header = std::dynamic_pointer_cast<MyDIYHeader>(web->refreshHeader());
     ASSERT_TRUE(header);
     const int loads = m_indexLoads;
-    m_pointer.moveTo(m_host->gtkWindow(), 187, 300);
-    spinFor(100ms);
+    ASSERT_TRUE(m_pointer.moveTo(m_host->gtkWindow(), 187, 300));
     // Two wheel steps up: 80 points, past the header's 50.
-    m_pointer.wheel(true);
-    spinFor(50ms);
-    m_pointer.wheel(true);
+    ASSERT_TRUE(m_pointer.wheel(true));
+    ASSERT_TRUE(m_pointer.wheel(true));
     ASSERT_TRUE(spinUntil([&] { return header->state() != ui::RefreshState::Idle; }, 5s));
     ASSERT_TRUE(spinUntil([&] { return m_indexLoads > loads; }, 10s)) << "the page was not asked again";
-    EXPECT_TRUE(spinUntil([&] { return header->state() == ui::RefreshState::Idle && !web->isLoading(); }, 10s));
+    EXPECT_TRUE(
+        spinUntil([&] { return header->state() == ui::RefreshState::Idle && !web->isLoading(); }, 10s));
     EXPECT_EQ(web->pullDistance(), 0);
 }
 

@@ -1,5 +1,7 @@
 // Real pointer events from the X server for tests under Xvfb (XTest, loaded at run time: only its
-// library is installed, not its header). Main thread only.
+// library is installed, not its header). Each call returns once the window has received its event
+// (false when that has not happened within 3 s), so a test goes on from what the window has seen.
+// Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -18,11 +20,11 @@ public:
     // False when the display is not X11 or XTest is missing.
     bool usable() const;
     // Moves the pointer to a point of the window's surface.
-    void moveTo(GtkWindow* window, int x, int y);
-    // Presses or releases the first button.
-    void button(bool press);
-    // One step of the wheel, up or down (buttons 4 and 5).
-    void wheel(bool up);
+    bool moveTo(GtkWindow* window, int x, int y);
+    // Presses or releases the first button, on the window of the last move.
+    bool button(bool press);
+    // One step of the wheel, up or down (buttons 4 and 5), on the window of the last move.
+    bool wheel(bool up);
 
 private:
     struct Impl;
