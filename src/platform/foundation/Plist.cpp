@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Utf8.h"
 
 #include <plist/plist.h>
 
@@ -29,6 +30,9 @@ std::string takeString(char* text) {
     return out;
 }
 
+// What stops a list from becoming a Value.
+enum class Fault { None, TooDeep, NotUtf8 };
+
 // Seconds since 2001-01-01T00:00:00Z → "YYYY-MM-DDTHH:MM:SSZ".
 std::string isoDate(std::int32_t sec) {
     constexpr std::int64_t kMacEpoch = 978307200;
@@ -40,8 +44,8 @@ std::string isoDate(std::int32_t sec) {
     return buffer;
 }
 
-bool toValue(plist_t node, Value& out, int depth) {
-    if (depth > kMaxDepth) return false;
+Fault toValue(plist_t node, Value& out, int depth) {
+    if (depth > kMaxDepth) return Fault::TooDeep;
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         out = Value::object();
@@ -56,62 +60,67 @@ bool toValue(plist_t node, Value& out, int depth) {
                 break;
             }
             Value child;
-            bool ok = toValue(item, child, depth + 1);
+            Fault fault = toValue(item, child, depth + 1);
             std::string name = takeString(key);
-            if (!ok) {
+            // Texts and keys must be UTF-8: a Value holding anything else cannot become JSON text.
+            if (fault == Fault::None && !isValidUTF8(name)) fault = Fault::NotUtf8;
+            if (fault != Fault::None) {
                 std::free(iter);
-                return false;
+                return fault;
             }
             out[name] = std::move(child);
         }
         std::free(iter);
-        return true;
+        return Fault::None;
     }
     case PLIST_ARRAY: {
         out = Value::array();
         std::uint32_t size = plist_array_get_size(node);
         for (std::uint32_t i = 0; i < size; ++i) {
             Value child;
-            if (!toValue(plist_array_get_item(node, i), child, depth + 1)) return false;
+            if (Fault fault = toValue(plist_array_get_item(node, i), child, depth + 1); fault != Fault::None)
+                return fault;
             out.push_back(std::move(child));
         }
-        return true;
+        return Fault::None;
     }
     case PLIST_STRING: {
         char* text = nullptr;
         plist_get_string_val(node, &text);
-        out = takeString(text);
-        return true;
+        std::string value = takeString(text);
+        if (!isValidUTF8(value)) return Fault::NotUtf8;
+        out = std::move(value);
+        return Fault::None;
     }
     case PLIST_BOOLEAN: {
         std::uint8_t b = 0;
         plist_get_bool_val(node, &b);
         out = b != 0;
-        return true;
+        return Fault::None;
     }
     case PLIST_UINT: {
         std::uint64_t u = 0;
         plist_get_uint_val(node, &u);
         out = static_cast<std::int64_t>(u);
-        return true;
+        return Fault::None;
     }
     case PLIST_UID: {
         std::uint64_t u = 0;
         plist_get_uid_val(node, &u);
         out = static_cast<std::int64_t>(u);
-        return true;
+        return Fault::None;
     }
     case PLIST_REAL: {
         double d = 0;
         plist_get_real_val(node, &d);
         out = d;
-        return true;
+        return Fault::None;
     }
     case PLIST_DATE: {
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
         out = isoDate(sec);
-        return true;
+        return Fault::None;
     }
     case PLIST_DATA: {
         char* data = nullptr;
@@ -119,11 +128,11 @@ bool toValue(plist_t node, Value& out, int depth) {
         plist_get_data_val(node, &data, &length);
         out = base64Encode(std::string_view(data ? data : "", data ? length : 0));
         std::free(data);
-        return true;
+        return Fault::None;
     }
     default:
         out = nullptr;
-        return true;
+        return Fault::None;
     }
 }
 
@@ -178,7 +187,8 @@ bool binaryHasNulInText(std::string_view bytes) {
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t object =
             readBigEndian(bytes, static_cast<std::size_t>(table + i * offsetSize), offsetSize);
-        if (object < 8 || object >= trailer) continue;
+        // libplist takes any offset before the trailer, the header's own bytes included.
+        if (object >= trailer) continue;
         auto at = static_cast<std::size_t>(object);
         auto marker = static_cast<unsigned char>(bytes[at]);
         unsigned type = marker >> 4;
@@ -224,7 +234,14 @@ Result<Value> parse(std::string_view bytes) {
     if (!root) return Error{"plist", 3, "not a property list"};
     Node holder(root);
     Value out;
-    if (!toValue(root, out, 0)) return Error{"plist", 4, "property list nested too deeply"};
+    switch (toValue(root, out, 0)) {
+    case Fault::TooDeep:
+        return Error{"plist", 4, "property list nested too deeply"};
+    case Fault::NotUtf8:
+        return Error{"plist", 6, "a text in the property list is not UTF-8"};
+    case Fault::None:
+        break;
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 // unsigned value above the signed range is read as the signed value it encodes), real ↔ float,
 // bool ↔ boolean. Read only: date → its ISO-8601 text ("2020-01-02T03:04:05Z"), data → its Base64
 // text, uid → integer. Written: null → empty string (a plist has no null).
+// A list whose texts or keys are not UTF-8 (or hold a NUL) is refused as a whole.
 #pragma once
 
 #include "platform/foundation/Result.h"

@@ -1,5 +1,7 @@
 #include "platform/foundation/Plist.h"
 
+#include "platform/foundation/Files.h"
+
 #include <gtest/gtest.h>
 
 namespace portico::fnd {
@@ -68,6 +70,29 @@ TEST(PlistTest, RefusesTextsHoldingNulInsteadOfAborting) {
         bin[utf16 ? at + 1 : at] = '\0';
         EXPECT_FALSE(plist::parse(bin).ok());
     }
+
+    // Found by fuzzing: an object offset pointing into the header, at a text holding a NUL.
+    auto found = readFile(std::string(PORTICO_SOURCE_DIR) +
+                          "/tests/fixtures/fuzz/plist-text-with-nul-at-header-offset.bplist");
+    ASSERT_TRUE(found.ok());
+    EXPECT_FALSE(plist::parse(*found).ok());
+}
+
+// Found by fuzzing: such a list used to load, and the first JSON text made of it threw.
+TEST(PlistTest, RefusesTextsAndKeysThatAreNotUtf8) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+    std::string binary = plist::toBinary(Value{{"k", "abc"}});
+    binary[binary.find("abc") + 1] = '\xFF';
+    for (const std::string& bytes :
+         {head + "<key>CFBundleIdent\x8Fifier</key><string>a</string></dict></plist>",
+          head + "<key>k</key><string>caf\xC3\x28</string></dict></plist>",
+          head + "<key>k</key><array><string>\xED\xA0\x80</string></array></dict></plist>", binary}) {
+        auto parsed = plist::parse(bytes);
+        EXPECT_FALSE(parsed.ok()) << (parsed.ok()
+                                          ? parsed->dump(-1, ' ', false, Value::error_handler_t::replace)
+                                          : "");
+    }
+    EXPECT_TRUE(plist::parse(head + "<key>名</key><string>中文</string></dict></plist>").ok());
 }
 
 TEST(PlistTest, NullIsWrittenAsAnEmptyString) {
