@@ -4,7 +4,7 @@
 // lookup; a body is also read as a downloaded site style sheet or script.
 #include "FuzzInput.h"
 #include "app/DataRequest.h"
-#include "app/GetPlist.h"
+#include "settings/GetPlist.h"
 #include "app/VersionCheck.h"
 #include "web/GetCSSManager.h"
 

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)mimeTypeForPath(address);
     auto map = LocalResourceMap::parse(mapText);
     if (!map) return 0;
-    const BridgeOriginPolicy hosts({"www.example.com"});
+    const CustomerSitePolicy hosts({"www.example.com"});
     for (auto match : {ReplacementMatch::Wildcard, ReplacementMatch::WholePage})
         checkInside(replacementFileForUrl(*map, address, hosts, bundle, match));
     for (const auto& [pattern, local] : map->routes(bundle)) {
