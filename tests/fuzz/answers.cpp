@@ -3,10 +3,10 @@
 // does and read by every answer reader: the version check, the availability check and the store
 // lookup; a body is also read as a downloaded site style sheet or script.
 #include "FuzzInput.h"
-#include "app/DataRequest.h"
+#include "core/DataRequest.h"
+#include "core/GetCSSManager.h"
+#include "core/VersionCheck.h"
 #include "settings/GetPlist.h"
-#include "app/VersionCheck.h"
-#include "web/GetCSSManager.h"
 
 using namespace portico;
 
