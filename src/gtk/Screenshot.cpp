@@ -1,5 +1,6 @@
 #include "gtk/Screenshot.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
 #include <cstdint>
@@ -98,18 +99,15 @@ fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path&
         return screenshotError("the window could not be rendered");
     }
 
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-" + std::to_string(getpid());
-    if (!gdk_texture_save_to_png(texture, temporary.c_str())) {
-        std::remove(temporary.c_str());
-        return screenshotError("cannot write " + file.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return screenshotError("cannot write " + file.string());
-    }
+    return savePng(texture, file);
+}
+
+fnd::Status savePng(GdkTexture* texture, const std::filesystem::path& file) {
+    g_autoptr(GBytes) png = gdk_texture_save_to_png_bytes(texture);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(png, &size));
+    fnd::Status written = fnd::writeFileAtomically(file.string(), std::string_view(data, size));
+    if (!written) return screenshotError("cannot write " + file.string() + ": " + written.error().message);
     return fnd::Ok{};
 }
 

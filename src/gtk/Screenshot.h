@@ -10,9 +10,8 @@
 
 namespace portico::gtk {
 
-// Renders the window's widget tree with the window's own renderer and writes it as a PNG. The file
-// is written beside its final name and renamed into place, so a failed write leaves no partial
-// file. The window must be shown and laid out (see the next function).
+// Renders the window's widget tree with the window's own renderer and writes it as a PNG (savePng).
+// The window must be shown and laid out (see the next function).
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file);
 
 // The widget as its window's renderer draws it (the caller owns the texture); nullptr while the
@@ -21,6 +20,10 @@ GdkTexture* renderWidget(GtkWidget* widget);
 
 // True when every pixel of the texture is the same (a fully transparent picture included).
 bool isOneColour(GdkTexture* texture);
+
+// Writes the texture as a PNG file atomically: readers of the file see the old picture or the new
+// one whole, also when the program dies while writing.
+fnd::Status savePng(GdkTexture* texture, const std::filesystem::path& file);
 
 // The same once the window's next frame has been laid out and painted, so that what was changed
 // just before is in the picture; done(status) runs on the main thread. Nothing happens while the
