@@ -1,6 +1,7 @@
 // Cookies from answers: the first line is the address that answered, every other line one
 // Set-Cookie header. Whatever the jar keeps goes back only where it belongs.
 #include "FuzzInput.h"
+#include "platform/foundation/Url.h"
 #include "platform/net/CookieJar.h"
 
 using namespace portico;
@@ -8,8 +9,8 @@ using namespace portico;
 namespace {
 
 void checkSent(const net::CookieJar& jar, const std::string& address) {
-    auto url = net::HttpUrl::parse(address);
-    if (!url) return;
+    auto url = fnd::Url::parse(address);
+    if (!url || !url->isHttp()) return;
     for (const auto& cookie : jar.cookiesForUrl(address)) {
         FUZZ_CHECK(!cookie.secure || url->isSecure());
         FUZZ_CHECK(cookie.hostOnly ? cookie.domain == url->host
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)net::parseCookieDate(all[i]);
     }
     checkSent(jar, address);
-    if (auto url = net::HttpUrl::parse(address)) {
+    if (auto url = fnd::Url::parse(address); url && url->isHttp()) {
         // The same host over the other scheme, at the root, and under a parent domain.
         const std::string other = url->isSecure() ? "http://" : "https://";
         checkSent(jar, other + url->host + url->path);

@@ -4,7 +4,6 @@
 #include "platform/foundation/Url.h"
 #include "FuzzInput.h"
 #include "platform/foundation/Idna.h"
-#include "platform/net/HttpUrl.h"
 
 using namespace portico;
 
@@ -21,17 +20,17 @@ void checkOne(std::string_view line, std::string_view base) {
         (void)fnd::idna::toAscii(url->host);
     }
     (void)fnd::isHttpUrl(line);
-    (void)fnd::idna::encodeUrlHost(line);
+    (void)fnd::encodeUrlHost(line);
 
     const std::string encoded = fnd::percentEncode(line, fnd::kUrlQueryAllowed);
     FUZZ_CHECK(fnd::percentDecodeBytes(encoded) == std::string(line));
     (void)fnd::percentDecode(line);
 
-    if (auto http = net::HttpUrl::parse(line)) {
-        FUZZ_CHECK(!http->host.empty() && !http->path.empty());
-        (void)net::isIpAddress(http->host);
+    if (auto url = fnd::Url::parse(line); url && url->isHttp()) {
+        FUZZ_CHECK(!url->host.empty() && !url->path.empty());
+        (void)fnd::isIpAddress(url->host);
     }
-    (void)net::resolveUrl(base, line);
+    (void)fnd::resolveUrl(base, line);
 }
 
 } // namespace
