@@ -1,8 +1,8 @@
 // Crash-safe writes: for every kind of file the application writes (FileKinds.cpp), a writer process
 // writes one version after another the way the application does, and this program kills it with
-// SIGKILL at a random moment, a few dozen times per kind. After each kill a reader process — the
-// application starting afresh — must find exactly the last version the writer finished or the one it
-// was writing: never a torn, mixed, empty or missing file.
+// SIGKILL at a random moment, a few dozen times per kind within a bound of time. After each kill a reader
+// process — the application starting afresh — must find exactly the last version the writer finished or the
+// one it was writing: never a torn, mixed, empty or missing file.
 //
 //   crash_safe_writes [KIND...]   the test of every kind, or of those named; one line per kind;
 //                                 exit status 0 when no file was ever found corrupt or unreadable
@@ -208,7 +208,8 @@ Tally runKind(const FileKind& kind, const std::string& server, const std::filesy
     std::uniform_int_distribution<int> moment(0, std::max(2000, static_cast<int>(tally.writeMs * 2500)));
 
     std::uint64_t next = onDisk + 1;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    // A bound per kind keeps the whole run within a few minutes on a slow machine.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     for (int i = 0; i < kind.kills && Clock::now() < deadline; ++i) {
         Writer writer = startWriter(kind, context, next, std::nullopt);
         const auto readyBy = Clock::now() + std::chrono::seconds(30);

@@ -21,7 +21,7 @@ namespace portico::crashsafe {
 
 struct KindContext {
     std::string home;   // the app home of this kind's run (Documents, Library, tmp)
-    std::string server; // "http://127.0.0.1:<port>" of the test's server (see CrashSafeServer.h)
+    std::string server; // "http://127.0.0.1:<port>" of the test's server (a process of its own)
 };
 
 struct FileKind {
