@@ -3,6 +3,7 @@
 
 #include "core/AdBlockList.h"
 #include "core/GetCSSManager.h"
+#include "core/MakerService.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
 #include "platform/foundation/Base64.h"
@@ -122,7 +123,7 @@ void adBlockRoutes(httplib::Server& server, const std::string& base) {
 }
 
 bool writeAdBlockList(const KindContext& context, Version version) {
-    AdBlockList::setServiceHost(context.server + "/service/" + std::to_string(version));
+    MakerService::setServiceHost(context.server + "/service/" + std::to_string(version));
     std::optional<AdBlockList::Outcome> outcome;
     AdBlockList::getADHost([&](AdBlockList::Outcome o) { outcome = o; });
     return support::spinUntil([&] { return outcome.has_value(); }, std::chrono::seconds(30)) &&
