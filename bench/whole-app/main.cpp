@@ -101,6 +101,9 @@ bool makeBundle(const Options& o, const std::string& mainUrl, const fs::path& ta
     if (!settings.ok() || !settings->is_object()) return false;
     (*settings)["MainUrl"] = mainUrl;
     (*settings)["HomePage"] = mainUrl;
+    // With a tab bar the first tab's address is the page shown at start.
+    if (auto& tabs = (*settings)["Tabbar"]; tabs.is_array() && !tabs.empty() && tabs[0].is_object())
+        tabs[0]["btn_url"] = mainUrl;
     const std::string plain = (target.parent_path() / "bench-settings.plist").string();
     if (!fnd::plist::writeXmlFile(plain, *settings, 0600).ok()) return false;
     const bool made = runToEnd({o.settingsTool, "encrypt", "--key-file", (target / "settings.key").string(),
