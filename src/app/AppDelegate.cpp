@@ -42,6 +42,14 @@ std::unique_ptr<AppDelegate> g_delegate;
 std::atomic<AppDelegate*> g_current{nullptr};
 } // namespace
 
+AppDelegate::AppDelegate() {
+    AppDelegateState::setShared(this);
+}
+
+AppDelegate::~AppDelegate() {
+    if (AppDelegateState::shared() == this) AppDelegateState::setShared(nullptr);
+}
+
 AppDelegate& AppDelegate::shareInstance() {
     if (AppDelegate* current = g_current.load(std::memory_order_acquire)) return *current;
     std::lock_guard lock(g_delegateLock);

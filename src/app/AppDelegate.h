@@ -11,13 +11,17 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/webview/WebView.h"
+#include "web/AppDelegateState.h"
 
 #include <memory>
 
 namespace portico {
 
-class AppDelegate {
+class AppDelegate : public AppDelegateState {
 public:
+    AppDelegate();
+    ~AppDelegate() override;
+
     // The shared application's delegate, created on first use.
     static AppDelegate& shareInstance();
 
@@ -33,6 +37,11 @@ public:
     std::weak_ptr<webview::WebView> webview; // receives payment-return addresses
     std::unique_ptr<sdk::QCloudTTSEngine> qcloudTTSObj2;
     float deviceBrightness = 0;
+
+    // --- Set by pages (AppDelegateState) ---
+    void setAppBrightness(float brightness) override { appBrightness = brightness; }
+    void setPreserveAppB(bool preserve) override { preserveAppB = preserve; }
+    void setAudioPlayBG(bool play) override { AudioPlayBG = play; }
 
     // The start-up sequence (application:didFinishLaunchingWithOptions:); always answers true.
     bool application(ui::Application& application, const fnd::Value& didFinishLaunchingWithOptions);

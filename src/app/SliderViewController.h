@@ -67,7 +67,6 @@ public:
     std::string foreverOrientation;
     int orientation = 0;
     int swipeFun = 0;
-    std::string networkType;
     fnd::Value preloadArray; // a list of dictionaries, or null when the bundle has none
 
     // --- Launch-flow state shared with the launch steps ---
@@ -177,9 +176,16 @@ public:
     ui::ViewControllerPtr mainViewController() const override { return MainVC; }
     bool statusBarHiddenNow() const override { return currentSBarHidden; }
     int swipeFunction() const override { return swipeFun; }
+    void setShowNavBar(bool shows) override { showNavBar = shows; }
+    void setSBarHidden(bool hidden) override { sBarHidden = hidden; }
+    void setCurrentSBarHidden(bool hidden) override { currentSBarHidden = hidden; }
+    void setForeverOrientation(const std::string& value) override { foreverOrientation = value; }
+    void setSwipeFun(int mode) override { swipeFun = mode; }
+    std::string networkType() const override { return m_networkType; }
+    void setNetworkType(const std::string& type) override { m_networkType = type; }
 
     // --- Orientation ---
-    void setScreenOrientation(int code);
+    void setScreenOrientation(int code) override;
     bool shouldAutorotate() const override { return true; }
     ui::OrientationMask supportedInterfaceOrientations() const override;
     ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
@@ -235,6 +241,7 @@ private:
     std::shared_ptr<VideoAdvertisement> m_video;
     bool m_endOfLaunchPosted = false;
     bool m_readyWaitPending = false;
+    std::string m_networkType;
 };
 
 namespace testing {

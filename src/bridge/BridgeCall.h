@@ -8,21 +8,50 @@
 // Threads: main queue only.
 #pragma once
 
+#include "bridge/BridgeDeviceServices.h"
+#include "bridge/BridgeFields.h"
+#include "bridge/BridgePageBars.h"
 #include "platform/foundation/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace portico::ui {
+class ViewController;
+}
 
 namespace portico {
 
-class BridgeContainer {
+class BridgeContainer : public BridgePageBars, public BridgeDeviceServices {
 public:
-    virtual ~BridgeContainer() = default;
+    ~BridgeContainer() override = default;
 
     // Calls the page function `function` with `text` as its one argument, later, in the frame that
     // called last (see JSSDKManager::callBackWebView): exactly that text, no answer for a name that is
     // not a plain identifier path, dropped when the page has left the customer's site.
     virtual void answerPage(const std::string& function, const std::string& text) = 0;
+
+    // The container as long as it lives: results that arrive later check it and answer nothing once
+    // it is gone.
+    virtual std::weak_ptr<BridgeContainer> weakBridgeContainer() = 0;
+    virtual BridgeFields& bridgeFields() = 0;
+
+    // --- Windows and page ---
+    // Opens the address in a new window on top / closes the top window (the one below reloads).
+    virtual void openNewWindowWithUrl(const std::string& url) = 0;
+    virtual void closeWindowWithRefresh(bool reload) = 0;
+    // Local resource replacement on / off.
+    virtual void wkRegisterScheme() = 0;
+    virtual void wkUNRegisterScheme() = 0;
+    // The current window's address ("" before any).
+    virtual std::string currentUrl() = 0;
+    // "NotReachable", "WiFi" or "2G,3G,4G网络".
+    virtual std::string resultExistenceNetwork() = 0;
+    // A short text over the container.
+    virtual void showMessage(const std::string& text) = 0;
+    // The controller that owns the container, or none.
+    virtual std::shared_ptr<ui::ViewController> viewController() const = 0;
 };
 
 class BridgeCall {
@@ -40,6 +69,8 @@ public:
     void answerTo(const std::string& function, const std::string& text) const;
 
     BridgeContainer& container() const { return m_container; }
+    // For results that come later: the container while it lives.
+    std::weak_ptr<BridgeContainer> weakContainer() const { return m_container.weakBridgeContainer(); }
 
 private:
     const fnd::Value& m_body;

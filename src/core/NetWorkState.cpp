@@ -32,8 +32,7 @@ std::string NetWorkState::wwanTypeForTechnology(const std::string& technology) {
 }
 
 std::string NetWorkState::getWWANType() {
-    // No radio access technology can be read here.
-    return wwanTypeForTechnology("");
+    return wwanTypeForTechnology(net::Reachability::shared().radioAccessTechnology());
 }
 
 std::string NetWorkState::getNetWorkState() {

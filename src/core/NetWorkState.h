@@ -1,7 +1,7 @@
 // The current connection type as a short text. Class methods only; any thread.
 //
-// On Linux the system's monitor cannot tell Wi-Fi from a cellular connection, and no radio
-// generation is known: a reachable network is "Wifi", and getWWANType() answers "未知网络".
+// The connection's kind and a modem's radio technology come from the system's reachability
+// (net::Reachability: NetworkManager and ModemManager where they run).
 #pragma once
 
 #include <string>

@@ -26,5 +26,9 @@ inline constexpr const char* kSuspersionBtnClick = "SuspersionBtnClick";
 inline constexpr const char* kSetCopyrightBtn = "setCopyrightBtn";
 // A payment's result for the page that asked: object {"resultStatus"}.
 inline constexpr const char* kPayResult = "payResult";
+// The web page screen's reachability watcher saw a change: object its status (0 not reachable,
+// 1 Wi-Fi, 2 cellular).
+inline constexpr const char* kNetworkReachabilityChangedNotification =
+    "kNetworkReachabilityChangedNotification";
 
 } // namespace portico::notification

@@ -9,6 +9,7 @@
 #include "gtk/WebKitEngine.h"
 #include "gtk/WebKitWidget.h"
 #include "gtk/WindowHost.h"
+#include "platform/device/Backlight.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GLibScheduler.h"
 #include "platform/foundation/Log.h"
@@ -140,6 +141,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
         fnd::Paths::setHome(fs::absolute(options.home, ec).string());
     }
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
+    device::installBacklight(ui::Screen::mainScreen());
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int exitCode = 0;

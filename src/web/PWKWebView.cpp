@@ -324,6 +324,11 @@ void PWKWebView::didReceiveServerRedirectForProvisionalNavigation(webview::WebVi
 void PWKWebView::runPageStart(webview::WebView&) {
     preloadDic.reset();
     if (changeRefresh) canRefresh = refState;
+    // A navigation-bar alpha a page set for itself gives way to the lasting one.
+    if (settingOn("is_bottom_menu") && changeNavBarColor) {
+        if (auto color = colorWithHexString(navbarColorString, static_cast<float>(navAlpha)))
+            jsChangeNavbarAlpha(*color, navAlpha);
+    }
     loadFail = false;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }

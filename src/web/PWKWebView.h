@@ -42,6 +42,7 @@ class LocalResourceMap;
 
 class PWKWebView : public ui::View,
                    public BridgeContainer,
+                   public BridgeFields,
                    public webview::NavigationDelegate,
                    public webview::UIDelegate,
                    public webview::WebScrollViewDelegate,
@@ -76,9 +77,9 @@ public:
 
     // Opens an extra window on top and loads the address in it. Addresses come from pages and
     // servers: one that is not http or https is refused with a log line (nothing opens).
-    void openNewWindowWithUrl(const std::string& url);
+    void openNewWindowWithUrl(const std::string& url) override;
     // Closes the top extra window (nothing for the first one); reload: the window below reloads.
-    void closeWindowWithRefresh(bool reload);
+    void closeWindowWithRefresh(bool reload) override;
     // The action of the container's swipe gesture.
     void panGRAct(ui::PanGestureRecognizer& recognizer);
     // One step back in the current window, or close the top extra window.
@@ -106,20 +107,23 @@ public:
     // --- Network, camera, short messages ---
     bool isExistenceNetwork();
     // "NotReachable", "WiFi" or "2G,3G,4G网络".
-    std::string resultExistenceNetwork();
+    std::string resultExistenceNetwork() override;
     // True unless camera use is refused; shows the configured alert when it is.
     bool checkAuthStatus();
     // A short text over the container, gone after 3 seconds.
-    void showMessage(const std::string& text);
+    void showMessage(const std::string& text) override;
 
     // --- Script bridge ---
     // The script-message handler of every window: routes the message to the dispatcher.
     void userContentController(webview::UserContentController& controller,
                                const webview::ScriptMessage& message);
     // The controller that owns the container (the first along the superview chain), or none.
-    std::shared_ptr<ui::ViewController> viewController() const;
+    std::shared_ptr<ui::ViewController> viewController() const override;
     // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window.
     void answerPage(const std::string& function, const std::string& text) override;
+    std::weak_ptr<BridgeContainer> weakBridgeContainer() override;
+    BridgeFields& bridgeFields() override { return *this; }
+    std::string currentUrl() override;
     // Answers the page function kept by "pay" with the "resultStatus" of the payment result.
     void payResult(const fnd::Value& object);
     // The player of "VideoIsPlaying": made for an address and a title, presented full screen. Empty
@@ -139,8 +143,8 @@ public:
     std::optional<LocalResourceMap> readFile() const;
     // Switches the routing, only when "isReadResource" is on.
     void openAndCloseWKRegisterSchemeWithSwitch(bool on);
-    void wkRegisterScheme();
-    void wkUNRegisterScheme();
+    void wkRegisterScheme() override;
+    void wkUNRegisterScheme() override;
 
     // --- Delegates ---
     std::shared_ptr<PWKWebViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -153,30 +157,69 @@ public:
     bool loadFail = false; // the last provisional load of the current window failed
     std::int64_t errorCode = 0;
     std::string currentUrlStr; // the start address the screen hands over (stored only)
-    double navAlpha = 0;       // the lasting navigation-bar alpha ("NavBarAlpha" at the start)
     std::string beforeNavlineColor;
-    bool changeNavBarColor = false;
-    bool changeRefresh = false;
     std::optional<fnd::Value> preloadDic; // the per-page settings entry in force
     bool isNewWindows = false;
     bool isPopupPrompt = false;
-    bool isOpenOtherApp = false;
-
-    // --- Bridge fields (written by commands, read by later answers) ---
-    std::string apResultCallback;
-    std::string controlQRCodeResult;
-    std::string saveCallback;
-    std::string screenshotCB;
-    std::string startRecordCallback;
-    std::string stopRecordCallback;
-    fnd::Value msgData;
-    std::string navbarColorString;
-    std::string tabbarColorString;
-    bool canRefresh = false;
-    bool refState = false;
+    // The bridge fields (BridgeFields) are the container's own: navAlpha, canRefresh, msgData, ...
     float hiddenHudPro = 0;
     float hiddeLunchImgPro = 0;
     bool isWKRegisterScheme = false;
+
+    // --- The owner screen's bar operations, through jsDelegate (false when it has none) ---
+    bool jsHiddenTabbar(bool hidden) override;
+    bool jsHiddenTabbarNonParametric() override;
+    bool jsHiddenNavBar(bool hidden) override;
+    bool jsHiddenNavBarNonParametric() override;
+    bool jsShowLeftView(bool show) override;
+    bool jsCtrlNavLeftBtnFun(const std::string& fun, const std::string& btnImageUrl, bool forever) override;
+    bool jsCtrlNavRightBtnFun(const std::string& fun, const std::string& btnImageUrl, bool forever) override;
+    bool jsChangeNabbarColor(const ui::Color& color, bool forever) override;
+    bool jsChangeTabbarBtnTitle(const TabButtonChange& change) override;
+    bool jscontrolTabbarForeverHidden() override;
+    bool jscontrolNavbarForeverHidden() override;
+    bool jsChangeNavbarAlpha(const ui::Color& color, double alpha) override;
+    bool jsChangeNavbarString(const std::string& title, const std::optional<ui::Color>& color) override;
+    bool jsSlideHideTab(bool hide) override;
+    bool jsSlideHideNav(bool hide) override;
+
+    // --- Device and system facts (PWKWebViewDeviceFacts.cpp) ---
+    void getPhoneInfo(const std::string& function) override;
+    void getAppVersion(const std::string& function) override;
+    void getVolume(const std::string& function) override;
+    // Sets the output volume (0...1; the value is clamped).
+    static void setSysVolumWith(double volume);
+    void getNetWorkStateCallBack(const std::string& function) override;
+    void getCacheSize(const std::string& function) override;
+    void checkWX(const std::string& function) override;
+    void checkZFB(const std::string& function) override;
+    void getClipboardTxt(const std::string& function) override;
+    // The phone-info dictionary before it becomes text.
+    static fnd::Value phoneInfo();
+
+    // --- Monitors (PWKWebViewMonitors.cpp) ---
+    void observeNetworkChanges(bool observe) override;
+    void observeScreenshots(bool observe) override;
+    // A reachability change (the notification's object is the watcher's status 0, 1 or 2): answers
+    // the text to msgData's "callbackMethod" when it differs from the root container's networkType.
+    void networkChanged(const fnd::Notification& notification);
+    // The user took a screenshot: "" to screenshotCB.
+    void userDidTakeScreenshot(const fnd::Notification& notification);
+
+    // --- Biometrics (PWKWebViewBiometrics.cpp) ---
+    void justSupportBiometricsType(const std::string& function) override;
+    void touchID(const std::string& function) override;
+
+    // --- Other applications (PWKWebViewOtherApps.cpp) ---
+    void openUrl(const std::string& url, const std::string& browser, const std::string& function) override;
+    void openWithUrl(const std::string& url) override;
+    void jsCanOpenAppWithURLScheme(const std::string& scheme, const std::string& function) override;
+    void jsOpenAppWithURLScheme(const std::string& scheme, const std::string& function) override;
+    void initMeiqiaWithID(const std::string& customizedId) override;
+    // The app answer "{code:%@,app:%@}" (not JSON: the scheme as sent, no quotes).
+    static std::string appAnswer(bool code, const std::string& scheme);
+    // Schemes the bridge never hands to the desktop (local files, scripts, data, mounts).
+    static bool isRefusedAppScheme(const std::string& scheme);
 
     // --- Delegate roles (called by the web views and recognisers) ---
     void decidePolicyForNavigationAction(
@@ -213,6 +256,8 @@ private:
     static bool isLoadableAddress(const std::string& url);
     void userAgentArrived(const std::string& agent);
     void showGateAlert(AlertForm form, const std::string& message);
+    // Form A: the root of the container's window; form B: the top screen of the key window.
+    std::shared_ptr<ui::ViewController> alertPresenter(AlertForm form) const;
     void playVideo(const std::string& url);
     void layoutDelegateView();
     void placeProgressView(webview::WebView& window);
@@ -233,6 +278,9 @@ private:
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
     std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
+    fnd::NotificationCenter::Observer m_networkObserver;
+    fnd::NotificationCenter::Observer m_screenshotObserver;
+    std::weak_ptr<ui::ViewController> m_fingerPrompt;            // the shown "按指纹" prompt
     std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
     bool m_transitioning = false; // a window is sliding out; the stack changes when it has gone
     std::vector<std::pair<std::weak_ptr<webview::WebView>, webview::URLRequest>> m_waitingForAgent;

@@ -28,17 +28,21 @@ void PWKWebView::userContentController(webview::UserContentController&,
                                          message.frameURL, message.webView ? message.webView->URL() : ""});
 }
 
+std::shared_ptr<ui::ViewController> PWKWebView::alertPresenter(AlertForm form) const {
+    if (form == AlertForm::A) {
+        // From the root view controller of the container's window.
+        if (auto w = window()) return w->rootViewController();
+    } else if (auto key = ui::Application::sharedApplication().keyWindow()) {
+        // A stand-alone alert over whatever screen is on top.
+        return key->topViewController();
+    }
+    return nullptr;
+}
+
 void PWKWebView::showGateAlert(AlertForm form, const std::string& message) {
     auto alert = ui::AlertController::create("提示", message);
     alert->addAction(ui::AlertAction::create("确定", ui::AlertActionStyle::Default));
-    std::shared_ptr<ui::ViewController> presenter;
-    if (form == AlertForm::A) {
-        // From the root view controller of the container's window.
-        if (auto w = window()) presenter = w->rootViewController();
-    } else if (auto key = ui::Application::sharedApplication().keyWindow()) {
-        // A stand-alone alert over whatever screen is on top.
-        presenter = key->topViewController();
-    }
+    auto presenter = alertPresenter(form);
     if (!presenter) {
         log::info("bridge", "a closed feature's alert has no screen to show on");
         return;

@@ -36,6 +36,22 @@ public:
     virtual bool statusBarHiddenNow() const = 0;
     // The configured swipe function ("is_swipe"): 1 lets a swipe close an extra web window.
     virtual int swipeFunction() const = 0;
+
+    // --- The shared display state pages change through the bridge ---
+    // The lasting "the navigation bar shows" state of the screens.
+    virtual void setShowNavBar(bool shows) = 0;
+    // The lasting and the current page's status-bar hidden state.
+    virtual void setSBarHidden(bool hidden) = 0;
+    virtual void setCurrentSBarHidden(bool hidden) = 0;
+    // The page's orientation value, kept unchanged for later pages.
+    virtual void setForeverOrientation(const std::string& orientation) = 0;
+    // 0 all four, 1 portrait, 2 landscape right, 3 landscape left, other all but upside down.
+    virtual void setScreenOrientation(int code) = 0;
+    // The swipe-navigation mode of the web views.
+    virtual void setSwipeFun(int mode) = 0;
+    // The connection type text last reported to a page.
+    virtual std::string networkType() const = 0;
+    virtual void setNetworkType(const std::string& type) = 0;
 };
 
 } // namespace portico

@@ -163,6 +163,8 @@ void ViewController::viewDidLoad() {
     m_myWebView->setDelegate(std::static_pointer_cast<PWKWebViewDelegate>(self()));
     m_myWebView->setJsDelegate(std::static_pointer_cast<PWKJSDelegate>(self()));
     if (isLocalHTML || !settingOn("is_bottom_menu") || loadUrl) loadStartPage();
+    // The reachability watcher runs from now on.
+    startReachabilityWatcher();
     loadSavedCookies();
     // A fully transparent bar lets touches through to the page and shows no title.
     if (alpha == 0) {
@@ -455,15 +457,22 @@ void ViewController::reloadSelf() {
 
 void ViewController::startObservingReachability() {
     isObserver = true;
-    if (!m_reachabilityObserver) {
-        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-        m_reachabilityObserver =
-            net::Reachability::shared().addObserver([weakSelf](net::NetworkStatus status) {
-                if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
-                    screen->reachabilityChanged(status);
-            });
-    }
+    startReachabilityWatcher();
     network();
+}
+
+void ViewController::startReachabilityWatcher() {
+    if (m_reachabilityObserver) return;
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    m_reachabilityObserver = net::Reachability::shared().addObserver([weakSelf](net::NetworkStatus status) {
+        auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock());
+        if (!screen) return;
+        // Every change is announced (the containers' network monitors listen); the screen itself
+        // acts only once it watches.
+        fnd::NotificationCenter::defaultCenter().post(notification::kNetworkReachabilityChangedNotification,
+                                                      static_cast<int>(status));
+        screen->reachabilityChanged(status);
+    });
 }
 
 void ViewController::reachabilityChanged(net::NetworkStatus status) {

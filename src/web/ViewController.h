@@ -121,6 +121,9 @@ public:
     bool isCurrentTab() const;
     // Function code "999": start acting on reachability changes.
     void startObservingReachability();
+    // Starts the screen's reachability watcher (once): each change is posted as
+    // "kNetworkReachabilityChangedNotification" with the status as its object.
+    void startReachabilityWatcher();
 
     // --- Layout ---
     void statusBarOrientationChange();

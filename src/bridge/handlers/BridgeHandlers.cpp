@@ -25,6 +25,10 @@ struct Family {
 
 constexpr Family kFamilies[] = {
     {"device and system", handlers::plugDeviceAndSystem},
+    {"page, bar and window", handlers::plugPageBars},
+    {"network", handlers::plugNetwork},
+    {"push", handlers::plugPush},
+    {"other application", handlers::plugOtherApps},
 };
 
 } // namespace

@@ -22,6 +22,10 @@ using Row = std::pair<const char*, BridgeHandler>;
 fnd::Status plugRows(BridgeCommandTable& table, std::initializer_list<Row> rows);
 
 // One function per family file.
+fnd::Status plugPageBars(BridgeCommandTable& table);
 fnd::Status plugDeviceAndSystem(BridgeCommandTable& table);
+fnd::Status plugNetwork(BridgeCommandTable& table);
+fnd::Status plugPush(BridgeCommandTable& table);
+fnd::Status plugOtherApps(BridgeCommandTable& table);
 
 } // namespace portico::handlers

@@ -108,4 +108,26 @@ bool isIpAddress(std::string_view host) {
     return inet_pton(AF_INET, h.c_str(), buffer) == 1 || inet_pton(AF_INET6, h.c_str(), buffer) == 1;
 }
 
+std::string percentEncodeKeepingEscapes(std::string_view text) {
+    static constexpr std::string_view kUnsafe = " \"<>\\^`{|}";
+    static constexpr const char* kHex = "0123456789ABCDEF";
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool validEscape = c == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]);
+        const bool escape = c >= 0x80 || c < 0x20 || c == 0x7F || (c == '%' && !validEscape) ||
+                            kUnsafe.find(static_cast<char>(c)) != std::string_view::npos;
+        if (!escape) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
 } // namespace portico::fnd

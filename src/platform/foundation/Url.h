@@ -77,6 +77,10 @@ inline constexpr std::string_view kUrlUnreserved =
 
 // Every byte not in allowed becomes "%XX" (upper-case hex); NUL and non-ASCII bytes always do.
 std::string percentEncode(std::string_view text, std::string_view allowed);
+// Escapes only what an address cannot hold (controls, blanks, non-ASCII bytes, " < > \ ^ ` { | } and
+// a "%" that does not start a valid "%XX"); valid escapes stay as they are, so escaping twice
+// changes nothing.
+std::string percentEncodeKeepingEscapes(std::string_view text);
 // "%XX" sequences to bytes ("+" stays "+"); std::nullopt for a broken escape or a result that is
 // not UTF-8 (an escaped NUL is kept: callers that make paths or C strings refuse it themselves).
 std::optional<std::string> percentDecode(std::string_view text);

@@ -100,7 +100,7 @@ std::unique_ptr<Reachability> Reachability::install(std::unique_ptr<Reachability
     return installed().install(std::move(reachability));
 }
 
-std::unique_ptr<Reachability> Reachability::makeSystem() {
+std::unique_ptr<Reachability> Reachability::makeNetworkMonitor() {
     return std::make_unique<SystemReachability>();
 }
 

@@ -1,7 +1,9 @@
 // Whether the network can be reached, and through what (the phone platform's reachability).
 //
-// On Linux the system monitor (GNetworkMonitor) cannot tell Wi-Fi from a cellular connection: a
-// reachable network is reported as Wi-Fi.
+// On Linux, NetworkManager tells the kind of the primary connection: Wi-Fi and wired count as Wi-Fi
+// (as the phone's reachability counts them), a modem connection as cellular, with the modem's radio
+// technology from ModemManager. When NetworkManager does not run, the system monitor
+// (GNetworkMonitor) stands in; it cannot tell Wi-Fi from cellular, so a reachable network is Wi-Fi.
 //
 // Threads: currentReachabilityStatus() from any thread; observers are called on the main queue;
 // addObserver/removeObserver from any thread.
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace portico::net {
 
@@ -25,12 +28,18 @@ public:
     static Reachability& shared();
     // Replaces the installed monitor; returns the previous one.
     static std::unique_ptr<Reachability> install(std::unique_ptr<Reachability> reachability);
-    // The system's monitor (GNetworkMonitor).
+    // The system's monitor: NetworkManager's view, GNetworkMonitor's until (or unless) NetworkManager
+    // answers.
     static std::unique_ptr<Reachability> makeSystem();
+    // GNetworkMonitor's view alone.
+    static std::unique_ptr<Reachability> makeNetworkMonitor();
 
     virtual NetworkStatus currentReachabilityStatus() const = 0;
     virtual ObserverId addObserver(Observer observer) = 0;
     virtual void removeObserver(ObserverId id) = 0;
+    // The radio technology of a cellular connection in the phone platform's names
+    // ("CTRadioAccessTechnologyLTE", ...); "" when there is none or it is not known.
+    virtual std::string radioAccessTechnology() const { return {}; }
 
     bool isReachable() const { return currentReachabilityStatus() != NetworkStatus::NotReachable; }
 };

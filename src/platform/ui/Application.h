@@ -30,6 +30,9 @@ inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotificati
     "UIApplicationDidChangeStatusBarOrientationNotification";
 inline constexpr const char* kApplicationDidChangeStatusBarFrameNotification =
     "UIApplicationDidChangeStatusBarFrameNotification";
+// The user took a screenshot. No desktop tells an application of that, so only tests post it.
+inline constexpr const char* kApplicationUserDidTakeScreenshotNotification =
+    "UIApplicationUserDidTakeScreenshotNotification";
 
 enum class ApplicationState { Active, Inactive, Background };
 

@@ -18,12 +18,30 @@ bool FakeLauncher::openDefault(const std::string& uri) {
 
 bool FakeLauncher::hasDefaultHandler(const std::string& scheme) {
     std::lock_guard lock(m_lock);
+    m_askedSchemes.push_back(scheme);
+    if (m_handlers && !m_handlers->count(scheme)) return false;
     return m_defaultWorks && !scheme.empty();
 }
 
 bool FakeLauncher::programExists(const std::string& name) {
     std::lock_guard lock(m_lock);
     return m_programs.count(name) > 0;
+}
+
+void FakeLauncher::limitHandlersTo(std::set<std::string> schemes) {
+    std::lock_guard lock(m_lock);
+    m_handlers = std::move(schemes);
+}
+
+void FakeLauncher::addHandler(const std::string& scheme) {
+    std::lock_guard lock(m_lock);
+    if (!m_handlers) m_handlers.emplace();
+    m_handlers->insert(scheme);
+}
+
+std::vector<std::string> FakeLauncher::askedSchemes() const {
+    std::lock_guard lock(m_lock);
+    return m_askedSchemes;
 }
 
 void FakeLauncher::addProgram(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ public:
     void addProgram(const std::string& name);
     // Whether the desktop has default handlers and openDefault succeeds (true by default).
     void setDefaultHandlerWorks(bool works);
+    // From now on only these schemes have a default handler (every scheme until this is called).
+    void limitHandlersTo(std::set<std::string> schemes);
+    // Adds a scheme to a limited set.
+    void addHandler(const std::string& scheme);
+    // The schemes hasDefaultHandler was asked about, in order.
+    std::vector<std::string> askedSchemes() const;
 
     std::vector<std::vector<std::string>> spawned() const;
     std::vector<std::string> opened() const;
@@ -30,7 +37,11 @@ public:
 private:
     mutable std::mutex m_lock;
     std::set<std::string> m_programs;
+    std::set<std::string> m_handlers{"http", "https"};
+    std::vector<std::string> m_askedSchemes;
     bool m_defaultWorks = true;
+    std::optional<std::set<std::string>> m_handlers;
+    std::vector<std::string> m_askedSchemes;
     std::vector<std::vector<std::string>> m_spawned;
     std::vector<std::string> m_opened;
 };

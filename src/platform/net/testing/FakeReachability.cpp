@@ -44,6 +44,16 @@ void FakeReachability::setStatus(NetworkStatus status) {
     });
 }
 
+std::string FakeReachability::radioAccessTechnology() const {
+    std::lock_guard lock(m_mutex);
+    return m_technology;
+}
+
+void FakeReachability::setRadioAccessTechnology(std::string technology) {
+    std::lock_guard lock(m_mutex);
+    m_technology = std::move(technology);
+}
+
 int FakeReachability::queries() const {
     std::lock_guard lock(m_mutex);
     return m_queries;

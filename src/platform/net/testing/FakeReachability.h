@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace portico::net::testing {
 
@@ -18,13 +19,18 @@ public:
     ObserverId addObserver(Observer observer) override;
     void removeObserver(ObserverId id) override;
 
+    std::string radioAccessTechnology() const override;
+
     void setStatus(NetworkStatus status);
+    // The radio technology of the cellular connection (set before the status that announces it).
+    void setRadioAccessTechnology(std::string technology);
     // How many times currentReachabilityStatus() was asked.
     int queries() const;
 
 private:
     mutable std::mutex m_mutex;
     NetworkStatus m_status;
+    std::string m_technology;
     mutable int m_queries = 0;
     ObserverId m_nextId = 1;
     std::map<ObserverId, std::shared_ptr<Observer>> m_observers;

@@ -1,0 +1,162 @@
+// Browser, application and chat commands against a fake launcher: names and codes, the switch for
+// other applications, and the schemes never handed to the desktop.
+#include "helpers/BridgeHarness.h"
+#include "platform/device/testing/FakeDevices.h"
+#include "platform/sdk/ChatService.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "web/PWKWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace portico {
+namespace {
+
+using fnd::Value;
+using testing::BridgeHarness;
+using Answers = std::vector<std::string>;
+
+struct Apps {
+    explicit Apps(Value settings = Value::object()) : harness(withGates(std::move(settings))) {
+        harness.container().isOpenOtherApp = true;
+    }
+    static Value withGates(Value settings) {
+        settings.update({{"isCheckAppInstalled", "1"}, {"JSControlOpenUrl", "1"}});
+        return settings;
+    }
+    Answers call(Value body) {
+        body["callbackMethod"] = "cb";
+        return harness.call(body);
+    }
+    device::testing::ScopedFakeDevices devices;
+    BridgeHarness harness;
+};
+
+Answers answered(const std::string& text) {
+    return {BridgeHarness::answer("cb", text)};
+}
+
+TEST(OtherAppHandlers, BrowsersByNameAndTheirCodes) {
+    struct Case {
+        const char* type;
+        const char* url;
+        bool chrome;
+        const char* code;
+        std::vector<std::string> opened;
+    };
+    const char* page = "https://shop.example.com/a";
+    for (const auto& c : std::vector<Case>{{"Safari", page, false, "0", {page}},
+                                           {"", page, false, "0", {page}},
+                                           {"Google", page, false, "2", {}},
+                                           {"Google", page, true, "0", {}},
+                                           {"UC", page, false, "2", {}},
+                                           {"QQ", page, false, "2", {}},
+                                           {"Safari", "javascript:alert(1)", false, "2", {}},
+                                           {"Safari", "file:///etc/passwd", false, "2", {}}}) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.url);
+        Apps apps;
+        if (c.chrome) apps.devices.launcher().addProgram("google-chrome");
+        EXPECT_EQ(apps.call({{"methodName", "openBrowser"}, {"url", c.url}, {"type", c.type}}),
+                  answered(c.code));
+        EXPECT_EQ(apps.devices.launcher().opened(), c.opened);
+        EXPECT_EQ(apps.devices.launcher().spawned().size(), c.chrome ? 1u : 0u);
+    }
+}
+
+TEST(OtherAppHandlers, OpeningNeedsTheSwitch) {
+    Apps apps;
+    // The container on a screen in a window, where its alerts show.
+    auto owner = std::make_shared<ui::ViewController>();
+    owner->view()->addSubview(
+        std::static_pointer_cast<ui::View>(apps.harness.container().shared_from_this()));
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->setRootViewController(owner);
+    window->makeKeyAndVisible();
+    apps.devices.launcher().addHandler("weixin");
+    apps.harness.call({{"methodName", "ControlOpenApp"}, {"type", 0}});
+    EXPECT_EQ(apps.call({{"methodName", "openBrowser"}, {"url", "https://a.example/"}}), Answers{});
+    EXPECT_EQ(apps.call({{"methodName", "openApp"}, {"urlScheme", "weixin://"}}), Answers{});
+    EXPECT_TRUE(apps.devices.launcher().opened().empty());
+    const auto alerts = ui::testing::alertHistory();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back()->message(), "没有开启打开其他APP功能");
+    // Asking is no opening: it does not need the switch.
+    EXPECT_EQ(apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", "weixin://"}}),
+              answered("{code:1,app:weixin://}"));
+}
+
+TEST(OtherAppHandlers, ApplicationsBySchemeEchoTheScheme) {
+    struct Case {
+        std::string scheme;
+        bool handler;
+        std::string code;
+    };
+    const std::vector<Case> cases = {
+        {"weixin://", true, "1"},
+        {"weixin://", false, "0"},
+        {"Weixin://dl/chat", true, "1"}, // schemes are compared in lower case
+        {"weixin", true, "0"},           // no scheme at all
+        {"file:///etc/passwd", true, "0"},
+        {"javascript:alert(1)", true, "0"},
+        {"data:text/plain,x", true, "0"},
+        {"smb://server/share", true, "0"},
+        {"portico-resource://x", true, "0"},
+        {std::string(10240, 'a') + "://", false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scheme.substr(0, 40));
+        Apps apps;
+        if (c.handler) {
+            for (const char* scheme : {"weixin", "file", "javascript", "data", "smb", "portico-resource"})
+                apps.devices.launcher().addHandler(scheme);
+        }
+        const std::string answer = "{code:" + c.code + ",app:" + c.scheme + "}";
+        EXPECT_EQ(apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", c.scheme}}),
+                  answered(answer));
+        EXPECT_EQ(apps.call({{"methodName", "openApp"}, {"urlScheme", c.scheme}}), answered(answer));
+        EXPECT_EQ(apps.devices.launcher().opened(),
+                  c.code == "1" ? std::vector<std::string>{c.scheme} : std::vector<std::string>{});
+    }
+    // Refused schemes are not even asked about.
+    Apps apps;
+    apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", "file:///"}});
+    EXPECT_TRUE(apps.devices.launcher().askedSchemes().empty());
+}
+
+TEST(OtherAppHandlers, PaymentAppsAndTheConfiguredBrowser) {
+    Apps apps(Value{{"BrowserType", ""}});
+    apps.devices.launcher().addHandler("wechat");
+    EXPECT_EQ(apps.call({{"methodName", "checkWX"}}), answered("1"));
+    EXPECT_EQ(apps.call({{"methodName", "checkZFB"}}), answered("0"));
+    // Only what an address cannot hold is escaped; "%20" stays.
+    apps.harness.call(
+        {{"methodName", "awakeOtherWebview"}, {"webviewUrl", "https://a.example/x y%20z?q=你"}});
+    apps.harness.call({{"methodName", "awakeOtherWebview"}, {"webviewUrl", ""}});
+    EXPECT_EQ(apps.devices.launcher().opened(),
+              (std::vector<std::string>{"https://a.example/x%20y%20z?q=%E4%BD%A0", BridgeHarness::kPage}));
+    // A browser number the settings do not know opens nothing.
+    Apps unknown(Value{{"BrowserType", "5"}});
+    unknown.harness.call({{"methodName", "awakeOtherWebview"}, {"webviewUrl", "https://a.example/"}});
+    EXPECT_TRUE(unknown.devices.launcher().opened().empty());
+}
+
+TEST(OtherAppHandlers, ChatScreenGoesOntoTheOwnersNavigation) {
+    Apps apps;
+    auto owner = std::make_shared<ui::ViewController>();
+    owner->view()->addSubview(
+        std::static_pointer_cast<ui::View>(apps.harness.container().shared_from_this()));
+    auto navigation = std::make_shared<ui::NavigationController>();
+    navigation->setViewControllers({owner}, ui::Animated::No);
+    apps.harness.container().initMeiqiaWithID("customer-7");
+    apps.harness.scheduler().runPending();
+    auto chat = std::dynamic_pointer_cast<sdk::MQChatViewController>(navigation->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->customizedId(), "customer-7");
+}
+
+} // namespace
+} // namespace portico
