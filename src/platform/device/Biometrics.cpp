@@ -164,8 +164,9 @@ private:
 };
 
 fnd::Installed<Biometrics>& slot() {
-    static fnd::Installed<Biometrics> installed([] { return makeFprintdBiometrics(); });
-    return installed;
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* installed = new fnd::Installed<Biometrics>([] { return makeFprintdBiometrics(); });
+    return *installed;
 }
 
 } // namespace

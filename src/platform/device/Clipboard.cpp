@@ -7,9 +7,10 @@ namespace portico::device {
 
 namespace {
 fnd::Installed<Clipboard>& installed() {
-    static fnd::Installed<Clipboard> clipboard(
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* clipboard = new fnd::Installed<Clipboard>(
         +[]() -> std::unique_ptr<Clipboard> { return std::make_unique<MemoryClipboard>(); });
-    return clipboard;
+    return *clipboard;
 }
 } // namespace
 

@@ -100,8 +100,9 @@ private:
 };
 
 fnd::Installed<DesktopSession>& slot() {
-    static fnd::Installed<DesktopSession> installed([] { return makeDesktopSession(); });
-    return installed;
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* installed = new fnd::Installed<DesktopSession>([] { return makeDesktopSession(); });
+    return *installed;
 }
 
 } // namespace

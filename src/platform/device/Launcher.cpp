@@ -53,8 +53,9 @@ public:
 };
 
 fnd::Installed<Launcher>& installed() {
-    static fnd::Installed<Launcher> launcher(&makeDesktopLauncher);
-    return launcher;
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* launcher = new fnd::Installed<Launcher>(&makeDesktopLauncher);
+    return *launcher;
 }
 
 } // namespace

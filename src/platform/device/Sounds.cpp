@@ -71,8 +71,9 @@ private:
 };
 
 fnd::Installed<Sounds>& slot() {
-    static fnd::Installed<Sounds> installed([] { return makeDesktopSounds(); });
-    return installed;
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* installed = new fnd::Installed<Sounds>([] { return makeDesktopSounds(); });
+    return *installed;
 }
 
 } // namespace

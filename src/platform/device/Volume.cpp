@@ -134,8 +134,9 @@ private:
 };
 
 fnd::Installed<Volume>& slot() {
-    static fnd::Installed<Volume> installed([] { return makeSoundServerVolume(); });
-    return installed;
+    // Never destroyed: screens that go at exit still reach it.
+    static auto* installed = new fnd::Installed<Volume>([] { return makeSoundServerVolume(); });
+    return *installed;
 }
 
 } // namespace
