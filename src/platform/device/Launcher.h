@@ -30,8 +30,6 @@ public:
     virtual bool hasDefaultHandler(const std::string& scheme) = 0;
     // True when a program of this name is found on PATH.
     virtual bool programExists(const std::string& name) = 0;
-    // True when the desktop has a default handler for the URI scheme ("weixin", not "weixin://").
-    virtual bool hasDefaultHandler(const std::string& scheme) = 0;
 };
 
 // The desktop implementation (GLib process spawning and GIO default handlers).

@@ -37,8 +37,6 @@ public:
 private:
     mutable std::mutex m_lock;
     std::set<std::string> m_programs;
-    std::set<std::string> m_handlers{"http", "https"};
-    std::vector<std::string> m_askedSchemes;
     bool m_defaultWorks = true;
     std::optional<std::set<std::string>> m_handlers;
     std::vector<std::string> m_askedSchemes;
