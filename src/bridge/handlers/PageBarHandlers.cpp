@@ -4,9 +4,7 @@
 #include "bridge/handlers/BodyReaders.h"
 #include "bridge/handlers/Families.h"
 
-#include "core/BrowserType.h"
 #include "core/NotificationNames.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -191,14 +189,10 @@ void controlSlide(BridgeCall& call) {
     onRoot([&](RootContainer& root) { root.setSwipeFun(mode); });
 }
 
-// Only web addresses open in a window that carries the bridge.
+// The container opens only web addresses in a window that carries the bridge; no address, no window.
 void openWindow(BridgeCall& call) {
     const std::string url = textOf(call.body(), "url");
-    if (!BrowserType::isWebAddress(url)) {
-        log::warn("bridge", "a new window opens only http and https addresses");
-        return;
-    }
-    call.container().openNewWindowWithUrl(url);
+    if (!url.empty()) call.container().openNewWindowWithUrl(url);
 }
 
 void statusBarTextColor(BridgeCall& call) {

@@ -7,10 +7,15 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -47,7 +52,7 @@ struct Script {
     std::vector<std::string> fingers = {"right-index-finger"};
     std::vector<std::pair<std::string, bool>> statuses; // VerifyStatus signals after VerifyStart
     bool refuseBrightness = false;
-    std::string sysfs;                                  // the backlight class folder
+    std::string sysfs; // the backlight class folder
 };
 
 // A private dbus-daemon and, on a thread of its own, fprintd's and logind's methods on it.
@@ -57,8 +62,8 @@ public:
         const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
         gint out = -1;
         GError* error = nullptr;
-        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                      nullptr, &m_daemon, nullptr, &out, nullptr, &error)) {
+        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                                      nullptr, nullptr, &m_daemon, nullptr, &out, nullptr, &error)) {
             if (error) g_error_free(error);
             return;
         }
@@ -102,15 +107,17 @@ private:
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable = {&PlayedServices::method, nullptr, nullptr, {}};
         if (bus && node) {
-            g_dbus_connection_register_object(bus, "/net/reactivated/Fprint/Manager", node->interfaces[0], &vtable,
-                                              this, nullptr, nullptr);
-            g_dbus_connection_register_object(bus, kDevicePath, node->interfaces[1], &vtable, this, nullptr, nullptr);
-            g_dbus_connection_register_object(bus, "/org/freedesktop/login1/session/auto", node->interfaces[2],
+            g_dbus_connection_register_object(bus, "/net/reactivated/Fprint/Manager", node->interfaces[0],
                                               &vtable, this, nullptr, nullptr);
+            g_dbus_connection_register_object(bus, kDevicePath, node->interfaces[1], &vtable, this, nullptr,
+                                              nullptr);
+            g_dbus_connection_register_object(bus, "/org/freedesktop/login1/session/auto",
+                                              node->interfaces[2], &vtable, this, nullptr, nullptr);
             for (const char* name : {"net.reactivated.Fprint", "org.freedesktop.login1"}) {
                 GVariant* reply = g_dbus_connection_call_sync(
-                    bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                    g_variant_new("(su)", name, 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+                    bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "RequestName", g_variant_new("(su)", name, 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                    nullptr, nullptr);
                 if (reply) g_variant_unref(reply);
             }
             m_bus = bus;
@@ -135,8 +142,8 @@ private:
         const Script& s = self->m_script;
         if (method == "GetDefaultDevice") {
             if (!s.reader)
-                return g_dbus_method_invocation_return_dbus_error(invocation, "net.reactivated.Fprint.Error.NoSuchDevice",
-                                                                  "No devices available");
+                return g_dbus_method_invocation_return_dbus_error(
+                    invocation, "net.reactivated.Fprint.Error.NoSuchDevice", "No devices available");
             return g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kDevicePath));
         }
         if (method == "ListEnrolledFingers") {
@@ -152,14 +159,15 @@ private:
         if (method == "VerifyStart") {
             g_dbus_method_invocation_return_value(invocation, nullptr);
             for (const auto& [result, done] : s.statuses)
-                g_dbus_connection_emit_signal(bus, nullptr, path, "net.reactivated.Fprint.Device", "VerifyStatus",
-                                              g_variant_new("(sb)", result.c_str(), done), nullptr);
+                g_dbus_connection_emit_signal(bus, nullptr, path, "net.reactivated.Fprint.Device",
+                                              "VerifyStatus", g_variant_new("(sb)", result.c_str(), done),
+                                              nullptr);
             return;
         }
         if (method == "SetBrightness") {
             if (s.refuseBrightness)
-                return g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.AccessDenied",
-                                                                  "not allowed");
+                return g_dbus_method_invocation_return_dbus_error(
+                    invocation, "org.freedesktop.DBus.Error.AccessDenied", "not allowed");
             const gchar* subsystem = nullptr;
             const gchar* device = nullptr;
             guint32 value = 0;
@@ -205,14 +213,20 @@ TEST(SystemBusServices, FingerprintOutcomes) {
         VerifyOutcome outcome;
     };
     const std::vector<Case> cases = {
-        {"match", {true, {"right-index-finger"}, {{"verify-match", true}}}, BiometryType::Fingerprint,
+        {"match",
+         {true, {"right-index-finger"}, {{"verify-match", true}}},
+         BiometryType::Fingerprint,
          VerifyOutcome::Match},
-        {"no match", {true, {"right-index-finger"}, {{"verify-no-match", true}}}, BiometryType::Fingerprint,
+        {"no match",
+         {true, {"right-index-finger"}, {{"verify-no-match", true}}},
+         BiometryType::Fingerprint,
          VerifyOutcome::NoMatch},
         {"retries then match",
-         {true, {"right-index-finger"}, {{"verify-retry-scan", false}, {"verify-swipe-too-short", false},
-                                         {"verify-match", true}}},
-         BiometryType::Fingerprint, VerifyOutcome::Match},
+         {true,
+          {"right-index-finger"},
+          {{"verify-retry-scan", false}, {"verify-swipe-too-short", false}, {"verify-match", true}}},
+         BiometryType::Fingerprint,
+         VerifyOutcome::Match},
         {"no reader", {false, {}, {}}, BiometryType::None, VerifyOutcome::Unavailable},
         {"no enrolled finger", {true, {}, {}}, BiometryType::None, VerifyOutcome::Unavailable},
     };
@@ -225,8 +239,8 @@ TEST(SystemBusServices, FingerprintOutcomes) {
         EXPECT_EQ(verify(*biometrics), c.outcome);
         if (c.outcome != VerifyOutcome::Unavailable) {
             // The reader is given back.
-            EXPECT_TRUE(support::spinUntil([&] { return !services.calls().empty() && services.calls().back() == "Release"; },
-                                           3s));
+            EXPECT_TRUE(support::spinUntil(
+                [&] { return !services.calls().empty() && services.calls().back() == "Release"; }, 3s));
         }
     }
     // Cancelling while the reader waits.
@@ -234,10 +248,12 @@ TEST(SystemBusServices, FingerprintOutcomes) {
     auto biometrics = device::makeFprintdBiometrics(waiting.address());
     std::optional<VerifyOutcome> outcome;
     biometrics->verify([&outcome](VerifyOutcome o) { outcome = o; });
-    support::spinUntil([&] {
-        auto calls = waiting.calls();
-        return std::find(calls.begin(), calls.end(), "VerifyStart") != calls.end();
-    }, 5s);
+    support::spinUntil(
+        [&] {
+            auto calls = waiting.calls();
+            return std::find(calls.begin(), calls.end(), "VerifyStart") != calls.end();
+        },
+        5s);
     biometrics->cancel();
     EXPECT_TRUE(support::spinUntil([&] { return outcome.has_value(); }, 3s));
     EXPECT_EQ(outcome, VerifyOutcome::Cancelled);
