@@ -303,14 +303,15 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
         Value body = row.body;
         body["methodName"] = row.command;
         post(body);
-        EXPECT_TRUE(support::spinUntil(row.seen, 3s));
+        // Generous: a new window's page may hold a script evaluation until it has loaded.
+        EXPECT_TRUE(support::spinUntil(row.seen, 15s));
     }
     {
         SCOPED_TRACE("CloseTopWindowRefresh");
         container.openNewWindowWithUrl(server.url("/bridge-child.html"));
-        ASSERT_TRUE(support::spinUntil([&] { return container.webArray().size() == 2 && topReady(p); }, 5s));
+        ASSERT_TRUE(support::spinUntil([&] { return container.webArray().size() == 2 && topReady(p); }, 15s));
         post({{"methodName", "CloseTopWindowRefresh"}});
-        EXPECT_TRUE(support::spinUntil([&] { return container.webArray().size() == 1; }, 3s));
+        EXPECT_TRUE(support::spinUntil([&] { return container.webArray().size() == 1; }, 15s));
     }
 }
 
