@@ -29,6 +29,9 @@ public:
     virtual void checkZFB(const std::string& function) = 0;
     // The clipboard's text when the read ends ("(null)" for none).
     virtual void getClipboardTxt(const std::string& function) = 0;
+    // Cleans the cache behind a HUD over the container's window when "JSControlCleanCache" is on;
+    // otherwise shows the switched-off alert. No answer.
+    virtual void jsCleanCache() = 0;
 
     // --- Monitors ---
     // Observes the reachability-changed notification once (again), from the connection type of this

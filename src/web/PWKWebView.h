@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Indicators.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/UIDelegate.h"
@@ -194,6 +195,9 @@ public:
     void checkWX(const std::string& function) override;
     void checkZFB(const std::string& function) override;
     void getClipboardTxt(const std::string& function) override;
+    void jsCleanCache() override;
+    // The last cache-cleaning HUD, kept until the next cleaning replaces it.
+    ui::ProgressHUDPtr cleanHud;
     // The phone-info dictionary before it becomes text.
     static fnd::Value phoneInfo();
 

@@ -1,5 +1,7 @@
 // The container's answers about the device and the application: phone facts, version, volume,
-// network type, cache size, installed payment apps and the clipboard; the volume setting.
+// network type, cache size, installed payment apps and the clipboard; the volume setting and the
+// cache cleaning.
+#include "core/CacheCleaning.h"
 #include "core/CacheManager.h"
 #include "core/DeviceInfo.h"
 #include "core/NetWorkState.h"
@@ -7,6 +9,7 @@
 #include "platform/device/Launcher.h"
 #include "platform/device/Volume.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Window.h"
 #include "web/JsonHelpers.h"
 #include "web/PWKWebView.h"
 
@@ -96,6 +99,14 @@ void PWKWebView::getClipboardTxt(const std::string& function) {
     auto answer = laterAnswer(weakBridgeContainer(), function);
     device::Clipboard::shared().readString(
         [answer](std::optional<std::string> text) { answer(text.value_or("(null)")); });
+}
+
+void PWKWebView::jsCleanCache() {
+    const std::weak_ptr<ui::View> over = ui::ViewPtr(window());
+    std::weak_ptr<ui::View> self = weak_from_this();
+    CacheCleaning::cleanCacheWithHUD("JSControlCleanCache", over, [self](const ui::ProgressHUDPtr& hud) {
+        if (auto container = std::static_pointer_cast<PWKWebView>(self.lock())) container->cleanHud = hud;
+    });
 }
 
 } // namespace portico

@@ -101,6 +101,7 @@ fnd::Status plugDeviceAndSystem(BridgeCommandTable& table) {
         table,
         {
             {"getDeviceIdentifier", getDeviceIdentifier},
+            {"cleanCache", [](BridgeCall& c) { c.container().jsCleanCache(); }},
             {"copyUrlToClipboard", copyUrlToClipboard},
             {"getBuild", getBuild},
             {"fingerprint", fn(&BridgeDeviceServices::touchID)},

@@ -8,6 +8,9 @@
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/UiTesting.h"
 #include "web/JsonHelpers.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +41,8 @@ struct Device {
         if (!body.contains("callbackMethod")) body["callbackMethod"] = "cb";
         return harness.call(body);
     }
+    BridgeHarness harness; // first: it resets the shared services the fakes then replace
     device::testing::ScopedFakeDevices devices;
-    BridgeHarness harness;
 };
 
 TEST(DeviceHandlers, ClipboardKeepsTheTextExactly) {
@@ -107,6 +110,40 @@ TEST(DeviceHandlers, CacheSizeInTheLargestUnit) {
                             .ok());
         }
         EXPECT_EQ(d.call({{"methodName", "getCacheSize"}}), answered(text));
+    }
+}
+
+// The handler reads its own switch: off, the alert and nothing cleaned; on, a HUD over the
+// container's window while the cache goes. The page gets no answer either way.
+TEST(DeviceHandlers, CleanCacheChecksItsSwitchAndCleansBehindAHud) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Value settings = kGatesOpen;
+        settings["JSControlCleanCache"] = on ? "1" : "0";
+        Device d(settings);
+        auto root = std::make_shared<ui::ViewController>();
+        auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->view()->addSubview(d.harness.container().shared_from_this());
+        const std::string junk = fnd::joinPath(fnd::Paths::tmp(), "junk.bin");
+        std::filesystem::create_directories(fnd::Paths::tmp());
+        ASSERT_TRUE(fnd::writeFileAtomically(junk, "x").ok());
+        const auto alertsBefore = ui::testing::alertHistory().size();
+
+        EXPECT_EQ(d.call({{"methodName", "cleanCache"}}), Answers{});
+        d.harness.scheduler().runPending();
+
+        EXPECT_EQ(std::filesystem::exists(junk), !on);
+        EXPECT_EQ(ui::testing::alertHistory().size(), alertsBefore + (on ? 0 : 1));
+        if (!on) {
+            EXPECT_EQ(ui::testing::alertHistory().back()->message(), "没有开启清除缓存功能");
+            continue;
+        }
+        const auto& hud = d.harness.container().cleanHud;
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->label()->text(), "缓存已清除");
+        EXPECT_FALSE(ui::ProgressHUD::HUDForView(window)); // it hid itself when the work was done
     }
 }
 
