@@ -389,7 +389,7 @@ TEST_F(GXViewControllerTest, PictureBackgroundGivesWayToAColourAndTheLineFollows
     auto bar = tabs->tabBarImageView();
     ASSERT_TRUE(bar->image());
     // Drawn at the bar's alpha, at the screen's scale, same size in points.
-    EXPECT_EQ(bar->image()->size(), ui::Size(75, 10));
+    EXPECT_EQ(bar->image()->size(), (ui::Size{75, 10}));
     EXPECT_EQ(bar->image()->pixelWidth(), 150);
     EXPECT_NEAR(bar->image()->pixelAt(75, 10).alpha, 0.9, 0.01);
     EXPECT_TRUE(tabs->barLine()->isHidden()); // "TabbarAlpha" below 1

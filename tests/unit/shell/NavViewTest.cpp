@@ -39,7 +39,7 @@ TEST_F(NavViewTest, TitleAndButtonsBelowTheStatusBarByScreen) {
         EXPECT_NEAR(header->leftButton->y(), c.buttonTop, 1e-9) << c.name;
         EXPECT_NEAR(header->leftButton->x(), c.side, 1e-9) << c.name;
         EXPECT_NEAR(bounds.width() - header->rightButton->frame().maxX(), c.side, 1e-9) << c.name;
-        EXPECT_EQ(header->leftButton->frame().size, ui::Size(20, 20)) << c.name; // not scaled
+        EXPECT_EQ(header->leftButton->frame().size, (ui::Size{20, 20})) << c.name; // not scaled
     }
 }
 

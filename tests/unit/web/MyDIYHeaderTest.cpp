@@ -53,7 +53,7 @@ TEST_F(MyDIYHeaderTest, PictureAndTextPlacesByRefreshType) {
     for (const fnd::Value& type : {fnd::Value("1"), fnd::Value()}) {
         auto alone = place(type.is_null() ? fnd::Value::object() : fnd::Value{{"refreshType", type}});
         EXPECT_TRUE(alone->label()->isHidden());
-        EXPECT_EQ(alone->headerImage()->center(), ui::Point(187.5, 25));
+        EXPECT_EQ(alone->headerImage()->center(), (ui::Point{187.5, 25}));
     }
 }
 
