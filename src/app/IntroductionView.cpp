@@ -1,6 +1,6 @@
 #include "app/IntroductionView.h"
 
-#include "app/BundleImages.h"
+#include "core/helpers/ImageHelpers.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -75,7 +75,7 @@ void IntroductionView::reloadPages() {
         page->setTag(kPageTag);
         page->setContentMode(ui::ContentMode::ScaleAspectFill);
         page->setClipsToBounds(true);
-        page->setImage(bundleImageNamed(name));
+        page->setImage(imageNamed(name));
         pagingScrollView->addSubview(page);
         x += page->width();
     }

@@ -1,13 +1,13 @@
 // The launch advertisement of the root container: the request to the customer's advertisement
 // service, showing the advertisement stored at an earlier launch (image, bundle GIF or looping
 // video), caching the new one for the next launch, taps and the end of the advertisement.
-#include "app/BundleImages.h"
 #include "app/SliderViewController.h"
 #include "core/AdvData.h"
 #include "core/DataRequest.h"
 #include "core/ImageLoader.h"
 #include "core/NotificationNames.h"
 #include "core/helpers/DictionaryHelpers.h"
+#include "core/helpers/ImageHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"

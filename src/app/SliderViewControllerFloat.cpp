@@ -1,8 +1,8 @@
 // The floating button of the root container, its menu, and the red-packet launch report.
-#include "app/BundleImages.h"
 #include "app/LaunchReport.h"
 #include "app/SliderViewController.h"
 #include "core/NotificationNames.h"
+#include "core/helpers/ImageHelpers.h"
 #include "platform/foundation/Log.h"
 #include "settings/SettingsReaders.h"
 #include "shell/SuspersionBtn.h"
@@ -15,7 +15,7 @@ std::shared_ptr<SuspersionBtn> SliderViewController::suBtn() {
     getBtnData();
     m_suBtn = SuspersionBtn::buttonWithType(ui::ButtonType::Custom, {100, 100, 50, 50});
     m_suBtn->imageView()->setFrame(m_suBtn->bounds());
-    m_suBtn->imageView()->setImage(bundleImageNamed("float_bt"));
+    m_suBtn->imageView()->setImage(imageNamed("float_bt"));
     m_suBtn->setAccessibilityIdentifier("floatButton");
     m_suBtn->target = weak_from_this();
     m_suBtn->superView = view();
@@ -44,7 +44,7 @@ void SliderViewController::btnClick() {
         fnd::Value userInfo = fnd::Value::object();
         userInfo["floatMenuItemFunction"] = fnd::textOf(item, "floatMenuItemFunction").value_or("");
         userInfo["floatMenuItemJs"] = fnd::textOf(item, "floatMenuItemJs").value_or("");
-        panel->addCustomButtonTitle(title, bundleImageNamed(image), [userInfo] {
+        panel->addCustomButtonTitle(title, imageNamed(image), [userInfo] {
             fnd::NotificationCenter::defaultCenter().post(notification::kSuspersionBtnClick, fnd::Value(),
                                                           userInfo);
         });

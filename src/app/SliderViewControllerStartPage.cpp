@@ -1,10 +1,10 @@
 // The start page of the root container: the start image with its countdown, the exit animations, and
 // the end of the launch display.
-#include "app/BundleImages.h"
 #include "app/IntroductionView.h"
 #include "app/SliderViewController.h"
 #include "core/AdvData.h"
 #include "core/NotificationNames.h"
+#include "core/helpers/ImageHelpers.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -48,7 +48,7 @@ std::string SliderViewController::countdownTitle(int seconds) {
 void SliderViewController::addStartView() {
     advTypeString = settingText("adveType");
     imageView = std::make_shared<ui::ImageView>(view()->bounds());
-    imageView->setImage(bundleImageNamed("MyNewlauchImg.png"));
+    imageView->setImage(imageNamed("MyNewlauchImg.png"));
     imageView->setContentMode(ui::ContentMode::ScaleToFill);
     imageView->setUserInteractionEnabled(true);
     imageView->setAccessibilityIdentifier("startImage");
