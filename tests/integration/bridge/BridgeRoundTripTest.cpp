@@ -181,7 +181,10 @@ TEST_F(BridgeRoundTripTest, AChildFrameNeverSwapsTheWholeView) {
     page.evaluate("location.href='/replaced.html';true");
     // The engine may show the page twice while it moves it to another web process: wait for what shows.
     EXPECT_TRUE(page.waitFor("location.protocol==='portico-resource:'&&"
-                             "document.getElementById('from').textContent==='from the bundle'"));
+                             "document.getElementById('from').textContent==='from the bundle'",
+                             std::chrono::seconds(30)))
+        << "shows: " << page.evaluate("location.href") << " "
+        << page.evaluate("document.body&&document.body.innerHTML");
 }
 
 // The application's own local pages (file pages of the bundle's local folders, and the pages it
