@@ -1,6 +1,7 @@
 #include "gtk/WebKitConversions.h"
 
 #include "platform/foundation/Utf8.h"
+#include "platform/webview/LoadError.h"
 
 #include <optional>
 
@@ -190,56 +191,7 @@ SoupCookie* soupCookieFrom(const HTTPCookie& cookie) {
 
 fnd::Error convertError(const GError* error) {
     if (!error) return fnd::Error{kURLErrorDomain, kURLErrorUnknown, "unknown error"};
-    const std::string message = text(error->message);
-    if (error->domain == WEBKIT_POLICY_ERROR) return fnd::Error{kWebKitErrorDomain, error->code, message};
-    long code = kURLErrorUnknown;
-    if (error->domain == WEBKIT_NETWORK_ERROR) {
-        switch (error->code) {
-        case WEBKIT_NETWORK_ERROR_CANCELLED:
-            code = kURLErrorCancelled;
-            break;
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-            code = kURLErrorFileDoesNotExist;
-            break;
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-            code = kURLErrorUnsupportedURL;
-            break;
-        case WEBKIT_NETWORK_ERROR_TRANSPORT:
-            code = kURLErrorCannotConnectToHost;
-            break;
-        default:
-            break;
-        }
-    } else if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_CANCELLED:
-            code = kURLErrorCancelled;
-            break;
-        case G_IO_ERROR_TIMED_OUT:
-            code = kURLErrorTimedOut;
-            break;
-        case G_IO_ERROR_CONNECTION_REFUSED:
-            code = kURLErrorCannotConnectToHost;
-            break;
-        case G_IO_ERROR_HOST_UNREACHABLE:
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-            code = kURLErrorNotConnectedToInternet;
-            break;
-        case G_IO_ERROR_CONNECTION_CLOSED:
-            code = kURLErrorNetworkConnectionLost;
-            break;
-        case G_IO_ERROR_NOT_FOUND:
-            code = kURLErrorCannotFindHost;
-            break;
-        default:
-            break;
-        }
-    } else if (error->domain == G_RESOLVER_ERROR) {
-        code = kURLErrorCannotFindHost;
-    } else if (error->domain == G_TLS_ERROR) {
-        code = kURLErrorServerCertificateUntrusted;
-    }
-    return fnd::Error{kURLErrorDomain, code, message};
+    return loadErrorFromEngine(text(g_quark_to_string(error->domain)), error->code, text(error->message));
 }
 
 } // namespace portico::gtk

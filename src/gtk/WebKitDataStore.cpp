@@ -104,6 +104,15 @@ void WebKitDataStoreBackend::deleteCookie(const HTTPCookie& cookie, std::functio
 }
 
 void WebKitDataStoreBackend::removeAllData(std::function<void()> completion) {
+    clear(WEBKIT_WEBSITE_DATA_ALL, std::move(completion));
+}
+
+void WebKitDataStoreBackend::removeCachedData(std::function<void()> completion) {
+    clear(static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_ALL & ~WEBKIT_WEBSITE_DATA_COOKIES),
+          std::move(completion));
+}
+
+void WebKitDataStoreBackend::clear(WebKitWebsiteDataTypes types, std::function<void()> completion) {
     struct Call {
         GObjectRef<WebKitWebsiteDataManager> manager;
         std::function<void()> completion;
@@ -111,7 +120,7 @@ void WebKitDataStoreBackend::removeAllData(std::function<void()> completion) {
     WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(m_session.get());
     auto* call = new Call{GObjectRef<WebKitWebsiteDataManager>::retain(manager), std::move(completion)};
     webkit_website_data_manager_clear(
-        manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+        manager, types, 0, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* error = nullptr;

@@ -23,6 +23,7 @@ public:
     void setCookie(const webview::HTTPCookie& cookie, std::function<void()> completion) override;
     void deleteCookie(const webview::HTTPCookie& cookie, std::function<void()> completion) override;
     void removeAllData(std::function<void()> completion) override;
+    void removeCachedData(std::function<void()> completion) override;
 
 private:
     struct Done {
@@ -31,6 +32,7 @@ private:
         bool adding;
     };
     static void doneCookie(GObject* source, GAsyncResult* result, gpointer data);
+    void clear(WebKitWebsiteDataTypes types, std::function<void()> completion);
     WebKitCookieManager* cookieManager() const;
 
     GObjectRef<WebKitNetworkSession> m_session;

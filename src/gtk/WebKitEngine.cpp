@@ -26,21 +26,39 @@ constexpr const char* kEngineKey = "portico-webkit-engine";
 constexpr const char* kArea = kWebKitLogArea;
 // The engine's own handler for the page's scroll position (names starting "portico-" are reserved).
 constexpr const char* kScrollHandler = "portico-scroll";
-// Reports the top frame's scroll position, at most once per frame time.
+// Reports the top frame's scroll position (at most once per frame time), the size of its content,
+// and the user's moves of the page: a run of scroll steps is one drag, ended after 150 ms without a
+// step (the desktop's wheel has no deceleration).
 constexpr const char* kScrollReporter = R"JS((function () {
   if (self !== top) return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers['portico-scroll'];
   if (!handler) return;
-  var pending = false;
+  var pending = false, moving = false, idle = 0, lastW = -1, lastH = -1;
+  function post(report) { handler.postMessage(JSON.stringify(report)); }
+  function position() { post({ x: window.scrollX, y: window.scrollY }); }
+  function size() {
+    var e = document.scrollingElement || document.documentElement;
+    if (!e) return;
+    var w = e.scrollWidth, h = e.scrollHeight;
+    if (w === lastW && h === lastH) return;
+    lastW = w; lastH = h;
+    post({ w: w, h: h });
+  }
   addEventListener('scroll', function () {
+    if (!moving) { moving = true; size(); post({ phase: 'begin' }); }
+    clearTimeout(idle);
+    idle = setTimeout(function () { moving = false; position(); post({ phase: 'end' }); }, 150);
     if (pending) return;
     pending = true;
-    setTimeout(function () {
-      pending = false;
-      handler.postMessage(JSON.stringify({ x: window.scrollX, y: window.scrollY }));
-    }, 16);
+    setTimeout(function () { pending = false; position(); }, 16);
   }, { passive: true, capture: true });
+  addEventListener('resize', size);
+  addEventListener('load', size);
+  document.addEventListener('DOMContentLoaded', function () {
+    size();
+    if (typeof ResizeObserver === 'function') new ResizeObserver(size).observe(document.documentElement);
+  });
 })();)JS";
 
 const char* bridgeWorld() {
@@ -143,6 +161,8 @@ WebKitEngine::WebKitEngine(EngineClient& client, const WebViewConfiguration& con
     g_signal_connect(view, "notify::is-loading", G_CALLBACK(onNotify), this);
     g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), this);
+    g_signal_connect(view, "enter-fullscreen", G_CALLBACK(onEnterFullScreen), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(m_webView.get()), "changed",
                      G_CALLBACK(onBackForwardListChanged), this);
@@ -287,6 +307,12 @@ void WebKitEngine::stopLoading() {
 
 void WebKitEngine::setCustomUserAgent(const std::string& userAgent) {
     webkit_settings_set_user_agent(m_settings.get(), userAgent.empty() ? nullptr : userAgent.c_str());
+}
+
+std::string WebKitEngine::defaultUserAgent() const {
+    // A fresh settings object holds the engine's own agent.
+    auto fresh = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    return text(webkit_settings_get_user_agent(fresh.get()));
 }
 
 void WebKitEngine::userContentDidChange(const UserContentController& controller) {
@@ -556,6 +582,29 @@ GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* action
     return nullptr; // a new web view, if any, loads the request without an opener
 }
 
+gboolean WebKitEngine::onEnterFullScreen(WebKitWebView*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    bool allowed = true;
+    guarded(kArea, "full screen", [&] { allowed = self->m_client.engineEnterFullScreen(); });
+    return allowed ? FALSE : TRUE; // TRUE stops the engine's full screen; the window itself stays
+}
+
+gboolean WebKitEngine::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit,
+                                     gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    ElementInfo element;
+    if (webkit_hit_test_result_context_is_image(hit))
+        element.imageURL = text(webkit_hit_test_result_get_image_uri(hit));
+    if (webkit_hit_test_result_context_is_link(hit))
+        element.linkURL = text(webkit_hit_test_result_get_link_uri(hit));
+    double x = 0, y = 0;
+    if (GdkEvent* event = webkit_context_menu_get_event(menu)) gdk_event_get_position(event, &x, &y);
+    element.location = {x, y};
+    bool taken = false;
+    guarded(kArea, "long press", [&] { taken = self->m_client.engineContextMenu(element); });
+    return taken ? TRUE : FALSE;
+}
+
 void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
     auto* handler = static_cast<HandlerData*>(data);
     WebKitEngine* self = handler->engine;
@@ -573,13 +622,7 @@ void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, g
         return;
     }
     if (name == kScrollHandler) {
-        const fnd::Value& position = *envelope;
-        if (position.is_object() && position.value("x", fnd::Value()).is_number() &&
-            position.value("y", fnd::Value()).is_number())
-            guarded(kArea, "scroll", [&] {
-                self->m_client.engineDidScroll(
-                    ui::Point{position["x"].get<double>(), position["y"].get<double>()});
-            });
+        guarded(kArea, "scroll", [&] { self->scrollReport(*envelope); });
         return;
     }
     guarded(kArea, "script message", [&] { self->m_client.engineDidReceiveScriptMessage(name, *envelope); });
@@ -603,6 +646,20 @@ gboolean WebKitEngine::onWheel(GtkEventControllerScroll* controller, double, dou
 void WebKitEngine::onWheelEnd(GtkEventControllerScroll*, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     guarded(kArea, "wheel end", [&] { self->m_client.engineDidScrollWheel(0, true); });
+}
+
+void WebKitEngine::scrollReport(const fnd::Value& report) {
+    if (!report.is_object()) return;
+    auto number = [&](const char* key) -> std::optional<double> {
+        const fnd::Value v = report.value(key, fnd::Value());
+        if (!v.is_number()) return std::nullopt;
+        return v.get<double>();
+    };
+    const fnd::Value phase = report.value("phase", fnd::Value());
+    if (phase == fnd::Value("begin")) return m_client.engineDidBeginDragging();
+    if (phase == fnd::Value("end")) return m_client.engineDidEndDragging(false);
+    if (auto w = number("w"), h = number("h"); w && h) return m_client.engineDidChangeContentSize({*w, *h});
+    if (auto x = number("x"), y = number("y"); x && y) m_client.engineDidScroll(ui::Point{*x, *y});
 }
 
 // --- Factory ---

@@ -42,6 +42,7 @@ public:
     void reload() override;
     void stopLoading() override;
     void setCustomUserAgent(const std::string& userAgent) override;
+    std::string defaultUserAgent() const override;
     void userContentDidChange(const webview::UserContentController& controller) override;
     void setAllowsBackForwardNavigationGestures(bool allows) override;
     void setContentOffset(ui::Point offset) override;
@@ -67,10 +68,14 @@ private:
                                          gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static gboolean onEnterFullScreen(WebKitWebView*, gpointer);
+    static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
     static void onScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean onWheel(GtkEventControllerScroll*, double, double, gpointer);
     static void onWheelEnd(GtkEventControllerScroll*, gpointer);
+    // A report of the page's scroll reporter: a position, a content size or a drag phase.
+    void scrollReport(const fnd::Value& report);
     void runScript(bool functionCall, const std::string& source, const fnd::Value& arguments,
                    webview::ScriptCompletion completion);
 

@@ -17,6 +17,7 @@ namespace {
 struct HomeState {
     std::mutex mutex;
     std::optional<std::string> home;
+    std::optional<std::string> pictures;
 };
 
 HomeState& homeState() {
@@ -87,6 +88,34 @@ void Paths::setHome(const std::string& dir) {
     auto& state = homeState();
     std::lock_guard lock(state.mutex);
     state.home = dir;
+}
+
+std::string Paths::pictures() {
+    std::string dir;
+    {
+        auto& state = homeState();
+        std::lock_guard lock(state.mutex);
+        if (state.pictures) dir = *state.pictures;
+    }
+    if (dir.empty()) {
+        const char* special = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+        dir = special ? special : std::string(g_get_home_dir()) + "/Pictures";
+    }
+    if (g_mkdir_with_parents(dir.c_str(), 0700) != 0)
+        log::warn("paths", "the pictures folder cannot be made");
+    return dir;
+}
+
+void Paths::setPictures(const std::string& dir) {
+    auto& state = homeState();
+    std::lock_guard lock(state.mutex);
+    state.pictures = dir;
+}
+
+void Paths::resetPictures() {
+    auto& state = homeState();
+    std::lock_guard lock(state.mutex);
+    state.pictures.reset();
 }
 
 void Paths::resetHome() {

@@ -23,6 +23,12 @@ public:
     // The main bundle's identifier when it is usable as a folder name, otherwise "portico".
     static std::string appIdentifier();
 
+    // The user's pictures folder (XDG "PICTURES", else ~/Pictures), outside the app home: where saved
+    // pictures go. Created when missing.
+    static std::string pictures();
+    static void setPictures(const std::string& dir); // tests
+    static void resetPictures();
+
     // Uses dir itself as the app home from now on.
     static void setHome(const std::string& dir);
     static void resetHome(); // back to the default (tests)

@@ -108,6 +108,8 @@ struct Sink {
     std::string* body = nullptr;
     std::FILE* file = nullptr;
     bool failed = false;
+    bool tooLarge = false;
+    std::size_t maxBytes = 0; // 0: no limit
     HeaderList* headers = nullptr;
     const HttpClient::Progress* progress = nullptr;
     float lastFraction = -1;
@@ -123,6 +125,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
             return 0;
         }
         return n;
+    }
+    if (sink->maxBytes && sink->body->size() + n > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0;
     }
     sink->body->append(data, n);
     return n;
@@ -220,6 +226,7 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
         sink.headers = &op.response.headers;
         sink.progress = progress;
         sink.control = control;
+        sink.maxBytes = request.maxBodyBytes;
         if (file) {
             // A redirect's own body never reaches the file.
             std::fflush(file);
@@ -306,6 +313,7 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
                 control->cancelled->load()) {
                 op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCancelled, "cancelled"};
             }
+            if (sink.tooLarge) op.error->message = "the answer is larger than allowed";
             log::debug(kLogArea, std::string("transfer failed: ") + curl_easy_strerror(result));
             return op;
         }

@@ -40,6 +40,8 @@ struct HttpRequest {
     double timeout = kDefaultTimeout; // seconds for the whole exchange, redirects included
     bool handleCookies = true;        // send the jar's cookies for the address, store Set-Cookie
     int maxRedirects = 10;
+    // The largest answer body accepted in memory; a longer one fails the request (0: no limit).
+    std::size_t maxBodyBytes = 0;
 
     // Value of the first header with this name (case-insensitive); empty when absent.
     std::string header(std::string_view name) const;

@@ -261,7 +261,7 @@ void TabBarController::layoutContent() {
     if (!isViewLoaded()) return;
     auto v = view();
     Rect b = v->bounds();
-    double bottomInset = v->window() ? v->window()->safeAreaInsetsOfWindow().bottom : 0;
+    double bottomInset = v->window() ? v->safeAreaInsets().bottom : 0;
     double barH = TabBar::kBarHeight + bottomInset;
     auto bar = tabBar();
     // A pushed page that asks for it hides the bar.

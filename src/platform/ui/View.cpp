@@ -492,7 +492,23 @@ EdgeInsets View::safeAreaInsets() const {
     out.left = std::max(out.left, m_containerSafeArea.left);
     out.bottom = std::max(out.bottom, m_containerSafeArea.bottom);
     out.right = std::max(out.right, m_containerSafeArea.right);
+    for (const View* v = this; v; v = v->m_superview.lock().get()) {
+        out.top += v->m_additionalSafeArea.top;
+        out.left += v->m_additionalSafeArea.left;
+        out.bottom += v->m_additionalSafeArea.bottom;
+        out.right += v->m_additionalSafeArea.right;
+    }
+    out.top = std::max(0.0, out.top);
+    out.left = std::max(0.0, out.left);
+    out.bottom = std::max(0.0, out.bottom);
+    out.right = std::max(0.0, out.right);
     return out;
+}
+
+void View::setAdditionalSafeAreaInsets(EdgeInsets insets) {
+    if (insets == m_additionalSafeArea) return;
+    m_additionalSafeArea = insets;
+    setNeedsLayout();
 }
 
 // --- Display ---

@@ -211,8 +211,14 @@ public:
     void setConstraints(const Constraints& c);
     // The safe area of the window the view is in, in this view's coordinates, clipped to it, grown
     // by the insets a container gives its child's view (the bars over it).
+    // Additional insets (of this view and those above it) move it further; the result is never
+    // below 0.
     EdgeInsets safeAreaInsets() const;
     void setContainerSafeAreaInsets(EdgeInsets insets);
+    // Insets added to the safe area of this view and everything in it (a controller's
+    // additionalSafeAreaInsets); negative values take space back.
+    EdgeInsets additionalSafeAreaInsets() const { return m_additionalSafeArea; }
+    void setAdditionalSafeAreaInsets(EdgeInsets insets);
 
     // --- Display ---
     // Marks the view's content changed; the window's change hook runs once per main-queue turn.
@@ -283,6 +289,7 @@ private:
     std::uint64_t m_displayGeneration = 0;
     Constraints m_constraints;
     EdgeInsets m_containerSafeArea;
+    EdgeInsets m_additionalSafeArea;
 
     std::weak_ptr<View> m_superview;
     std::vector<std::shared_ptr<View>> m_subviews;

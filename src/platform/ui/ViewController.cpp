@@ -232,4 +232,33 @@ void ViewController::setNeedsStatusBarAppearanceUpdate() {
         if (auto w = m_view->window()) w->scheduleDisplay();
 }
 
+namespace {
+ViewController::RotationRules& defaultRotationRules() {
+    static ViewController::RotationRules rules;
+    return rules;
+}
+} // namespace
+
+void ViewController::setDefaultRotationRules(RotationRules rules) {
+    defaultRotationRules() = std::move(rules);
+}
+
+bool ViewController::shouldAutorotate() const {
+    const auto& rules = defaultRotationRules();
+    return rules.shouldAutorotate ? rules.shouldAutorotate() : true;
+}
+
+OrientationMask ViewController::supportedInterfaceOrientations() const {
+    const auto& rules = defaultRotationRules();
+    return rules.supportedInterfaceOrientations ? rules.supportedInterfaceOrientations()
+                                                : kOrientationMaskAllButUpsideDown;
+}
+
+InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const {
+    const auto& rules = defaultRotationRules();
+    return rules.preferredInterfaceOrientationForPresentation
+               ? rules.preferredInterfaceOrientationForPresentation()
+               : InterfaceOrientation::Portrait;
+}
+
 } // namespace portico::ui

@@ -120,13 +120,19 @@ public:
     // --- Status bar and orientation answers ---
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
-    virtual bool shouldAutorotate() const { return true; }
-    virtual OrientationMask supportedInterfaceOrientations() const {
-        return kOrientationMaskAllButUpsideDown;
-    }
-    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
-        return InterfaceOrientation::Portrait;
-    }
+    // Without answers of its own a controller follows the default rules (below).
+    virtual bool shouldAutorotate() const;
+    virtual OrientationMask supportedInterfaceOrientations() const;
+    virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
+    // The rotation answers of every controller that has none of its own; the application installs
+    // its Info.plist's rules at start-up. Unset parts answer: autorotate, all but upside down,
+    // portrait.
+    struct RotationRules {
+        std::function<bool()> shouldAutorotate;
+        std::function<OrientationMask()> supportedInterfaceOrientations;
+        std::function<InterfaceOrientation()> preferredInterfaceOrientationForPresentation;
+    };
+    static void setDefaultRotationRules(RotationRules rules);
     // The controller whose status-bar answers count (a container passes the question on).
     virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }
     virtual std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const { return nullptr; }

@@ -10,6 +10,7 @@
 #include "platform/webview/BackForwardList.h"
 #include "platform/webview/HTTPCookie.h"
 #include "platform/webview/Navigation.h"
+#include "platform/webview/UIDelegate.h"
 #include "platform/webview/URLSchemeHandler.h"
 
 #include <functional>
@@ -61,6 +62,16 @@ public:
     // Wheel or touchpad scrolling over the view, before the page sees it: deltaY in points (negative
     // upwards), or the end of a touchpad gesture (ended, deltaY 0).
     virtual void engineDidScrollWheel(double deltaY, bool ended) = 0;
+    // The user started moving the page (a drag, or a run of wheel steps) or stopped; with the
+    // desktop's wheel the page does not decelerate.
+    virtual void engineDidBeginDragging() = 0;
+    virtual void engineDidEndDragging(bool willDecelerate) = 0;
+    // The page asks for full screen; false refuses.
+    virtual bool engineEnterFullScreen() = 0;
+    // A long press in the page; true when the engine must not show its own menu.
+    virtual bool engineContextMenu(const ElementInfo& element) = 0;
+    // The size of the page's content (its scrollable document) changed.
+    virtual void engineDidChangeContentSize(ui::Size contentSize) = 0;
 };
 
 class EngineFactory;
@@ -90,6 +101,8 @@ public:
     virtual void stopLoading() = 0;
     // Empty: the engine's own agent.
     virtual void setCustomUserAgent(const std::string& userAgent) = 0;
+    // The engine's own agent (what it sends without a custom one).
+    virtual std::string defaultUserAgent() const = 0;
     // The scripts or handler names of the web view's user content controller changed.
     virtual void userContentDidChange(const UserContentController& controller) = 0;
     virtual void setAllowsBackForwardNavigationGestures(bool allows) = 0;
@@ -114,6 +127,8 @@ public:
     virtual void setCookie(const HTTPCookie& cookie, std::function<void()> completion) = 0;
     virtual void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) = 0;
     virtual void removeAllData(std::function<void()> completion) = 0;
+    // Every kind except cookies (caches, storage, databases).
+    virtual void removeCachedData(std::function<void()> completion) = 0;
 };
 
 class EngineFactory {

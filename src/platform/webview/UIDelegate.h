@@ -3,6 +3,7 @@
 // one that is dropped unanswered answers as the default does. Main queue only.
 #pragma once
 
+#include "platform/ui/Geometry.h"
 #include "platform/webview/Navigation.h"
 
 #include <functional>
@@ -15,9 +16,25 @@ namespace portico::webview {
 class WebView;
 class WebViewConfiguration;
 
+// What lies under a long press (or a secondary click) in a page, as the engine's hit test found it,
+// in any frame.
+struct ElementInfo {
+    std::string imageURL; // the source of the image pressed, "" for none
+    std::string linkURL;  // the address of the link around the point, "" for none
+    ui::Point location;   // in the web view
+};
+
 class UIDelegate {
 public:
     virtual ~UIDelegate() = default;
+
+    // A long press in the page. Return true when the application shows its own menu (or none): the
+    // engine then shows nothing; false (the default) lets the engine show its own menu.
+    virtual bool contextMenuForElement(WebView& webView, const ElementInfo& element) {
+        (void)webView;
+        (void)element;
+        return false;
+    }
 
     // A page asks for a new window. Return a new web view made with `configuration` to load the action
     // in it, or nullptr to open nothing (the default).
@@ -25,6 +42,12 @@ public:
                                                    const WebViewConfiguration& configuration,
                                                    const NavigationAction& navigationAction,
                                                    const WindowFeatures& windowFeatures);
+
+    // A page asks to show its content (a video) full screen; false refuses. Default: allowed.
+    virtual bool shouldEnterFullScreen(WebView& webView) {
+        (void)webView;
+        return true;
+    }
 
     // alert(): default closes at once.
     virtual void runJavaScriptAlertPanel(WebView& webView, const std::string& message, const FrameInfo& frame,

@@ -320,6 +320,30 @@ void WebView::engineStopURLSchemeTask(const std::string& scheme, std::shared_ptr
         handler->stopURLSchemeTask(*this, std::move(task));
 }
 
+void WebView::engineDidBeginDragging() {
+    scrollViewWillBeginDragging();
+}
+
+void WebView::engineDidEndDragging(bool willDecelerate) {
+    scrollViewDidEndDragging(willDecelerate);
+}
+
+bool WebView::engineEnterFullScreen() {
+    auto guard = self();
+    auto delegate = uiDelegate();
+    return !delegate || delegate->shouldEnterFullScreen(*this);
+}
+
+bool WebView::engineContextMenu(const ElementInfo& element) {
+    auto guard = self();
+    auto delegate = uiDelegate();
+    return delegate && delegate->contextMenuForElement(*this, element);
+}
+
+void WebView::engineDidChangeContentSize(ui::Size contentSize) {
+    m_contentSize = contentSize;
+}
+
 void WebView::engineDidScroll(ui::Point contentOffset) {
     if (contentOffset == m_contentOffset) return;
     m_contentOffset = contentOffset;

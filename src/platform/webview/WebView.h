@@ -120,6 +120,8 @@ public:
     // Empty: the engine's own agent.
     void setCustomUserAgent(std::string userAgent);
     const std::string& customUserAgent() const { return m_customUserAgent; }
+    // The engine's own agent.
+    std::string defaultUserAgent() const { return m_engine->defaultUserAgent(); }
 
     bool allowsBackForwardNavigationGestures() const { return m_allowsBackForwardNavigationGestures; }
     void setAllowsBackForwardNavigationGestures(bool allows);
@@ -128,6 +130,8 @@ public:
     ui::Point contentOffset() const { return m_contentOffset; }
     // Scrolls the page (the delegate hears scrollViewDidScroll).
     void setContentOffset(ui::Point offset);
+    // The size of the page's content, as the engine last reported it.
+    ui::Size contentSize() const { return m_contentSize; }
     ui::EdgeInsets contentInset() const { return m_contentInset; }
     void setContentInset(ui::EdgeInsets insets) { m_contentInset = insets; }
     bool bounces() const { return m_bounces; }
@@ -196,6 +200,11 @@ private:
     void engineDidScrollWheel(double deltaY, bool ended) override;
     void endPull();
     void placeRefreshHeader();
+    void engineDidBeginDragging() override;
+    void engineDidEndDragging(bool willDecelerate) override;
+    void engineDidChangeContentSize(ui::Size contentSize) override;
+    bool engineContextMenu(const ElementInfo& element) override;
+    bool engineEnterFullScreen() override;
 
     void notify(WebViewProperty property);
     FrameInfo mainFrameInfo() const;
@@ -215,6 +224,7 @@ private:
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     ui::Point m_contentOffset;
+    ui::Size m_contentSize;
     ui::EdgeInsets m_contentInset;
     bool m_bounces = true;
     ui::RefreshHeaderPtr m_refreshHeader;

@@ -82,6 +82,10 @@ void WebsiteDataStore::removeAllData(std::function<void()> completionHandler) {
     backend().removeAllData(completionHandler ? std::move(completionHandler) : [] {});
 }
 
+void WebsiteDataStore::removeCachedData(std::function<void()> completionHandler) {
+    backend().removeCachedData(completionHandler ? std::move(completionHandler) : [] {});
+}
+
 DataStoreBackend& WebsiteDataStore::backend() {
     if (!m_backend) m_backend = Engine::factory().createDataStoreBackend(*this);
     return *m_backend;

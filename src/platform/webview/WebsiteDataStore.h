@@ -52,6 +52,9 @@ public:
     HTTPCookieStore& httpCookieStore() { return m_cookieStore; }
     // Removes every kind of website data of every site (cookies, caches, storage).
     void removeAllData(std::function<void()> completionHandler = {});
+    // Removes every kind of website data except cookies: what cleaning the cache means, the user
+    // staying signed in. The engine does it, so its folders never vanish under it.
+    void removeCachedData(std::function<void()> completionHandler = {});
 
     // The engine's side of this store, made by the engine factory on first use.
     DataStoreBackend& backend();

@@ -49,6 +49,7 @@ void reset() {
     NotificationCenter::resetDefaultCenter();
     Keychain::setShared(nullptr);
     Bundle::resetMain();
+    Paths::resetPictures();
     std::string home = freshHome();
     if (home.empty())
         Paths::resetHome();

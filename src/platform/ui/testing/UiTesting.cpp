@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Scheduler.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ void reset() {
     Application::resetForTesting();
     Device::resetForTesting();
     Screen::setMainScreen(nullptr);
+    ViewController::setDefaultRotationRules({});
+    Pasteboard::resetForTesting();
     auto& r = registry();
     r = Registry{};
     r.opener = std::make_shared<RecordingUrlOpener>();

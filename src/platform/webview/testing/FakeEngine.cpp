@@ -261,6 +261,21 @@ std::shared_ptr<FakeURLSchemeTask> FakeEngine::startSchemeTask(const std::string
     return task;
 }
 
+void FakeEngine::drag(const std::vector<ui::Point>& offsets) {
+    m_client.engineDidBeginDragging();
+    for (const auto& offset : offsets)
+        m_client.engineDidScroll(offset);
+    m_client.engineDidEndDragging(false);
+}
+
+bool FakeEngine::longPress(const ElementInfo& element) {
+    return m_client.engineContextMenu(element);
+}
+
+void FakeEngine::setContentSize(ui::Size size) {
+    m_client.engineDidChangeContentSize(size);
+}
+
 void FakeEngine::scroll(ui::Point offset) {
     m_client.engineDidScroll(offset);
 }
@@ -355,6 +370,9 @@ public:
     }
     void removeAllData(std::function<void()> completion) override {
         m_cookies.clear();
+        fnd::Scheduler::main().async(completion);
+    }
+    void removeCachedData(std::function<void()> completion) override {
         fnd::Scheduler::main().async(completion);
     }
 

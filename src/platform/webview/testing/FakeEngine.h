@@ -119,6 +119,13 @@ public:
     Answer<std::optional<std::string>> runPrompt(const std::string& prompt, const std::string& defaultText);
     std::shared_ptr<FakeURLSchemeTask> startSchemeTask(const std::string& url);
     void scroll(ui::Point offset);
+    // A drag of the page: begin, scroll steps to each offset, end (without deceleration).
+    void drag(const std::vector<ui::Point>& offsets);
+    void setContentSize(ui::Size size);
+    // A long press on what the hit test found; true when the application took it.
+    bool longPress(const ElementInfo& element);
+    // A page asks for full screen; true when allowed.
+    bool requestFullScreen() { return m_client.engineEnterFullScreen(); }
     // Replaces the history: pages before the current one, the current one, pages after it.
     void setHistory(std::vector<std::string> back, std::string current, std::vector<std::string> forward);
 
@@ -134,6 +141,7 @@ public:
     void reload() override { ++reloadCount; }
     void stopLoading() override;
     void setCustomUserAgent(const std::string& userAgent) override { customUserAgent = userAgent; }
+    std::string defaultUserAgent() const override { return engineUserAgent; }
     void userContentDidChange(const UserContentController& controller) override;
     void setAllowsBackForwardNavigationGestures(bool allows) override {
         allowsBackForwardNavigationGestures = allows;
