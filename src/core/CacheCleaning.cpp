@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
+#include "platform/webview/WebsiteDataStore.h"
 #include "settings/SettingsReaders.h"
 
 namespace portico {
@@ -50,6 +51,7 @@ bool CacheCleaning::cleanCacheWithHUD(std::string_view switchKey, std::weak_ptr<
                 CacheManager::cleanCache();
                 // Texts change on the main queue; this runs before the HUD hides.
                 fnd::Scheduler::main().async([weakHud] {
+                    cleanWebsiteData();
                     if (auto h = weakHud.lock()) h->label()->setText(kCleanedText);
                 });
             },
@@ -57,6 +59,18 @@ bool CacheCleaning::cleanCacheWithHUD(std::string_view switchKey, std::weak_ptr<
         if (shown) shown(hud);
     });
     return true;
+}
+
+void CacheCleaning::cleanWebsiteData(std::function<void()> done) {
+    webview::WebsiteDataStore::defaultDataStore()->removeCachedData(std::move(done));
+}
+
+void CacheCleaning::clean(std::function<void()> done) {
+    fnd::Scheduler::main().global([done = std::move(done)]() mutable {
+        CacheManager::cleanCache();
+        fnd::Scheduler::main().async(
+            [done = std::move(done)]() mutable { cleanWebsiteData(std::move(done)); });
+    });
 }
 
 } // namespace portico

@@ -3,7 +3,9 @@
 // "没有开启清除缓存功能" / "确定"; otherwise, queued on the main queue, a white HUD over the given
 // view (48 × 48 animated "clean.gif" as its custom view, the black text "正在清缓存", 8 points of
 // extra width, 5 points between the texts) that runs CacheManager::cleanCache on a worker, then
-// reads "缓存已清除" and hides itself.
+// reads "缓存已清除" and hides itself. The web engine's cached website data goes through the engine's
+// own data manager (cookies kept, so the user stays signed in): its folders are never deleted under
+// a running engine.
 //
 // Main queue only.
 #pragma once
@@ -30,6 +32,11 @@ public:
     // is up.
     static bool cleanCacheWithHUD(std::string_view switchKey, std::weak_ptr<ui::View> over,
                                   std::function<void(const ui::ProgressHUDPtr&)> shown = {});
+    // The same cleaning without a HUD or switch; `done` runs on the main queue once both parts have
+    // finished.
+    static void clean(std::function<void()> done = {});
+    // Only the engine's website data (cookies kept): the web cache of a page's "clean trash".
+    static void cleanWebsiteData(std::function<void()> done = {});
 };
 
 } // namespace portico

@@ -22,13 +22,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 4> kKept = {"Cookies", "Preferences", "Application Support", "Keychain"};
+// Folders that cleaning keeps, relative to the folder cleaned: the cookie, preference and
+// application-support folders, where this platform keeps the keychain, and the web engine's own
+// data and cache folders (the engine empties those itself, CacheCleaning.h; deleting them under a
+// running engine breaks it).
+constexpr std::array<const char*, 6> kKept = {"Cookies",  "Preferences", "Application Support",
+                                              "Keychain", "WebKit",      "Caches/WebKit"};
 
 bool isKept(const fs::path& relative) {
     if (relative.empty()) return false;
-    const std::string first = relative.begin()->string();
-    for (const char* kept : kKept)
-        if (first == kept) return true;
+    for (const char* kept : kKept) {
+        const fs::path prefix(kept);
+        auto [end, rest] = std::mismatch(prefix.begin(), prefix.end(), relative.begin(), relative.end());
+        if (end == prefix.end()) return true;
+    }
+    return false;
+}
+
+// A folder on the way to a kept folder ("Caches" for "Caches/WebKit"): emptied, not removed.
+bool holdsKept(const fs::path& relative) {
+    for (const char* kept : kKept) {
+        const fs::path prefix(kept);
+        auto [end, rest] = std::mismatch(relative.begin(), relative.end(), prefix.begin(), prefix.end());
+        if (end == relative.end() && rest != prefix.end()) return true;
+    }
     return false;
 }
 
@@ -150,6 +167,7 @@ void CacheManager::cleanPathFile(const std::string& folderPath) {
             log::debug("cache", "不移除cookies");
             continue;
         }
+        if (holdsKept(relative)) continue;
         if (!removedFolder.empty()) {
             auto [end, rest] =
                 std::mismatch(removedFolder.begin(), removedFolder.end(), relative.begin(), relative.end());

@@ -1,6 +1,7 @@
 // The size of the application's cache and its cleaning: everything under the app home's Library
-// and tmp folders except the kept folders ("Cookies", "Preferences", "Application Support", and
-// "Keychain", where this platform keeps the keychain).
+// and tmp folders except the kept folders ("Cookies", "Preferences", "Application Support",
+// "Keychain", where this platform keeps the keychain, and the web engine's "WebKit" and
+// "Caches/WebKit", which the engine empties itself: see CacheCleaning.h).
 //
 // Only folders inside the app home are measured or cleaned; symbolic links are never followed
 // (a link is measured and removed as the link itself). Any thread; synchronous.

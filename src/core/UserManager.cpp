@@ -1,5 +1,6 @@
 #include "core/UserManager.h"
 
+#include "platform/foundation/Url.h"
 #include "platform/net/CookieJar.h"
 
 #include <algorithm>
@@ -43,6 +44,13 @@ std::string UserManager::cookieStringOf(const std::vector<webview::HTTPCookie>& 
     return text;
 }
 
+bool UserManager::servesSite(const std::string& cookieDomain, const CustomerSitePolicy& site) {
+    if (site.allowsHost(cookieDomain)) return true;
+    for (const auto& host : site.hosts())
+        if (fnd::hostMatchesDomain(host, cookieDomain)) return true;
+    return false;
+}
+
 net::Cookie UserManager::netCookieOf(const webview::HTTPCookie& cookie) {
     net::Cookie c;
     c.name = cookie.name;
@@ -64,6 +72,11 @@ net::Cookie UserManager::netCookieOf(const webview::HTTPCookie& cookie) {
 
 void UserManager::setSiteCookies(const std::vector<webview::HTTPCookie>& cookies) {
     auto& jar = net::CookieJar::shared();
+    // The web view's store is the truth for the customer's site: what the jar holds for it goes, so
+    // a cookie the site deleted (a sign-out) or that expired does not live on in the helper's requests.
+    const auto site = CustomerSitePolicy::current();
+    for (const auto& held : jar.allCookies())
+        if (servesSite(held.domain, *site)) jar.deleteCookie(held.name, held.domain, held.path);
     for (const auto& cookie : cookies) {
         if (!cookie.name.empty() && !cookie.domain.empty()) {
             jar.setCookie(netCookieOf(cookie));

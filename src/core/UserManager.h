@@ -8,6 +8,7 @@
 
 #include "platform/net/Cookie.h"
 #include "platform/webview/HTTPCookie.h"
+#include "settings/CustomerSitePolicy.h"
 
 #include <memory>
 #include <mutex>
@@ -36,10 +37,14 @@ public:
 
     // The site's cookies as the web view's store holds them: sets `cookieString` from them and puts
     // them into the shared cookie jar, from which every request takes the cookies of its own address
-    // (so a request to another host never carries them).
+    // (so a request to another host never carries them). For the customer's site the jar's cookies
+    // are replaced: one the site deleted or that expired is removed from the jar too.
     void setSiteCookies(const std::vector<webview::HTTPCookie>& cookies);
     // "name=value;" for each distinct name (the last value of a name is kept), in name order.
     static std::string cookieStringOf(const std::vector<webview::HTTPCookie>& cookies);
+    // Whether a cookie of that domain goes with requests to the customer's site (a site host, one of
+    // its subdomains, or a domain above a site host).
+    static bool servesSite(const std::string& cookieDomain, const CustomerSitePolicy& site);
     // The web view's cookie as the HTTP client's cookie.
     static net::Cookie netCookieOf(const webview::HTTPCookie& cookie);
 

@@ -25,12 +25,6 @@ constexpr const char* kDefaultLookupUrl = "https://itunes.apple.com/lookup";
 std::mutex g_lookupMutex;
 std::string g_lookupOverride;
 
-// A text setting trimmed of blanks and line breaks; the fallback when missing or empty.
-std::string settingTextOr(std::string_view key, std::string_view fallback) {
-    std::string text = trimBlanksAndLineBreaks(settingText(key));
-    return text.empty() ? std::string(fallback) : text;
-}
-
 // The alert of a refusal (the failure branch of the version reply and the availability reply).
 VersionAlert refusalAlert(const std::string& message, const fnd::Value& datas) {
     VersionAlert alert;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Utf8.h"
+#include "settings/SettingsReaders.h"
 
 #include <openssl/evp.h>
 
@@ -66,6 +67,11 @@ std::optional<std::string> readStringFromFile(std::string_view name) {
     auto bytes = fnd::readFile(*path);
     if (!bytes || !fnd::isValidUTF8(*bytes)) return std::nullopt;
     return std::move(bytes.value());
+}
+
+std::string settingTextOr(std::string_view key, std::string_view fallback) {
+    std::string text = trimBlanksAndLineBreaks(settingText(key));
+    return text.empty() ? std::string(fallback) : text;
 }
 
 } // namespace portico

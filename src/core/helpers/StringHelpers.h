@@ -17,6 +17,9 @@ std::optional<std::string> URLDecodedString(std::string_view text);
 std::string md5String(std::string_view text);
 // The text without blanks and line breaks (space, tab, CR, LF, vertical tab, form feed) at either end.
 std::string trimBlanksAndLineBreaks(std::string_view text);
+// A text of the settings that replaces a fixed alert or button text: trimmed of blanks and line
+// breaks, the fallback when missing or empty.
+std::string settingTextOr(std::string_view key, std::string_view fallback);
 
 // The text file `name` in the Documents folder. Callers pass names such as
 // "/easylistchina+easylist.txt"; the name is reduced to its base name, so a file never lands

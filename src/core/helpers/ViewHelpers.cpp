@@ -99,4 +99,14 @@ ui::InterfaceOrientation ViewControllerRotation::preferredInterfaceOrientationFo
     return ui::Application::sharedApplication().statusBarOrientation();
 }
 
+void ViewControllerRotation::installAsDefault() {
+    ui::ViewController::RotationRules rules;
+    rules.shouldAutorotate = [] { return shouldAutorotate(); };
+    rules.supportedInterfaceOrientations = [] { return supportedInterfaceOrientations(); };
+    rules.preferredInterfaceOrientationForPresentation = [] {
+        return preferredInterfaceOrientationForPresentation();
+    };
+    ui::ViewController::setDefaultRotationRules(std::move(rules));
+}
+
 } // namespace portico

@@ -44,6 +44,9 @@ public:
     static ui::OrientationMask supportedInterfaceOrientations();
     // The application's current status-bar orientation (main queue).
     static ui::InterfaceOrientation preferredInterfaceOrientationForPresentation();
+
+    // Makes these the answers of every screen that has no rules of its own.
+    static void installAsDefault();
 };
 
 } // namespace portico

@@ -40,6 +40,7 @@ protected:
 TEST_F(CacheManagerTest, CleaningKeepsTheKeptFoldersAndRemovesTheRest) {
     file(library() / "Caches" / "images" / "a.png", 100);
     file(library() / "WebKit" / "data", 10);
+    file(library() / "Caches" / "WebKit" / "cache", 10);
     file(library() / "Cookies" / "cookies.plist", 10);
     file(library() / "Preferences" / "com.example.plist", 10);
     file(library() / "Application Support" / "db", 10);
@@ -50,10 +51,11 @@ TEST_F(CacheManagerTest, CleaningKeepsTheKeptFoldersAndRemovesTheRest) {
 
     CacheManager::cleanCache();
 
-    EXPECT_FALSE(fs::exists(library() / "Caches"));
-    EXPECT_FALSE(fs::exists(library() / "WebKit"));
-    for (const char* kept : {"Cookies/cookies.plist", "Preferences/com.example.plist",
-                             "Application Support/db", "Keychain/keychain.plist"})
+    EXPECT_FALSE(fs::exists(library() / "Caches" / "images"));
+    // The engine's folders stay: the engine empties them itself while it runs.
+    for (const char* kept :
+         {"Cookies/cookies.plist", "Preferences/com.example.plist", "Application Support/db",
+          "Keychain/keychain.plist", "WebKit/data", "Caches/WebKit/cache"})
         EXPECT_TRUE(fs::exists(library() / kept)) << kept;
     EXPECT_TRUE(fs::exists(tmp()));
     EXPECT_TRUE(fs::is_empty(tmp()));

@@ -3,6 +3,7 @@
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/CookieJar.h"
+#include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,28 @@ TEST_F(UserManagerTest, SiteCookiesGiveOnePairPerNameAndStayWithTheirHosts) {
     EXPECT_EQ(jar.cookieHeaderForUrl("http://www.other.org/"), "sid=b");
     EXPECT_EQ(jar.cookieHeaderForUrl("http://evil.com/"), "");
     EXPECT_TRUE(jar.cookiesForUrl("http://m.example.com/").front().httpOnly);
+}
+
+TEST(UserManagerTest, ASignOutInThePageSignsTheHelperOutToo) {
+    fnd::testing::ScopedVirtualScheduler sched;
+    net::testing::resetCookieJar();
+    testing::resetUserManager();
+    portico::testing::installSettings({{"MainUrl", "https://shop.example.com/"}});
+    auto& jar = net::CookieJar::shared();
+    auto& user = UserManager::shareInstance();
+    user.setSiteCookies({cookie("sid", "a", "shop.example.com"), cookie("lang", "zh", ".example.com"),
+                         cookie("ad", "1", "ads.other.org")});
+    EXPECT_EQ(jar.cookieHeaderForUrl("http://shop.example.com/"), "sid=a; lang=zh");
+
+    // The page signed out: the engine's store no longer has "sid" nor the parent domain's cookie.
+    user.setSiteCookies({cookie("ad", "1", "ads.other.org")});
+    EXPECT_EQ(jar.cookieHeaderForUrl("http://shop.example.com/"), "");
+    EXPECT_EQ(jar.cookieHeaderForUrl("http://ads.other.org/"), "ad=1");
+    EXPECT_EQ(user.cookieString(), "ad=1;");
+
+    portico::testing::resetSettings();
+    net::testing::resetCookieJar();
+    testing::resetUserManager();
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "core/CacheCleaning.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "platform/webview/WebsiteDataStore.h"
+#include "platform/webview/testing/FakeEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace portico {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CacheCleaningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fnd::testing::reset();
+        ui::testing::reset();
+        webview::testing::reset();
+        m_root = fs::temp_directory_path() / ("portico-cleaning-" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fnd::Paths::setHome((m_root / "home").string());
+    }
+    void TearDown() override {
+        webview::testing::reset();
+        fnd::testing::reset();
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    static void file(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        ASSERT_TRUE(fnd::writeFileAtomically(path.string(), "x"));
+    }
+
+    fnd::testing::ScopedVirtualScheduler scheduler;
+    fs::path m_root;
+};
+
+TEST_F(CacheCleaningTest, EmptiesTheCacheKeepsTheEngineFoldersAndTheSessionThenSaysSo) {
+    const fs::path library = fnd::Paths::library();
+    file(library / "Caches" / "images" / "a.png");
+    file(library / "WebKit" / "LocalStorage" / "db");
+    file(fs::path(fnd::Paths::tmp()) / "x.part");
+    auto store = webview::WebsiteDataStore::defaultDataStore();
+    webview::HTTPCookie session;
+    session.name = "sid";
+    session.value = "1";
+    session.domain = "shop.example.com";
+    session.path = "/";
+    store->httpCookieStore().setCookie(session);
+    scheduler->runPending();
+
+    auto screen = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 667));
+    bool done = false;
+    auto hud = CacheCleaning::cleanWithHUD(screen, [&] { done = true; });
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->label()->text(), "正在清缓存");
+    EXPECT_EQ(hud->mode(), ui::ProgressHUDMode::CustomView);
+    scheduler->runPending();
+    scheduler->advance(1);
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(hud->label()->text(), "缓存已清除");
+    EXPECT_FALSE(hud->isShowing());
+    EXPECT_FALSE(fs::exists(library / "Caches" / "images"));
+    EXPECT_FALSE(fs::exists(fs::path(fnd::Paths::tmp()) / "x.part"));
+    // The engine's folder is left to the engine, and the user stays signed in.
+    EXPECT_TRUE(fs::exists(library / "WebKit" / "LocalStorage" / "db"));
+    std::vector<webview::HTTPCookie> cookies;
+    store->httpCookieStore().getAllCookies([&](std::vector<webview::HTTPCookie> all) { cookies = all; });
+    scheduler->runPending();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name, "sid");
+}
+
+} // namespace
+} // namespace portico
