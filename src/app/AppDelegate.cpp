@@ -9,6 +9,7 @@
 #include "core/KeyChainStore.h"
 #include "core/LaunchCounter.h"
 #include "core/ReadUrlScheme.h"
+#include "core/helpers/ViewHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -96,6 +97,8 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     appBrightness = deviceBrightness;
     preserveAppB = false;
     AudioPlayBG = settingOn("isAudioSwitch");
+    // Screens without rotation rules of their own follow the Info.plist's.
+    ViewControllerRotation::installAsDefault();
     // An Info.plist without portrait: the status bar hides and turns to landscape left.
     bool portrait = false;
     if (const fnd::Value* list =

@@ -76,6 +76,8 @@ std::shared_ptr<SliderViewController> SliderViewController::sharedSliderControll
 }
 
 void SliderViewController::viewDidLoad() {
+    // The pages lay out the bottom inset of notch screens themselves.
+    view()->setAdditionalSafeAreaInsets({0, 0, -34, 0});
     readPreloadData();
     ui::ViewController::viewDidLoad();
     pViewCount = 0;
@@ -401,10 +403,10 @@ void SliderViewController::leftMoveViewWithGesture(ui::PanGestureRecognizer& pan
 }
 
 void SliderViewController::readPreloadData() {
-    preloadArray = fnd::Value();
+    preloadList = fnd::Value();
     if (const auto path = fnd::Bundle::main().pathForResource("PreloadSetting", "plist")) {
         auto list = fnd::plist::parseFile(*path);
-        if (list.ok() && list->is_array()) preloadArray = std::move(*list);
+        if (list.ok() && list->is_array()) preloadList = std::move(*list);
     }
     swipeFun = static_cast<int>(settingInt("is_swipe"));
     showNavBar = settingInt("controlHidenNavBar") != 0;

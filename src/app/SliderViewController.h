@@ -64,10 +64,10 @@ public:
     bool showTabBar = false;
     bool sBarHidden = false;
     bool currentSBarHidden = false;
-    std::string foreverOrientation;
+    std::string foreverOrientationCode; // `foreverOrientation`: a code a page made lasting, or ""
     int orientation = 0;
     int swipeFun = 0;
-    fnd::Value preloadArray; // a list of dictionaries, or null when the bundle has none
+    fnd::Value preloadList; // `preloadArray`: a list of dictionaries, or null when the bundle has none
 
     // --- Launch-flow state shared with the launch steps ---
     bool isReachProgress = false;
@@ -154,7 +154,7 @@ public:
     void showContentControllerWithModel(const std::string& className) override;
     void showLeftViewController() override;
     void showRightViewController();
-    void closeSideBar();
+    void closeSideBar() override;
     void closeSideBarWithAnimate(bool animated, std::function<void(bool finished)> complete);
     void showLeft(bool flag);
     ui::AffineTransform transformWithDirection(int direction) const;
@@ -167,19 +167,25 @@ public:
     // --- Launch flow and ready report ---
     void readPreloadData();
     void addFunction();
-    void hiddenLunchImageWithResult(std::function<void(bool)> result);
+    void hiddenLunchImageWithResult(std::function<void(bool)> result) override;
     // The container's version and availability checks (its window shows their alerts).
     void checkVersionAndStoreVersion();
 
     // --- What the web screens ask of the root container ---
+    void setCanPanShowLeft(bool can) override { canPanShowLeft = can; }
     void setShowsTabBar(bool shows) override { showTabBar = shows; }
     ui::ViewControllerPtr mainViewController() const override { return MainVC; }
+    bool lastingNavBarShown() const override { return showNavBar; }
+    bool lastingTabBarShown() const override { return showTabBar; }
     bool statusBarHiddenNow() const override { return currentSBarHidden; }
+    void setStatusBarHiddenNow(bool hidden) override { currentSBarHidden = hidden; }
+    bool lastingStatusBarHidden() const override { return sBarHidden; }
+    std::string foreverOrientation() const override { return foreverOrientationCode; }
+    fnd::Value preloadArray() const override { return preloadList; }
     int swipeFunction() const override { return swipeFun; }
     void setShowNavBar(bool shows) override { showNavBar = shows; }
     void setSBarHidden(bool hidden) override { sBarHidden = hidden; }
-    void setCurrentSBarHidden(bool hidden) override { currentSBarHidden = hidden; }
-    void setForeverOrientation(const std::string& value) override { foreverOrientation = value; }
+    void setForeverOrientation(const std::string& value) override { foreverOrientationCode = value; }
     void setSwipeFun(int mode) override { swipeFun = mode; }
     std::string networkType() const override { return m_networkType; }
     void setNetworkType(const std::string& type) override { m_networkType = type; }

@@ -47,11 +47,32 @@ std::string JSSDKManager::bridgeFunctionScript() {
            webview::UserContentController::relayExpression(kBridgeMessageName, "message") + "}";
 }
 
+std::string JSSDKManager::messageHandlersScript() {
+    // Each entry posts through the same relay as QZMJSBridge, so the private side adds the frame's
+    // true origin and the dispatcher's origin rule decides; the page reaches no handler another way.
+    std::string entries;
+    for (const char* name : {kBridgeMessageName, kVideoMessageName, kNewWindowsMessageName}) {
+        const std::string quoted = javaScriptStringLiteral(name);
+        entries += "define(" + quoted + ",function(message){" +
+                   webview::UserContentController::relayExpression(name, "message") + "});";
+    }
+    return "(function(){'use strict';"
+           "function place(owner,key){var v=owner[key];if(v&&typeof v==='object')return v;v={};"
+           "try{Object.defineProperty(owner,key,{value:v,enumerable:true});}catch(e){return null;}return v;}"
+           "var webkit=place(window,'webkit');if(!webkit)return;"
+           "var handlers=place(webkit,'messageHandlers');if(!handlers)return;"
+           "function define(name,post){try{if(handlers[name])return;"
+           "Object.defineProperty(handlers,name,{value:Object.freeze({postMessage:post}),enumerable:true});}"
+           "catch(e){}}" +
+           entries + "})();";
+}
+
 std::vector<UserScript> JSSDKManager::bridgeScripts(bool interceptVideo) {
     std::vector<UserScript> scripts;
     auto add = [&](std::optional<std::string> source, UserScriptInjectionTime time) {
         if (source) scripts.emplace_back(std::move(*source), time, false);
     };
+    add(messageHandlersScript(), UserScriptInjectionTime::AtDocumentStart);
     add(getSDKStr(), UserScriptInjectionTime::AtDocumentStart);
     add(bridgeFunctionScript(), UserScriptInjectionTime::AtDocumentStart);
     add(bridgeFunctionScript(), UserScriptInjectionTime::AtDocumentEnd);

@@ -57,6 +57,9 @@ public:
     // The answer script (param as a string literal, see webview::javaScriptStringLiteral), or
     // std::nullopt for an invalid name.
     static std::optional<std::string> answerScript(std::string_view jsMathodName, std::string_view param);
+    // `window.webkit.messageHandlers.<name>.postMessage(...)` for the bridge's message names in the
+    // page's world, for customers' scripts written against it: each relays like QZMJSBridge.
+    static std::string messageHandlersScript();
     // The definition of the page-side function `QZMJSBridge`.
     static std::string bridgeFunctionScript();
 

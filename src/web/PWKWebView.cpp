@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/webview/UserContentController.h"
 #include "settings/ColorHelpers.h"
@@ -19,6 +20,8 @@
 #include "web/LocalResourceRouting.h"
 #include "web/LocalResourceSchemeHandler.h"
 #include "web/MyDIYHeader.h"
+#include "web/RootContainer.h"
+#include "web/WebImgBrowse.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +38,9 @@ std::shared_ptr<PWKWebView> PWKWebView::create(ui::Rect frame) {
 
 PWKWebView::PWKWebView(ui::Rect frame) : ui::View(frame) {}
 
-PWKWebView::~PWKWebView() = default;
+PWKWebView::~PWKWebView() {
+    reloadTimerRemove();
+}
 
 std::shared_ptr<PWKWebView> PWKWebView::self() {
     return std::static_pointer_cast<PWKWebView>(shared_from_this());
@@ -85,6 +90,10 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
     auto window = makeWindow(true);
 
     std::weak_ptr<PWKWebView> weak = self();
+    m_orientationObserver = fnd::NotificationCenter::defaultCenter().addObserver(
+        ui::kApplicationDidChangeStatusBarOrientationNotification, [weak](const fnd::Notification&) {
+            if (auto container = weak.lock()) container->statusBarOrientationChange();
+        });
     m_payResultObserver = fnd::NotificationCenter::defaultCenter().addObserver(
         notification::kPayResult, [weak](const fnd::Notification& n) {
             auto object = n.object;
@@ -149,6 +158,7 @@ webview::WebViewConfiguration PWKWebView::makeConfiguration(bool firstWindow) {
             },
             name);
     }
+    WebImgBrowse::registImgBrowse(*controller);
     JSSDKManager::loadJSSDK(*controller);
 
     if (longPressFeaturesOn()) {
@@ -176,7 +186,9 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
     window->setNavigationDelegate(std::static_pointer_cast<webview::NavigationDelegate>(me));
     window->setUIDelegate(std::static_pointer_cast<webview::UIDelegate>(me));
     window->setScrollViewDelegate(std::static_pointer_cast<webview::WebScrollViewDelegate>(me));
-    window->setAllowsBackForwardNavigationGestures(true);
+    // The engine's own back and forward swipes, while the swipe function is 1.
+    auto root = RootContainer::shared();
+    window->setAllowsBackForwardNavigationGestures(root && root->swipeFunction() == 1);
     window->setContentInsetAdjustmentBehavior(webview::ContentInsetAdjustmentBehavior::Never);
     // Pulling the page down reloads it, while pulling is on.
     std::weak_ptr<PWKWebView> weak = me;
@@ -193,13 +205,13 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
 
 void PWKWebView::observeWindow(WindowEntry& entry) {
     std::weak_ptr<PWKWebView> weak = self();
-    entry.progressObservation =
-        entry.webView->observe(webview::WebViewProperty::EstimatedProgress, [weak](WebView&) {
-            auto container = weak.lock();
-            if (!container) return;
-            if (auto d = container->delegate()) d->webViewLoading(*container);
+    for (auto [property, token] :
+         {std::pair{webview::WebViewProperty::EstimatedProgress, &entry.progressObservation},
+          std::pair{webview::WebViewProperty::URL, &entry.urlObservation}}) {
+        *token = entry.webView->observe(property, [weak, property](WebView& webView) {
+            if (auto container = weak.lock()) container->observeValueForKeyPath(property, webView);
         });
-    entry.urlObservation = entry.webView->observe(webview::WebViewProperty::URL, [](WebView&) {});
+    }
 }
 
 void PWKWebView::placeProgressView(WebView& window) {
@@ -321,43 +333,13 @@ void PWKWebView::didReceiveServerRedirectForProvisionalNavigation(webview::WebVi
     replaceWholePage(webView, webView.URL());
 }
 
-void PWKWebView::runPageStart(webview::WebView&) {
-    preloadDic.reset();
-    if (changeRefresh) canRefresh = refState;
-    // A navigation-bar alpha a page set for itself gives way to the lasting one.
-    if (settingOn("is_bottom_menu") && changeNavBarColor) {
-        if (auto color = colorWithHexString(navbarColorString, static_cast<float>(navAlpha)))
-            jsChangeNavbarAlpha(*color, navAlpha);
-    }
-    loadFail = false;
-    if (auto d = delegate()) d->webViewDidStartLoad(*this);
-}
-
-// A window's load ended: its pull-to-refresh header stops refreshing.
-void PWKWebView::didFinishNavigation(webview::WebView& webView) {
-    endRefreshing(webView);
-}
-void PWKWebView::didFailNavigation(webview::WebView& webView, const fnd::Error&) {
-    endRefreshing(webView);
-}
-void PWKWebView::didFailProvisionalNavigation(webview::WebView& webView, const fnd::Error&) {
-    endRefreshing(webView);
-}
 void PWKWebView::endRefreshing(webview::WebView& webView) {
     if (const auto& header = webView.refreshHeader()) header->endRefreshing();
 }
 
-void PWKWebView::scrollViewWillBeginDragging(webview::WebView&) {
-    if (auto d = delegate()) d->webViewWillBeginDragging(*this);
-}
-void PWKWebView::scrollViewDidScroll(webview::WebView&) {
-    if (auto d = delegate()) d->webViewDidScroll(*this);
-}
-void PWKWebView::scrollViewDidEndDragging(webview::WebView&, bool willDecelerate) {
-    if (auto d = delegate()) d->webViewDidEndDragging(*this, willDecelerate);
-}
-void PWKWebView::scrollViewDidEndDecelerating(webview::WebView&) {
-    if (auto d = delegate()) d->webViewDidEndDecelerating(*this);
+bool PWKWebView::shouldEnterFullScreen(webview::WebView&) {
+    // Page videos stay out of full screen while "interceptVideo" is on; the window is never touched.
+    return !settingOn("interceptVideo");
 }
 
 // --- Text operations ---

@@ -25,6 +25,7 @@
 #include "platform/webview/WebView.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebViewDelegate.h"
+#include "web/TabBarHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,12 +35,15 @@
 #include <vector>
 
 namespace portico::ui {
+class Image;
+class ProgressHUD;
 class ViewController;
-}
+} // namespace portico::ui
 
 namespace portico {
 
 class LocalResourceMap;
+class VersionCheck;
 
 class PWKWebView : public ui::View,
                    public BridgeContainer,
@@ -225,15 +229,85 @@ public:
     // Schemes the bridge never hands to the desktop (local files, scripts, data, mounts).
     static bool isRefusedAppScheme(const std::string& scheme);
 
-    // --- Delegate roles (called by the web views and recognisers) ---
+    // --- Navigation decisions, page start and per-page settings ---
     void decidePolicyForNavigationAction(
         webview::WebView& webView, const webview::NavigationAction& action,
         webview::DecisionHandler<webview::NavigationActionPolicy> decision) override;
+    // Copies the site's cookies for the HTTP helper and allows.
+    void decidePolicyForNavigationResponse(
+        webview::WebView& webView, const webview::NavigationResponse& response,
+        webview::DecisionHandler<webview::NavigationResponsePolicy> decision) override;
+    // A page's request for a new window loads in the window that asked; no new web view.
+    std::shared_ptr<webview::WebView> createWebView(webview::WebView& webView,
+                                                    const webview::WebViewConfiguration& configuration,
+                                                    const webview::NavigationAction& action,
+                                                    const webview::WindowFeatures& windowFeatures) override;
+    // The page-start routine (first matching per-page entry).
     void didStartProvisionalNavigation(webview::WebView& webView) override;
     void didReceiveServerRedirectForProvisionalNavigation(webview::WebView& webView) override;
+    // The per-page settings applied again for the window's address (last matching entry).
+    void resetLastPage(webview::WebView& webView);
+    // Selects that tab of the owner screen's tab bar and returns the screen's stack to its root.
+    void jumpTabNum(std::int64_t index);
+    // The owner screen is alone in its navigation stack.
+    bool isTabItemVC() const;
+
+    // --- Load events, progress and the load time-out ---
     void didFinishNavigation(webview::WebView& webView) override;
     void didFailNavigation(webview::WebView& webView, const fnd::Error& error) override;
     void didFailProvisionalNavigation(webview::WebView& webView, const fnd::Error& error) override;
+    // The progress ("EstimatedProgress") or the address ("URL") of one of the windows changed.
+    void observeValueForKeyPath(webview::WebViewProperty keyPath, webview::WebView& object);
+    // The time-out watch's tick (once a second) and its end.
+    void isReloadView();
+    void reloadTimerRemove();
+    bool reloadTimerRunning() const { return m_reloadTimer != 0; }
+    int timerCount = 0;
+    int timerCountJudge = 0;
+    // The container's own version and availability checks.
+    void checkVersionAndStoreVersion();
+    // The progress fraction that separates a slow start from a slow finish: "progressValue" when it
+    // lies strictly between 0 and 1, else 0.7.
+    static double progressFraction(const fnd::Value& progressValue);
+    // The day's launch count to tell the page: the count of "appOpenNumber" when it is above 0 and
+    // differs from the one told last ("dateNum").
+    static std::optional<std::string> launchCountToTell(const fnd::Value& appOpenNumber,
+                                                        const fnd::Value& dateNum);
+    static constexpr const char* kDateNumKey = "dateNum";
+    // The page's script panels, shown by the screen.
+    void runJavaScriptAlertPanel(webview::WebView& webView, const std::string& message,
+                                 const webview::FrameInfo& frame,
+                                 std::function<void()> completionHandler) override;
+    void runJavaScriptConfirmPanel(webview::WebView& webView, const std::string& message,
+                                   const webview::FrameInfo& frame,
+                                   std::function<void(bool)> completionHandler) override;
+    void
+    runJavaScriptTextInputPanel(webview::WebView& webView, const std::string& prompt,
+                                const std::string& defaultText, const webview::FrameInfo& frame,
+                                std::function<void(std::optional<std::string>)> completionHandler) override;
+    // The loading HUD of page starts (made on first use and kept), or nullptr.
+    const std::shared_ptr<ui::ProgressHUD>& hud() const { return m_hud; }
+
+    // --- Long press, rotation, going home ---
+    // A long press in a page: the menu of the pressed image or link, when a long-press feature is on.
+    bool contextMenuForElement(webview::WebView& webView, const webview::ElementInfo& element) override;
+    // A page's video asks for full screen: refused while "interceptVideo" is on.
+    bool shouldEnterFullScreen(webview::WebView& webView) override;
+    void handleLongPress(const webview::ElementInfo& element);
+    // The recognised text of a pressed picture: to the page ("qrCallbackType" "0"), loaded when it is
+    // a web address, otherwise shown.
+    void qrCodeAction(const std::string& text);
+    // Writes the picture into the user's pictures folder; the path, or nothing on failure.
+    static std::optional<std::string> saveImageToPictures(const std::shared_ptr<ui::Image>& image);
+    // Opens an address in the browser that "BrowserType" names.
+    static void openWithUrl(const std::string& url);
+    std::shared_ptr<ui::Image> saveImage; // the picture of the last long press
+    // The current window keeps clear of the notch in landscape.
+    void statusBarOrientationChange();
+    // The current window goes back to the first page of its history.
+    void webViewGoBackHome();
+
+    // --- Delegate roles (called by the web views and recognisers) ---
     void scrollViewWillBeginDragging(webview::WebView& webView) override;
     void scrollViewDidScroll(webview::WebView& webView) override;
     void scrollViewDidEndDragging(webview::WebView& webView, bool willDecelerate) override;
@@ -255,7 +329,23 @@ private:
     std::shared_ptr<webview::WebView> makeWindow(bool firstWindow);
     void observeWindow(WindowEntry& entry);
     void runPageStart(webview::WebView& webView);
+    TabBarHost* tabBarHost() const;
+    void applyNavBarOfEntry(const fnd::Value& entry, bool barFirst);
+    void applyTabBarOfEntry(const fnd::Value& entry, bool barFirst);
+    void restoreLastingBars(TabBarHost::Restore variant);
+    void restoreNavBarAlpha();
+    void showLoadingHUD();
+    void hideLoadingHUD();
+    void endRefreshing();
+    void fadeOutProgress();
+    void presentFromDelegate(const std::shared_ptr<ui::ViewController>& alert);
+    void showLongPressSheet(const webview::ElementInfo& element, const std::shared_ptr<ui::Image>& image,
+                            const std::optional<std::string>& code);
     void finishClosingTop(bool reload);
+    // Moves a window from `from` to `to` (fractions of the container's width from its left edge).
+    void slideWindow(const std::shared_ptr<webview::WebView>& window, double from, double to, double seconds,
+                     std::function<void(PWKWebView&)> done);
+    void finishTransition();
     void loadAddress(webview::WebView& webView, const std::string& url);
     static bool isLoadableAddress(const std::string& url);
     void userAgentArrived(const std::string& agent);
@@ -286,8 +376,13 @@ private:
     fnd::NotificationCenter::Observer m_screenshotObserver;
     std::weak_ptr<ui::ViewController> m_fingerPrompt;            // the shown "按指纹" prompt
     std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
-    bool m_transitioning = false; // a window is sliding out; the stack changes when it has gone
+    bool m_transitioning = false;            // a window is sliding out; the stack changes when it has gone
+    std::function<void()> m_afterTransition; // asked for during the slide
     std::vector<std::pair<std::weak_ptr<webview::WebView>, webview::URLRequest>> m_waitingForAgent;
+    std::shared_ptr<ui::ProgressHUD> m_hud;
+    fnd::NotificationCenter::Observer m_orientationObserver;
+    std::shared_ptr<VersionCheck> m_versionCheck;
+    std::uint64_t m_reloadTimer = 0;
 };
 
 } // namespace portico

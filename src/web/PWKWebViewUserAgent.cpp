@@ -14,7 +14,8 @@ using webview::WebView;
 
 namespace {
 constexpr const char* kToken = "qzm/1.0";
-}
+constexpr double kMessageSeconds = 3;
+} // namespace
 
 std::string PWKWebView::userAgentSuffix(const std::string& userAgentType, const std::string& customUA) {
     static const std::vector<std::pair<const char*, const char*>> table = {
@@ -54,10 +55,13 @@ void PWKWebView::creatUserAgent() {
         auto asked = weakWindow.lock();
         if (!container || !asked) return;
         std::string base;
-        if (result.ok() && result->is_string())
+        if (result.ok() && result->is_string() && !result->get<std::string>().empty()) {
             base = result->get<std::string>();
-        else
-            log::warn("web", "the engine did not tell its user agent");
+        } else {
+            // The page could not say: the engine's own agent is the base all the same.
+            log::warn("web", "the page did not tell the user agent; the engine's default is used");
+            base = asked->defaultUserAgent();
+        }
         // The agent belongs to the window that asked for it.
         asked->setCustomUserAgent(
             composeUserAgent(base, settingText("userAgentType"), settingText("CustomUA")));
@@ -100,7 +104,12 @@ bool PWKWebView::checkAuthStatus() {
 }
 
 void PWKWebView::showMessage(const std::string& text) {
-    log::info("web", "message: " + text);
+    auto hud = ui::ProgressHUD::showHUDAddedTo(self(), ui::Animated::Yes);
+    if (!hud) return;
+    hud->setMode(ui::ProgressHUDMode::Text);
+    hud->label()->setText(text);
+    hud->removeFromSuperViewOnHide = true;
+    hud->hideAnimated(ui::Animated::Yes, kMessageSeconds);
 }
 
 } // namespace portico

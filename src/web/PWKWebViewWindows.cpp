@@ -3,6 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ProgressHUD.h"
 #include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
 #include "web/RootContainer.h"
@@ -17,6 +19,7 @@ using webview::WebView;
 namespace {
 
 constexpr double kSlideSeconds = 0.3;
+constexpr double kSlideBackSeconds = 0.1;
 constexpr double kCloseVelocity = 60; // points per second
 
 // Pins of a window that covers the container, shifted right by `left` (a pin of the width).
@@ -59,8 +62,25 @@ void PWKWebView::openNewWindowWithUrl(const std::string& url) {
     window->setConstraints(windowPins(ui::Pin::relative(1)));
     layoutDelegateView();
     loadAddress(*window, url);
-    window->setConstraints(windowPins(ui::Pin::fixed(0)));
-    layoutDelegateView();
+    slideWindow(window, 1, 0, kSlideSeconds, [](PWKWebView&) {});
+}
+
+void PWKWebView::slideWindow(const std::shared_ptr<WebView>& window, double from, double to, double seconds,
+                             std::function<void(PWKWebView&)> done) {
+    std::weak_ptr<PWKWebView> weak = self();
+    std::weak_ptr<WebView> weakWindow = window;
+    ui::animateSteps(
+        seconds, ui::AnimationCurve::EaseInOut,
+        [weak, weakWindow, from, to](double f) {
+            auto container = weak.lock();
+            auto moving = weakWindow.lock();
+            if (!container || !moving) return;
+            moving->setConstraints(windowPins(ui::Pin::fixed((from + (to - from) * f) * container->width())));
+            container->layoutDelegateView();
+        },
+        [weak, done = std::move(done)](bool) {
+            if (auto container = weak.lock()) done(*container);
+        });
 }
 
 void PWKWebView::closeWindowWithRefresh(bool reload) {
@@ -70,18 +90,24 @@ void PWKWebView::closeWindowWithRefresh(bool reload) {
     runPageStart(*below);
 
     m_transitioning = true;
+    if (auto hud = ui::ProgressHUD::HUDForView(self())) hud->hideAnimated(ui::Animated::No);
     auto closing = m_webArray.back().webView;
-    closing->setConstraints(windowPins(ui::Pin::relative(1)));
-    layoutDelegateView();
-    std::weak_ptr<PWKWebView> weak = self();
-    fnd::Scheduler::main().after(kSlideSeconds, [weak, reload] {
-        if (auto container = weak.lock()) container->finishClosingTop(reload);
-    });
+    const double from = width() > 0 ? closing->frame().x() / width() : 0;
+    slideWindow(closing, from, 1, kSlideSeconds,
+                [reload](PWKWebView& container) { container.finishClosingTop(reload); });
+}
+
+void PWKWebView::finishTransition() {
+    m_transitioning = false;
+    // What the user asked for during the slide runs now.
+    if (auto pending = std::move(m_afterTransition)) {
+        m_afterTransition = {};
+        pending();
+    }
 }
 
 void PWKWebView::finishClosingTop(bool reload) {
-    m_transitioning = false;
-    if (m_webArray.size() < 2) return;
+    if (m_webArray.size() < 2) return finishTransition();
     auto title = m_webArray[m_webArray.size() - 2].title;
     if (auto d = delegate()) d->setVCTitle(title);
     auto closed = std::move(m_webArray.back());
@@ -90,6 +116,7 @@ void PWKWebView::finishClosingTop(bool reload) {
     closed.urlObservation.reset();
     closed.webView->removeFromSuperview();
     if (reload) m_webArray.back().webView->reload();
+    finishTransition();
 }
 
 void PWKWebView::panGRAct(ui::PanGestureRecognizer& recognizer) {
@@ -103,9 +130,8 @@ void PWKWebView::panGRAct(ui::PanGestureRecognizer& recognizer) {
     const double velocity = recognizer.velocityInView(recognizer.view().get()).x;
     if (swipeRelease(translation, velocity, width()) == SwipeRelease::Close) {
         closeWindowWithRefresh(fnd::intValue(setting("isCloseNewWindowRefresh")) != 0);
-    } else {
-        current->setConstraints(windowPins(ui::Pin::fixed(0)));
-        layoutDelegateView();
+    } else if (width() > 0) {
+        slideWindow(current, translation / width(), 0, kSlideBackSeconds, [](PWKWebView&) {});
     }
 }
 
@@ -124,7 +150,14 @@ void PWKWebView::backtToHome(const std::string& url) {
         loadAddress(*first, url);
         return;
     }
-    if (m_transitioning) return;
+    if (m_transitioning) {
+        // A window is sliding out: go home as soon as it has gone.
+        std::weak_ptr<PWKWebView> weak = self();
+        m_afterTransition = [weak, url] {
+            if (auto container = weak.lock()) container->backtToHome(url);
+        };
+        return;
+    }
     first = m_webArray.front().webView;
     runPageStart(*first);
     if (auto d = delegate()) d->setVCTitle(m_webArray.front().title);
@@ -138,20 +171,16 @@ void PWKWebView::backtToHome(const std::string& url) {
         middle.webView->removeFromSuperview();
     }
     m_transitioning = true;
-    m_webArray.back().webView->setConstraints(windowPins(ui::Pin::relative(1)));
-    layoutDelegateView();
-    std::weak_ptr<PWKWebView> weak = self();
-    fnd::Scheduler::main().after(kSlideSeconds, [weak, url] {
-        auto container = weak.lock();
-        if (!container) return;
-        container->m_transitioning = false;
-        if (container->m_webArray.size() < 2) return;
-        auto top = std::move(container->m_webArray.back());
-        container->m_webArray.pop_back();
-        top.progressObservation.reset();
-        top.urlObservation.reset();
-        top.webView->removeFromSuperview();
-        container->loadAddress(*container->m_webArray.front().webView, url);
+    slideWindow(m_webArray.back().webView, 0, 1, kSlideSeconds, [url](PWKWebView& container) {
+        if (container.m_webArray.size() >= 2) {
+            auto top = std::move(container.m_webArray.back());
+            container.m_webArray.pop_back();
+            top.progressObservation.reset();
+            top.urlObservation.reset();
+            top.webView->removeFromSuperview();
+            container.loadAddress(*container.m_webArray.front().webView, url);
+        }
+        container.finishTransition();
     });
 }
 

@@ -1,7 +1,10 @@
 #include "web/ViewController.h"
 
+#include "core/CacheCleaning.h"
 #include "core/CacheManager.h"
 #include "core/NotificationNames.h"
+#include "core/helpers/ImageHelpers.h"
+#include "core/helpers/StringHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -21,6 +24,7 @@
 #include "web/CustomTabBar.h"
 #include "web/LocalResource.h"
 #include "web/RootContainer.h"
+#include "web/TabBarHost.h"
 #include "web/ViewControllerLayout.h"
 
 #include <algorithm>
@@ -31,38 +35,33 @@ namespace portico {
 
 namespace {
 
-std::shared_ptr<ui::Image> bundleImage(const std::string& name) {
-    if (name.empty()) return nullptr;
-    const auto& bundle = fnd::Bundle::main();
-    for (const char* type : {"png", "jpg", ""}) {
-        if (auto path = bundle.pathForResource(name, type)) {
-            if (auto image = ui::Image::fromFile(*path)) return image;
-        }
-    }
-    return nullptr;
-}
-
-bool isNotchScreen() {
-    const ui::Size mode = ui::Screen::mainScreen().currentModeSize();
-    return isNotchScreenMode(mode.width, mode.height);
-}
-
 std::string fileUrl(const std::string& path) {
     return "file://" + fnd::percentEncode(path, fnd::kUrlPathAllowed);
 }
 
-// What a bar button's function code does: "6" back, "7" reload, "9" the side menu; others nothing.
-void runBarButtonFunction(const std::string& code, PWKWebView& webView) {
-    if (code == "6") {
-        webView.webviewBack();
-    } else if (code == "7") {
-        webView.reload();
-    } else if (code == "9") {
-        if (auto container = RootContainer::shared()) container->showLeftViewController();
-    }
-}
-
 } // namespace
+
+// The script alerts of the load-failure page: the screen's alert with the configured OK button.
+class ViewController::ErrorPagePanels : public webview::UIDelegate {
+public:
+    explicit ErrorPagePanels(std::weak_ptr<ui::ViewController> screen) : m_screen(std::move(screen)) {}
+    void runJavaScriptAlertPanel(webview::WebView&, const std::string& message, const webview::FrameInfo&,
+                                 std::function<void()> completionHandler) override {
+        auto screen = m_screen.lock();
+        if (!screen) return completionHandler();
+        auto panel = ui::AlertController::create(message, "");
+        auto done = std::make_shared<std::function<void()>>(std::move(completionHandler));
+        panel->addAction(ui::AlertAction::create(settingTextOr("alert_sure_ios", "确定"),
+                                                 ui::AlertActionStyle::Cancel, [done](ui::AlertAction&) {
+                                                     if (*done) std::exchange(*done, {})();
+                                                 }));
+        panel->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+        screen->presentViewController(panel, ui::Animated::Yes);
+    }
+
+private:
+    std::weak_ptr<ui::ViewController> m_screen;
+};
 
 std::shared_ptr<ViewController> ViewController::create() {
     return std::make_shared<ViewController>();
@@ -184,7 +183,7 @@ void ViewController::cleanCachesForANewVersion() {
     const auto stored = defaults.stringForKey("myBundleVersion");
     if (!stored || *stored != version) {
         defaults.setObject("myBundleVersion", version);
-        CacheManager::cleanCache();
+        CacheCleaning::clean();
     }
 }
 
@@ -221,12 +220,13 @@ void ViewController::setUpNavigationBar(double alpha) {
         title->setFont(ui::Font::systemFont(static_cast<double>(size)));
     const std::string backgroundType = settingText("navBackgroundType");
     if (backgroundType == "1") {
-        if (auto image = imageByApplyingAlpha(alpha, bundleImage(settingText("navBackgroundImageiOS")))) {
+        if (auto image = imageByApplyingAlpha(alpha, imageNamed(settingText("navBackgroundImageiOS")))) {
             auto background = std::make_shared<ui::ImageView>(bar->bounds());
             background->setImage(image);
             background->setConstraints(ui::Constraints::fill());
             background->setUserInteractionEnabled(false);
             bar->insertSubview(background, 0);
+            m_barBackground = background;
         }
     } else if (backgroundType == "0") {
         bar->setBackgroundColor(navBgColor.value_or(ui::Color::clear()));
@@ -246,11 +246,11 @@ void ViewController::setUpNavigationBar(double alpha) {
     setLeftBtnStrFunction(settingText("NavBarLeftBtnFunction"));
     setRightBtnStrFunction(settingText("NavBarRightBtnFunction"));
     if (!m_rightBtnStrFunction.empty() && m_rightBtnStrFunction != "-1")
-        right->setImage(bundleImage(settingText("RightBtn")));
+        right->setImage(imageNamed(settingText("RightBtn")));
     else
         right->setHidden(true);
     if (!m_leftBtnStrFunction.empty() && m_leftBtnStrFunction != "-1")
-        left->setImage(bundleImage(leftBtnStr));
+        left->setImage(imageNamed(leftBtnStr));
     else
         left->setHidden(true);
     line->setBackgroundColor(settingColor("NavBarLineColor", alpha));
@@ -305,6 +305,8 @@ void ViewController::addLoadFailurePage() {
         },
         "local_tevlan_obj");
     m_errorWebView = std::make_shared<webview::WebView>(view()->bounds(), configuration);
+    m_errorPagePanels = std::make_shared<ErrorPagePanels>(weak_from_this());
+    m_errorWebView->setUIDelegate(m_errorPagePanels);
     view()->insertSubviewBelow(m_errorWebView, m_myWebView);
     if (const auto failPage = readLoadFail())
         m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));
@@ -337,6 +339,11 @@ void ViewController::viewWillAppear(bool animated) {
 
 void ViewController::viewDidLayoutSubviews() {
     applyLayout();
+}
+
+TabBarHost* ViewController::tabBarHost() const {
+    auto tabs = tabBarController();
+    return dynamic_cast<TabBarHost*>(tabs.get());
 }
 
 bool ViewController::isTabItemVC() const {
@@ -375,12 +382,21 @@ void ViewController::addObserver() {
             const fnd::Value* hidden = fnd::find(note.userInfo, "barHidden");
             if (auto s = screen()) s->statusBarHidden(hidden && fnd::boolValue(*hidden));
         }));
-    m_observers.push_back(
-        center.addObserver(notification::kFunctionPWKWebview, [screen](const fnd::Notification& note) {
-            auto s = screen();
-            if (!s) return;
-            if (fnd::describe(note.object) == "999") s->startObservingReachability();
+    using Handler = void (ViewController::*)(const fnd::Notification&);
+    const std::pair<const char*, Handler> handlers[] = {
+        {notification::kTabBarClick, &ViewController::tabBarClick},
+        {notification::kTabBarFunctionClick, &ViewController::tabBarFunctionClick},
+        {notification::kQRCodeResult, &ViewController::QRCodeResult},
+        {notification::kQRCodeResult12, &ViewController::QRCodeResult12},
+        {notification::kFunctionPWKWebview, &ViewController::functionPWKWebview},
+        {notification::kTabbarColor, &ViewController::changeTabbarBgColor},
+        {notification::kSuspersionBtnClick, &ViewController::suspersionBtnClick},
+    };
+    for (const auto& [name, handler] : handlers) {
+        m_observers.push_back(center.addObserver(name, [screen, handler](const fnd::Notification& note) {
+            if (auto s = screen()) ((*s).*handler)(note);
         }));
+    }
     m_observers.push_back(center.addObserver("UIKeyboardWillShowNotification", [screen](const auto&) {
         if (auto s = screen()) s->keyboardWillShow();
     }));
@@ -392,11 +408,11 @@ void ViewController::addObserver() {
 void ViewController::showLetfView() {
     auto left = leftButton();
     if (left && left->tag() != 0) return m_myWebView->webviewBack();
-    runBarButtonFunction(m_leftBtnStrFunction, *m_myWebView);
+    leftCopyBtnAction();
 }
 
 void ViewController::showMenu() {
-    runBarButtonFunction(m_rightBtnStrFunction, *m_myWebView);
+    rightCopyBtnAction();
 }
 
 std::optional<std::string> ViewController::readLoadFail() {
@@ -537,7 +553,13 @@ void ViewController::statusBarOrientationChange() {
     bottom.tabbarAlpha = tabbarAlpha;
     bottom.notchInset = in.notch && iphonexBottom;
     bottom.tall = !ui::isLandscape(o);
-    bottom.tabBarViewHidden = true; // no tab bar view in this screen's frame
+    // Whether the tab bar shows now decides the space kept under the page.
+    if (TabBarHost* tabs = tabBarHost()) {
+        auto bar = tabs->tabBarView();
+        bottom.tabBarViewHidden = !bar || bar->isHidden();
+    } else {
+        bottom.tabBarViewHidden = true;
+    }
     const BottomHeights heights = bottomHeightsAfterRotation(bottom);
     tabBarNotHiddenHeight = heights.tabBarNotHiddenHeight;
     tabBarHiddenHeight = heights.tabBarHiddenHeight;
@@ -570,21 +592,7 @@ void ViewController::keyboardWillHide() {
 
 std::shared_ptr<ui::Image> ViewController::imageByApplyingAlpha(double alpha,
                                                                 const std::shared_ptr<ui::Image>& image) {
-    if (!image) return nullptr;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const ui::Color c = image->pixelAt(x, y);
-            const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
-            rgba[at] = static_cast<std::uint8_t>(std::lround(c.red * 255));
-            rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.green * 255));
-            rgba[at + 2] = static_cast<std::uint8_t>(std::lround(c.blue * 255));
-            rgba[at + 3] = static_cast<std::uint8_t>(std::lround(c.alpha * a * 255));
-        }
-    }
-    return ui::Image::fromRGBA(w, h, rgba, image->scale());
+    return portico::imageByApplyingAlpha(alpha, image);
 }
 
 void ViewController::saveCookies() {
@@ -615,45 +623,6 @@ std::optional<std::string> ViewController::localHtmlPathFor(const std::string& u
     if (!map) return std::nullopt;
     return replacementFileForUrl(*map, url, *CustomerSitePolicy::current(), bundle,
                                  ReplacementMatch::WholePage);
-}
-
-void ViewController::webViewDidStartLoad(PWKWebView&) {
-    // A page start uncovers the container again after the load-failure page.
-    m_myWebView->setHidden(false);
-}
-
-void ViewController::webViewDidFinishLoad(PWKWebView&) {
-    firstLoadState = 2;
-    saveCookies();
-}
-
-void ViewController::webViewDidFailLoad(PWKWebView&, const fnd::Error& error) {
-    if (firstLoadState == 0) firstLoadState = 1;
-    if (reloadTimes == 1) reloadTimes = 2;
-    std::string headline;
-    if (error.code == -1009 || error.code == -1005)
-        headline = "网络已断开";
-    else if (error.code == -1001)
-        headline = "网络请求超时";
-    else
-        headline = error.message.empty() ? "网络请求失败" : error.message;
-    if (m_errorWebView) {
-        m_errorWebView->evaluateJavaScript("setErrorTitle(" + webview::javaScriptStringLiteral(headline) +
-                                           ")");
-        m_errorWebView->evaluateJavaScript(
-            "setErrorCode(" + webview::javaScriptStringLiteral("错误码：" + std::to_string(error.code)) +
-            ")");
-    }
-    m_myWebView->setHidden(true);
-}
-
-std::optional<std::string> ViewController::webViewTitle() {
-    auto title = titleLabel();
-    return title ? title->text() : std::string();
-}
-
-void ViewController::setVCTitle(const std::optional<std::string>& text) {
-    if (auto title = titleLabel()) title->setText(text.value_or(""));
 }
 
 } // namespace portico

@@ -20,13 +20,22 @@
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
+#include "web/ScreenServices.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace portico::ui {
+class ProgressHUD;
+class TableView;
+} // namespace portico::ui
+
 namespace portico {
+
+class NavBarList;
+class TabBarHost;
 
 class ViewController : public ui::ViewController, public PWKWebViewDelegate, public PWKJSDelegate {
 public:
@@ -108,6 +117,8 @@ public:
     // --- Bar buttons ---
     void showLetfView();
     void showMenu();
+    bool changeLaftBtn = false;  // the left button was changed for the current page only
+    bool changeRightBtn = false; // the same for the right button
 
     // --- Load-failure page ---
     static std::optional<std::string> readLoadFail();
@@ -145,14 +156,111 @@ public:
     // The bundle page that stands in for an address, when there is one.
     static std::optional<std::string> localHtmlPathFor(const std::string& url);
 
-    // --- PWKWebViewDelegate (the page events this screen follows) ---
+    // --- PWKWebViewDelegate: the page events this screen follows ---
+    std::optional<bool> webViewShouldStartLoadWithRequest(PWKWebView&, const webview::URLRequest&) override {
+        return true;
+    }
+    void webViewWillBeginDragging(PWKWebView&) override;
+    void webViewDidScroll(PWKWebView& container) override;
+    void webViewDidEndDragging(PWKWebView& container, bool willDecelerate) override;
+    void webViewDidEndDecelerating(PWKWebView& container) override;
     void webViewDidStartLoad(PWKWebView&) override;
+    void webViewLoading(PWKWebView&) override;
     void webViewDidFinishLoad(PWKWebView&) override;
     void webViewDidFailLoad(PWKWebView&, const fnd::Error& error) override;
     std::optional<std::string> webViewTitle() override;
     void setVCTitle(const std::optional<std::string>& title) override;
+    bool dragScrol = false;      // the user drags the page
+    bool scrolHiddenNav = false; // scrolling hid the bar; the next progress report shows it again
+    bool scrolHiddenTab = false;
+    // The full bar height h of the scroll and bar rules.
+    double fullBarHeight() const;
+    // The title rule: a per-page title, the screen's own title on the start page, else the page's.
+    void applyTitleRule(bool whileLoading);
+    // Whether any connection to the internet exists.
+    static bool isHaveNet();
+    // What a failed load does to the first-launch retry ladder.
+    enum class FailureStep { RetryStartPage, AskToReload, Nothing, ShowFailurePage };
+    static FailureStep failureStep(bool firstLaunch, bool haveNet, int& firstLoadState, int& reloadTimes);
+    // The failure page's headline for an error.
+    static std::string failureHeadline(const fnd::Error& error);
+
+    // --- Function codes and screen actions ---
+    // Performs a code of the navigation bar, the drop-down rows and the floating menu.
+    void navBarFuntion(const std::string& code);
+    void leftCopyBtnAction();
+    void rightCopyBtnAction();
+    void tabBarClick(const fnd::Notification& note);
+    void tabBarFunctionClick(const fnd::Notification& note);
+    void functionPWKWebview(const fnd::Notification& note);
+    void suspersionBtnClick(const fnd::Notification& note);
+    void QRCodeResult(const fnd::Notification& note);
+    void QRCodeResult12(const fnd::Notification& note);
+    void share();
+    // Builds the share record from the shown page and hands it to the block.
+    void getshareMsg(std::function<void(const ShareMsg&)> block);
+    void openURLWithBrowser();
+    void gotoBarCode();
+    void gotoAbout();
+    void cleanCache();
+    void closeApplication();
+    void showSideMenu();
+    void redPacket();
+    void goToQRVCWithURL(const std::string& url);
+    void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);
+    void reloadHomePage();
+    void cleanTrash();
+    // The tab test: the screen belongs to that tab (always, outside a tab bar).
+    bool belongsToTab(std::int64_t index) const;
+    std::string SuspersionShowIndex; // the tab of the last "TabBarClick"; "" reads as 0
+    std::string hongbaoURL;
+    std::string hongbaoTitle;
+    const std::shared_ptr<ui::ProgressHUD>& cleanHud() const { return m_cleanHud; }
+
+    // --- Navigation-bar drop-down lists ---
+    void showLeftNavBarTable();
+    void showRightNavBarTable();
+    void hiddenNavFunctionList();
+    const std::shared_ptr<ui::TableView>& leftNavBarTable() const { return m_leftNavBarTable; }
+    const std::shared_ptr<ui::TableView>& rightNavBarTable() const { return m_rightNavBarTable; }
+    const ui::ViewPtr& navBarFunCBGView() const { return m_navBarFunCBGView; }
+    // Runs a row of a list: its script for code 11, else its code.
+    void runNavBarItem(const fnd::Value& item);
+
+    // --- Page-driven bar control (PWKJSDelegate) ---
+    bool jsHiddenNavBar(bool hide) override;
+    bool jsHiddenNavBarNonParametric() override;
+    bool jsHiddenTabbar(bool hide) override;
+    bool jsHiddenTabbarNonParametric() override;
+    bool jsShowLeftView(bool show) override;
+    bool jsCtrlNavLeftBtnFun(const std::string& fun, const std::string& btnImageUrl, bool forever) override;
+    bool jsCtrlNavRightBtnFun(const std::string& fun, const std::string& btnImageUrl, bool forever) override;
+    bool jsChangeNabbarColor(const ui::Color& color, bool forever) override;
+    bool jsChangeTabbarBtnTitle(const std::string& title, const std::string& font,
+                                const std::string& defaultColor, const std::string& selectedColor,
+                                std::int64_t num, const std::string& imageDefault,
+                                const std::string& imageSelect, const std::string& url,
+                                const std::string& function, const std::string& refreshMode,
+                                const std::string& navTitle, std::int64_t selectId,
+                                const std::string& style) override;
+    bool jscontrolTabbarForeverHidden() override;
+    bool jscontrolNavbarForeverHidden() override;
+    bool jsChangeNavbarAlpha(const ui::Color& color, double alpha) override;
+    bool jsChangeTabbarAlpha(double alpha) override;
+    bool jsChangeNavbarString(const std::string& title, const std::optional<ui::Color>& color) override;
+    bool jsChangeBeforeLineNavcolor(const std::string& color, double alpha) override;
+    bool jsSlideHideTab(bool on) override;
+    bool jsSlideHideNav(bool on) override;
+    // The tab bar's alpha changed ("tabbarcolor").
+    void changeTabbarBgColor(const fnd::Notification& note);
+    bool alphaHiddenTabbar = false;
+    // The image of a button code, "<code>navBtn.png" of the bundle; none for a code that could leave
+    // the bundle folder.
+    static std::shared_ptr<ui::Image> navButtonImage(const std::string& code);
 
 private:
+    class ErrorPagePanels;
+
     // The steps of viewDidLoad, in their order.
     void cleanCachesForANewVersion();
     void readStartState();
@@ -166,6 +274,17 @@ private:
     void applyLayout();
     void addObserver();
     std::shared_ptr<ViewController> self();
+    TabBarHost* tabBarHost() const;
+    std::optional<std::int64_t> tabIndex() const;
+    void loadHome(webview::WebView& web);
+    void setNavButton(bool left, const std::string& code, const std::string& imageUrl);
+    void restoreButtonsFromSettings(bool both);
+    void restoreBarLook();
+    void showFailurePage(const fnd::Error& error);
+    void snapBars(PWKWebView& container);
+    void showNavBarTable(bool left);
+    void presentFullScreen(const std::shared_ptr<ui::ViewController>& controller);
+    void alert(const std::string& title, const std::string& message);
 
     std::string m_leftBtnStrFunction;
     std::string m_rightBtnStrFunction;
@@ -182,6 +301,17 @@ private:
     std::string m_localHtmlPath;
     std::vector<fnd::NotificationCenter::Observer> m_observers;
     std::optional<net::Reachability::ObserverId> m_reachabilityObserver;
+    std::shared_ptr<ErrorPagePanels> m_errorPagePanels;
+    std::shared_ptr<ui::ProgressHUD> m_cleanHud;
+    std::shared_ptr<ui::TableView> m_leftNavBarTable;
+    std::shared_ptr<ui::TableView> m_rightNavBarTable;
+    fnd::Value m_leftNavBarFunArray;
+    fnd::Value m_rightNavBarFunArray;
+    std::shared_ptr<NavBarList> m_leftNavBarList;
+    std::shared_ptr<NavBarList> m_rightNavBarList;
+    ui::ViewPtr m_navBarFunCBGView;
+    std::shared_ptr<ui::Image> m_barBackgroundImage;
+    std::shared_ptr<ui::View> m_barBackground;
 };
 
 } // namespace portico

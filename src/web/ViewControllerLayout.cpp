@@ -1,5 +1,9 @@
 #include "web/ViewControllerLayout.h"
 
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
 namespace portico {
 
 bool isNotchScreenMode(double w, double h) {
@@ -8,6 +12,11 @@ bool isNotchScreenMode(double w, double h) {
     for (const auto& mode : kModes)
         if (mode[0] == w && mode[1] == h) return true;
     return false;
+}
+
+bool isNotchScreen() {
+    const ui::Size mode = ui::Screen::mainScreen().currentModeSize();
+    return isNotchScreenMode(mode.width, mode.height);
 }
 
 namespace {
@@ -122,6 +131,40 @@ BarLayout barLayoutForStatusBar(bool wide, bool hidden, bool notch, bool barInUs
         return out;
     }
     out.navHight = barInUse ? top + 44 : top;
+    return out;
+}
+
+NavBarHideLayout navBarLayoutForHide(const NavBarHideInputs& in) {
+    constexpr double kSpan = 44;
+    constexpr double kFullSlide = 0.5;
+    NavBarHideLayout out;
+    double c = in.navBarHeight;
+    if (in.landscape) {
+        out.leftBtnTop = 0;
+        c = kSpan;
+    } else if (!in.notch) {
+        if (in.systemStatusBarHidden) {
+            c = in.navBarHeight - 20;
+            out.leftBtnTop = in.isStatusBarHidden ? 0 : 20;
+        }
+    } else {
+        out.leftBtnTop = 44;
+        if (in.isStatusBarHidden) {
+            out.leftBtnTop = 24;
+            c = in.navBarHeight - 20;
+        }
+        if (in.hide) c = in.navBarHeight - kSpan;
+    }
+    const bool seeThrough = in.lineAlpha < 1;
+    if (in.hide) {
+        out.duration = std::max(0.0, (in.navHight - in.navBarHeight + kSpan) / kSpan * kFullSlide);
+        out.navHight = c - kSpan;
+        if (seeThrough) out.webViewTop = kSpan - c;
+    } else {
+        out.duration = std::max(0.0, (in.navBarHeight - in.navHight) / kSpan * kFullSlide);
+        out.navHight = c;
+        out.webViewTop = seeThrough ? -c : 0;
+    }
     return out;
 }
 

@@ -1,7 +1,7 @@
 // The layout tables of the web page screen ("myView"): the space kept under the web content, the bar
 // height and button offsets by orientation, and the bar when a page hides or shows the status bar.
 //
-// Values only; any thread.
+// Values only; any thread (isNotchScreen: main queue).
 #pragma once
 
 #include <optional>
@@ -10,6 +10,8 @@ namespace portico {
 
 // A notch screen is told by the exact pixel size of the main screen's current mode.
 bool isNotchScreenMode(double pixelWidth, double pixelHeight);
+// The test on the main screen's current mode (no mode: no notch).
+bool isNotchScreen();
 
 struct BottomInputs {
     bool isBottomMenu = false;      // "is_bottom_menu"
@@ -57,5 +59,27 @@ BarLayout barLayoutForOrientation(const RotationInputs& in);
 
 // The bar after the status bar was shown or hidden by a page.
 BarLayout barLayoutForStatusBar(bool wide, bool hidden, bool notch, bool barInUse);
+
+// A page hides or shows the navigation bar.
+struct NavBarHideInputs {
+    bool hide = false;
+    bool landscape = false; // the status-bar orientation is landscape
+    bool notch = false;     // size test only
+    bool systemStatusBarHidden = false;
+    bool isStatusBarHidden = false; // the page hid the status bar ("StatusBarHidden")
+    double navBarHeight = 64;
+    double navHight = 64; // the bar's height now
+    double lineAlpha = 1; // the line's colour alpha: below 1 the bar is see-through
+};
+
+struct NavBarHideLayout {
+    double navHight = 0;
+    std::optional<double> webViewTop; // unset: unchanged
+    std::optional<double> leftBtnTop; // unset: unchanged
+    double duration = 0;              // seconds
+    bool operator==(const NavBarHideLayout&) const = default;
+};
+
+NavBarHideLayout navBarLayoutForHide(const NavBarHideInputs& in);
 
 } // namespace portico

@@ -78,7 +78,7 @@ void setStatusBarHidden(BridgeCall& call) {
     ui::Application::sharedApplication().setStatusBarHidden(hidden);
     onRoot([&](RootContainer& root) {
         if (truthOf(call.body(), "forever")) root.setSBarHidden(hidden);
-        root.setCurrentSBarHidden(hidden);
+        root.setStatusBarHiddenNow(hidden);
     });
     fnd::NotificationCenter::defaultCenter().post(notification::kStatusBarHidden, fnd::Value(),
                                                   {{"barHidden", hidden}});

@@ -157,7 +157,7 @@ TEST_F(SliderViewControllerTest, SharedStateFromSettingsAndOrientationCodes) {
     EXPECT_TRUE(slider->showNavBar);
     EXPECT_FALSE(slider->showTabBar);
     EXPECT_EQ(slider->swipeFun, 2);
-    EXPECT_TRUE(slider->preloadArray.is_null()); // no "PreloadSetting" in the bundle
+    EXPECT_TRUE(slider->preloadArray().is_null()); // no "PreloadSetting" in the bundle
 
     slider->setScreenOrientation(2);
     EXPECT_EQ(slider->orientation, 0); // applied on the main queue

@@ -7,11 +7,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
+#include "web/WebImgBrowse.h"
 
 #include <gtest/gtest.h>
 
@@ -86,20 +88,24 @@ TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeThe
     ASSERT_EQ(container->webArray().size(), 1u);
     auto window = container->myWebView();
     auto& fake = engine(window);
-    EXPECT_EQ(fake.handlerNames,
-              (std::vector<std::string>{"ATagNewWindows", "VideoIsPlaying", "local_tevlan_obj"}));
+    EXPECT_EQ(fake.handlerNames, (std::vector<std::string>{"ATagNewWindows", "VideoIsPlaying", "browseImg",
+                                                           "local_tevlan_obj"}));
 
-    // The bridge's scripts in their order: support script, bridge function (start), bridge function
-    // (end), page-show hook, style script; no video script while "interceptVideo" is off.
+    // The image-click hook (private world), then the bridge's scripts in their order: the
+    // messageHandlers relay, support script, bridge function (start), bridge function (end),
+    // page-show hook, style script; no video script while "interceptVideo" is off.
     const auto& scripts = window->userContentController().userScripts();
-    ASSERT_EQ(scripts.size(), 5u);
-    EXPECT_EQ(scripts[0].source, "/*plz*/");
-    EXPECT_EQ(scripts[1].source, JSSDKManager::bridgeFunctionScript());
-    EXPECT_EQ(scripts[1].injectionTime, webview::UserScriptInjectionTime::AtDocumentStart);
-    EXPECT_EQ(scripts[2].source, JSSDKManager::bridgeFunctionScript());
-    EXPECT_EQ(scripts[2].injectionTime, webview::UserScriptInjectionTime::AtDocumentEnd);
-    EXPECT_EQ(scripts[3].source, JSSDKManager::kPageShowHook);
-    EXPECT_EQ(scripts[4].source, "/*add_js_css*/");
+    ASSERT_EQ(scripts.size(), 7u);
+    EXPECT_EQ(scripts[0].source, WebImgBrowse::imageClickScript());
+    EXPECT_EQ(scripts[0].world, webview::ContentWorld::Bridge);
+    EXPECT_EQ(scripts[1].source, JSSDKManager::messageHandlersScript());
+    EXPECT_EQ(scripts[2].source, "/*plz*/");
+    EXPECT_EQ(scripts[3].source, JSSDKManager::bridgeFunctionScript());
+    EXPECT_EQ(scripts[3].injectionTime, webview::UserScriptInjectionTime::AtDocumentStart);
+    EXPECT_EQ(scripts[4].source, JSSDKManager::bridgeFunctionScript());
+    EXPECT_EQ(scripts[4].injectionTime, webview::UserScriptInjectionTime::AtDocumentEnd);
+    EXPECT_EQ(scripts[5].source, JSSDKManager::kPageShowHook);
+    EXPECT_EQ(scripts[6].source, "/*add_js_css*/");
     for (const auto& s : scripts)
         EXPECT_FALSE(s.forMainFrameOnly);
 
@@ -180,13 +186,39 @@ TEST_F(PWKWebViewTest, AMainFrameLoadTheEngineCouldNotNameWaitsForTheAgentWhenIt
     EXPECT_EQ(fake.loadedRequests[0].URL, page);
 }
 
+TEST_F(PWKWebViewTest, AnAgentThePageCannotTellFallsBackToTheEnginesOwn) {
+    auto container = make();
+    auto& fake = engine(container->myWebView());
+    scheduler->runPending();
+    fake.engineUserAgent = "Engine/2";
+    fake.scriptResponder = [](const FakeEngine::ScriptCall&) -> fnd::Result<Value> {
+        return fnd::Error{"WKErrorDomain", 4, "no page"};
+    };
+    container->creatUserAgent();
+    scheduler->runPending();
+    EXPECT_EQ(fake.customUserAgent, "Engine/2 qzm/1.0");
+}
+
+TEST_F(PWKWebViewTest, ShortMessageShowsForThreeSeconds) {
+    auto container = make();
+    container->showMessage("读取图片失败");
+    auto hud = ui::ProgressHUD::HUDForView(container);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->mode(), ui::ProgressHUDMode::Text);
+    EXPECT_EQ(hud->label()->text(), "读取图片失败");
+    scheduler->advance(2.5);
+    EXPECT_TRUE(ui::ProgressHUD::HUDForView(container));
+    scheduler->advance(1.5);
+    EXPECT_FALSE(ui::ProgressHUD::HUDForView(container));
+}
+
 TEST_F(PWKWebViewTest, VideoScriptOnlyWithInterceptVideo) {
     install({{"interceptVideo", "1"}});
     auto container = make();
     const auto& scripts = container->myWebView()->userContentController().userScripts();
-    ASSERT_EQ(scripts.size(), 6u);
-    EXPECT_EQ(scripts[4].source, "/*video*/");
-    EXPECT_EQ(scripts[5].source, "/*add_js_css*/");
+    ASSERT_EQ(scripts.size(), 8u);
+    EXPECT_EQ(scripts[6].source, "/*video*/");
+    EXPECT_EQ(scripts[7].source, "/*add_js_css*/");
 }
 
 TEST(PWKWebViewUserAgent, SuffixTable) {
@@ -427,7 +459,7 @@ TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {
     EXPECT_FALSE(middle->superview());
     EXPECT_EQ(screen->titlesSet, (std::vector<std::optional<std::string>>{"title 0"}));
     EXPECT_TRUE(engine(first).loadedRequests.empty());
-    scheduler->advance(0.3);
+    scheduler->advance(0.4);
     ASSERT_EQ(container->webArray().size(), 1u);
     EXPECT_FALSE(top->superview());
     EXPECT_EQ(container->myWebView(), first);
@@ -455,6 +487,32 @@ TEST_F(PWKWebViewTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {
     EXPECT_EQ(engine(container->myWebView()).loadedRequests.at(0).URL, "HTTPS://shop.example.com/one.html");
 }
 
+TEST_F(PWKWebViewTest, ExtraWindowsSlideAndGoingHomeDuringASlideIsKept) {
+    auto container = make();
+    auto first = container->myWebView();
+    scheduler->runPending();
+    container->openNewWindowWithUrl("https://shop.example.com/one.html");
+    auto top = container->myWebView();
+    // It starts off-screen on the right and moves in over 0.3 s.
+    scheduler->advance(0.1);
+    container->layoutIfNeeded();
+    const double halfway = top->frame().x();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, container->width());
+    scheduler->advance(0.3);
+    container->layoutIfNeeded();
+    EXPECT_EQ(top->frame().x(), 0);
+
+    // Home asked while the window slides out: it happens once the window has gone.
+    container->closeWindowWithRefresh(false);
+    scheduler->advance(0.1);
+    container->backtToHome("https://shop.example.com/home.html");
+    scheduler->advance(0.4);
+    ASSERT_EQ(container->webArray().size(), 1u);
+    ASSERT_FALSE(engine(first).loadedRequests.empty());
+    EXPECT_EQ(engine(first).loadedRequests.back().URL, "https://shop.example.com/home.html");
+}
+
 TEST_F(PWKWebViewTest, ClosingTheTopWindowReloadsTheOneBelowOnlyWhenAsked) {
     auto container = make();
     auto first = container->myWebView();
@@ -470,7 +528,7 @@ TEST_F(PWKWebViewTest, ClosingTheTopWindowReloadsTheOneBelowOnlyWhenAsked) {
         container->closeWindowWithRefresh(reload); // a second close while the first slides out is ignored
         EXPECT_FALSE(container->isNewWindows);
         EXPECT_EQ(container->webArray().size(), 2u);
-        scheduler->advance(0.3);
+        scheduler->advance(0.4);
         ASSERT_EQ(container->webArray().size(), 1u);
         EXPECT_EQ(container->myWebView(), first);
         EXPECT_EQ(engine(first).reloadCount, reloads + (reload ? 1 : 0));
@@ -517,7 +575,7 @@ TEST_F(PWKWebViewTest, SwipingAnExtraWindowClosesItOrLetsItSlideBack) {
         const int reloads = engine(first).reloadCount;
 
         drag(*window, *scheduler, 20, c.to, c.fast);
-        scheduler->advance(0.3);
+        scheduler->advance(0.4);
         EXPECT_EQ(container->webArray().size(), c.closes ? 1u : 2u);
         EXPECT_EQ(engine(first).reloadCount, reloads + (c.closes ? 1 : 0));
         if (!c.closes) {

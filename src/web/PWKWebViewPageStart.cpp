@@ -1,0 +1,229 @@
+// The container at the start of each page: the per-page settings (bars, colours, pull-to-refresh,
+// orientation), the lasting state restored for pages without settings of their own, the loading
+// indicator; applying a page's settings again when its address changes; the answers to navigation
+// responses (the site's cookies for the HTTP helper) and to new-window requests; tab switches.
+#include "core/NotificationNames.h"
+#include "core/UserManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Url.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/webview/WebsiteDataStore.h"
+#include "settings/ColorHelpers.h"
+#include "settings/SettingsReaders.h"
+#include "web/PWKWebView.h"
+#include "web/PreloadSetting.h"
+#include "web/RootContainer.h"
+#include "web/TabBarHost.h"
+
+#include <cstdio>
+
+namespace portico {
+
+using webview::WebView;
+
+namespace {
+
+std::string entryText(const fnd::Value& entry, const char* key) {
+    return PreloadSetting::text(entry, key);
+}
+
+bool hasKey(const fnd::Value& entry, const char* key) {
+    return entry.is_object() && entry.contains(key) && !entry[key].is_null();
+}
+
+std::string decimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+} // namespace
+
+TabBarHost* PWKWebView::tabBarHost() const {
+    auto owner = viewController();
+    auto tabs = owner ? owner->tabBarController() : nullptr;
+    return dynamic_cast<TabBarHost*>(tabs.get());
+}
+
+// The entry's bar colours and visibility (page start: bar first, then line and colour; applying again:
+// line and colour first, then the bar).
+void PWKWebView::applyNavBarOfEntry(const fnd::Value& entry, bool barFirst) {
+    auto js = jsDelegate();
+    if (!js || !settingOn("is_nav_menu")) return;
+    const std::string shown = entryText(entry, "NavBarShow");
+    if (shown == "0") {
+        js->jsHiddenNavBar(true);
+        return;
+    }
+    if (shown != "1") return;
+    if (barFirst) js->jsHiddenNavBar(false);
+    const auto alpha = static_cast<float>(navAlpha);
+    const std::string line = entryText(entry, "before_Navbar_LineColor");
+    if (colorWithHexString(line, alpha)) {
+        beforeNavlineColor = line;
+        js->jsChangeBeforeLineNavcolor(line, navAlpha);
+    }
+    const std::string bar = entryText(entry, "NavbarColor");
+    if (auto colour = colorWithHexString(bar, alpha)) {
+        navbarColorString = bar;
+        js->jsChangeNabbarColor(*colour, false);
+    }
+    if (!barFirst) js->jsHiddenNavBar(false);
+}
+
+void PWKWebView::applyTabBarOfEntry(const fnd::Value& entry, bool barFirst) {
+    auto js = jsDelegate();
+    if (!settingOn("is_bottom_menu")) return;
+    const std::string shown = entryText(entry, "TabBarShow");
+    if (shown == "0") {
+        if (js) js->jsHiddenTabbar(true);
+        return;
+    }
+    if (shown != "1") return;
+    if (barFirst && js) js->jsHiddenTabbar(false);
+    if (hasKey(entry, "TabbarColor")) {
+        const std::string colour = entryText(entry, "TabbarColor");
+        const TabBarHost* tabs = tabBarHost();
+        fnd::NotificationCenter::defaultCenter().post(
+            notification::kTabbarColor, fnd::Value(),
+            {{"color", colour}, {"alpha", decimal(tabs ? tabs->tabAlpha() : 0)}, {"forever", "0"}});
+        tabbarColorString = colour;
+    }
+    if (!barFirst && js) js->jsHiddenTabbar(false);
+}
+
+void PWKWebView::restoreLastingBars(TabBarHost::Restore variant) {
+    auto root = RootContainer::shared();
+    if (changeRefresh) canRefresh = refState;
+    if (auto js = jsDelegate()) {
+        if (settingOn("is_nav_menu")) js->jsHiddenNavBar(!(root && root->lastingNavBarShown()));
+        if (settingOn("is_bottom_menu")) js->jsHiddenTabbar(!(root && root->lastingTabBarShown()));
+    }
+    if (auto tabs = tabBarHost()) tabs->restoreTabBar(variant);
+}
+
+void PWKWebView::restoreNavBarAlpha() {
+    if (!changeNavBarColor) return;
+    if (auto js = jsDelegate())
+        js->jsChangeNavbarAlpha(
+            colorWithHexString(navbarColorString, static_cast<float>(navAlpha)).value_or(ui::Color::clear()),
+            navAlpha);
+}
+
+void PWKWebView::runPageStart(WebView& webView) {
+    auto root = RootContainer::shared();
+    // 1-2.
+    preloadDic = PreloadSetting::firstMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
+    if (preloadDic) {
+        // 3.
+        canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
+        changeRefresh = true;
+        applyTabBarOfEntry(*preloadDic, true);
+        applyNavBarOfEntry(*preloadDic, true);
+    } else {
+        // 4.
+        restoreLastingBars(TabBarHost::Restore::PageStart);
+    }
+    // 5.
+    if (settingOn("is_bottom_menu")) {
+        restoreNavBarAlpha();
+        if (root && root->statusBarHiddenNow() != root->lastingStatusBarHidden() && height() > width()) {
+            ui::Application::sharedApplication().setStatusBarHidden(root->lastingStatusBarHidden());
+            root->setStatusBarHiddenNow(root->lastingStatusBarHidden());
+        }
+    }
+    // 6-7.
+    loadFail = false;
+    if (settingOn("is_hud")) {
+        if (settingText("LoadType") == "0") {
+            if (m_progressView) m_progressView->setHidden(false);
+        } else {
+            showLoadingHUD();
+        }
+    }
+    // 8.
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void PWKWebView::resetLastPage(WebView& webView) {
+    auto root = RootContainer::shared();
+    // 1-2.
+    const ui::InterfaceOrientation orientation = ui::Application::sharedApplication().statusBarOrientation();
+    preloadDic = PreloadSetting::lastMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
+    if (preloadDic) {
+        // 3.
+        canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
+        changeRefresh = true;
+        applyNavBarOfEntry(*preloadDic, false);
+        applyTabBarOfEntry(*preloadDic, false);
+        const std::string code = entryText(*preloadDic, "ControlOrientation");
+        if (entryText(*preloadDic, "isControlOrientation") == "1" && !code.empty() && root)
+            root->setScreenOrientation(static_cast<int>(fnd::intValue(fnd::Value(code))));
+    } else {
+        // 4.
+        if (root) {
+            const std::string lasting = root->foreverOrientation();
+            if (!lasting.empty())
+                root->setScreenOrientation(static_cast<int>(fnd::intValue(fnd::Value(lasting))));
+            else if (orientation != ui::InterfaceOrientation::Portrait &&
+                     orientation != ui::InterfaceOrientation::Unknown)
+                root->setScreenOrientation(0);
+        }
+        restoreLastingBars(TabBarHost::Restore::Reapply);
+    }
+    // 5.
+    restoreNavBarAlpha();
+}
+
+void PWKWebView::jumpTabNum(std::int64_t index) {
+    auto owner = viewController();
+    auto tabs = owner ? owner->tabBarController() : nullptr;
+    if (!tabs || index < 0) return;
+    if (auto host = dynamic_cast<TabBarHost*>(tabs.get()))
+        host->selectTab(static_cast<std::size_t>(index));
+    else
+        tabs->setSelectedIndex(static_cast<std::size_t>(index));
+    if (!isTabItemVC())
+        if (auto navigation = owner->navigationController())
+            navigation->popToRootViewController(ui::Animated::Yes);
+}
+
+bool PWKWebView::isTabItemVC() const {
+    auto owner = viewController();
+    auto navigation = owner ? owner->navigationController() : nullptr;
+    return navigation && navigation->viewControllers().size() == 1;
+}
+
+// --- Responses and new windows ---
+
+void PWKWebView::decidePolicyForNavigationResponse(
+    WebView& webView, const webview::NavigationResponse& response,
+    webview::DecisionHandler<webview::NavigationResponsePolicy> decision) {
+    (void)response;
+    // The helper's requests carry the site's session as the page has it now.
+    webView.configuration().websiteDataStore->httpCookieStore().getAllCookies(
+        [](std::vector<webview::HTTPCookie> cookies) {
+            UserManager::shareInstance().setSiteCookies(cookies);
+        });
+    decision(webview::NavigationResponsePolicy::Allow);
+}
+
+std::shared_ptr<WebView> PWKWebView::createWebView(WebView& webView, const webview::WebViewConfiguration&,
+                                                   const webview::NavigationAction& action,
+                                                   const webview::WindowFeatures&) {
+    // A link or script that asks for a new browsing window loads in the window that asked; a page
+    // gets only web addresses loaded into a window that carries the bridge.
+    if (action.targetFrame && action.targetFrame->isMainFrame) return nullptr;
+    if (fnd::isHttpUrl(action.request.URL))
+        webView.loadRequest(action.request);
+    else
+        log::info("web", "a new window for an address that is not http(s) was not opened");
+    return nullptr;
+}
+
+} // namespace portico

@@ -1,0 +1,53 @@
+// What the web page screens use of the subsystems above the web layer, plugged in by them at
+// start-up: the share panel (accounts), the scanner and the photo browser (device and media
+// services), the about page (navigation shell) and the red-packet report (the launch flow). Until a
+// subsystem plugs its part in, the screen logs that the action is not available and does nothing
+// else.
+//
+// Threads: main queue only.
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace portico {
+
+class PWKWebView;
+
+// The share record that a screen builds from the shown page.
+struct ShareMsg {
+    std::string title;
+    std::optional<std::string> imageurl; // absent when the page marks no image
+    std::string content;
+    std::string targetUrl;
+    std::string callbackMethod;
+};
+
+struct ScreenServices {
+    // Opens the share panel for the record (the service checks its own share switch).
+    std::function<void(PWKWebView& container, const ShareMsg& message)> share;
+    // Opens the scanner; its result goes to the page function `callbackName` of the container.
+    std::function<void(PWKWebView& container, const std::string& callbackName)> scanQRCode;
+    // A new about page.
+    std::function<ui::ViewControllerPtr()> makeAboutPage;
+    // Reports a tap on the red packet and takes the next offer, (address, title), when one comes.
+    std::function<void(std::function<void(const std::string& url, const std::string& title)> nextOffer)>
+        reportRedPacketTap;
+    // Shows the photos (addresses, "" where a text formed none) from `index` on.
+    std::function<void(const std::vector<std::string>& urls, std::size_t index)> showPhotos;
+
+    static ScreenServices& shared();
+};
+
+namespace testing {
+// Forgets what was plugged in.
+void resetScreenServices();
+} // namespace testing
+
+} // namespace portico
