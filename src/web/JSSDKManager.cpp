@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/webview/ScriptLiteral.h"
 #include "platform/webview/UserContentController.h"
 #include "platform/webview/WebView.h"
 #include "settings/CustomerSitePolicy.h"
@@ -52,7 +53,7 @@ std::string JSSDKManager::messageHandlersScript() {
     // true origin and the dispatcher's origin rule decides; the page reaches no handler another way.
     std::string entries;
     for (const char* name : {kBridgeMessageName, kVideoMessageName, kNewWindowsMessageName}) {
-        const std::string quoted = javaScriptStringLiteral(name);
+        const std::string quoted = webview::javaScriptStringLiteral(name);
         entries += "define(" + quoted + ",function(message){" +
                    webview::UserContentController::relayExpression(name, "message") + "});";
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace portico::device {
@@ -27,10 +28,15 @@ std::optional<std::string> BarcodeReader::decode(const ui::Image& image) {
     }
     ZXing::DecodeHints hints;
     hints.setBinarizer(ZXing::Binarizer::LocalAverage);
-    const ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(luminance.data(), width, height, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid()) return std::nullopt;
-    return result.text();
+    try {
+        const ZXing::Result result = ZXing::ReadBarcode(
+            ZXing::ImageView(luminance.data(), width, height, ZXing::ImageFormat::Lum), hints);
+        if (!result.isValid()) return std::nullopt;
+        return result.text();
+    } catch (const std::exception&) {
+        // A picture the reader cannot take holds no code for us.
+        return std::nullopt;
+    }
 }
 
 } // namespace portico::device

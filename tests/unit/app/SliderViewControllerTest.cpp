@@ -5,6 +5,7 @@
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
@@ -50,6 +51,16 @@ protected:
 
     fnd::testing::ScopedVirtualScheduler m_scheduler;
 };
+
+TEST_F(SliderViewControllerTest, PagesGetNoBottomSafeAreaOnNotchScreens) {
+    ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphonex()));
+    auto slider = start(Value::object());
+    auto window = AppDelegate::shareInstance().window;
+    EXPECT_DOUBLE_EQ(window->safeAreaInsetsOfWindow().bottom, 34);
+    // The root container takes the bottom inset back: its pages lay out that space themselves.
+    EXPECT_DOUBLE_EQ(slider->MainVC->view()->safeAreaInsets().bottom, 0);
+    EXPECT_DOUBLE_EQ(slider->MainVC->view()->safeAreaInsets().top, window->safeAreaInsetsOfWindow().top);
+}
 
 TEST_F(SliderViewControllerTest, OpenPoseBySliderType) {
     struct Case {

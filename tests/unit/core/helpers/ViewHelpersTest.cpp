@@ -1,7 +1,14 @@
 #include "core/helpers/ViewHelpers.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Plist.h"
+#include "platform/foundation/testing/Reset.h"
+#include "platform/ui/testing/UiTesting.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace portico {
@@ -40,6 +47,27 @@ TEST(ViewHelpersTest, RotationRulesFromInfoPlist) {
         EXPECT_EQ(ViewControllerRotation::shouldAutorotate(c.info), c.autorotate) << c.name;
         EXPECT_EQ(ViewControllerRotation::supportedInterfaceOrientations(c.info), c.mask) << c.name;
     }
+}
+
+TEST(ViewHelpersTest, ScreensWithoutRulesOfTheirOwnFollowTheInfoPlist) {
+    fnd::testing::reset();
+    ui::testing::reset();
+    char pattern[] = "/tmp/portico-rotation-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    ASSERT_TRUE(fnd::plist::writeXmlFile(dir + "/Info.plist",
+                                         Value{{"UISupportedInterfaceOrientations",
+                                                Value::array({"UIInterfaceOrientationPortrait",
+                                                              "UIInterfaceOrientationPortraitUpsideDown"})}})
+                    .ok());
+    fnd::Bundle::setMain(dir);
+    ui::ViewController plain;
+    EXPECT_EQ(plain.supportedInterfaceOrientations(), ui::kOrientationMaskAllButUpsideDown);
+    ViewControllerRotation::installAsDefault();
+    EXPECT_EQ(plain.supportedInterfaceOrientations(), 6u);
+    EXPECT_FALSE(plain.shouldAutorotate());
+    ui::testing::reset();
+    fnd::testing::reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ViewHelpersTest, CentreAccessorsKeepTheOtherMembers) {

@@ -129,6 +129,15 @@ TEST_F(HttpClientTest, SlowServerHitsTheTimeOut) {
     EXPECT_EQ(op->error->domain, kUrlErrorDomain);
 }
 
+TEST_F(HttpClientTest, AnAnswerLargerThanAllowedFails) {
+    auto fits = send({.url = server.url("/file"), .maxBodyBytes = 100000});
+    ASSERT_FALSE(fits->error);
+    EXPECT_EQ(fits->response.body.size(), 100000u);
+    auto large = send({.url = server.url("/file"), .maxBodyBytes = 99999});
+    ASSERT_TRUE(large->error);
+    EXPECT_LT(large->response.body.size(), 100000u);
+}
+
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {
     char folder[] = "/tmp/portico-dl-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
