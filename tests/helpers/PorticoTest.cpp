@@ -20,6 +20,7 @@
 #include "shell/ShareServices.h"
 #include "web/BarCodeScanner.h"
 #include "web/SecondaryPage.h"
+#include "web/ScreenServices.h"
 #include "web/WKCookieSyncManager.h"
 
 namespace portico::testing {
@@ -51,6 +52,7 @@ void resetAll() {
     resetUserManager();
     resetGetCSSManager();
     resetBridgeCommandTable();
+    resetScreenServices();
     resetSettings();
     sdk::testing::resetCalls();
     sdk::testing::resetNetAccessModel();

@@ -14,9 +14,9 @@ namespace portico::testing {
 
 // Resets, from the top of the system down to the platform: the app delegate, the root container,
 // the launch flow, the link router, the cookie sync, the user, the site style sheet, the command
-// table and the settings store; the SDK stand-ins' records and the face service; the cookie jar; what
-// the test program resets of its web engine (setEngineReset); the application, screen, device and
-// alerts (ui::testing::reset); and the bundle, user defaults, notification center, keychain and a
+// table, the screens' services and the settings store; the SDK stand-ins' records and the face service; the
+// cookie jar; what the test program resets of its web engine (setEngineReset); the application, screen,
+// device and alerts (ui::testing::reset); and the bundle, user defaults, notification center, keychain and a
 // fresh empty app home (fnd::testing::reset). Call from the test's thread while nothing else runs.
 void resetAll();
 

@@ -9,6 +9,8 @@
 #include "platform/webview/WebsiteDataStore.h"
 #include "platform/webview/testing/FakeEngine.h"
 
+#include "helpers/PorticoTest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,21 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CacheCleaningTest : public ::testing::Test {
+class CacheCleaningTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
+        PorticoTest::SetUp();
         m_root = fs::temp_directory_path() / ("portico-cleaning-" + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fnd::Paths::setHome((m_root / "home").string());
     }
     void TearDown() override {
-        webview::testing::reset();
-        fnd::testing::reset();
         std::error_code ec;
         fs::remove_all(m_root, ec);
+        PorticoTest::TearDown();
     }
     static void file(const fs::path& path) {
         fs::create_directories(path.parent_path());

@@ -38,10 +38,8 @@ TEST_F(UserManagerTest, SiteCookiesGiveOnePairPerNameAndStayWithTheirHosts) {
     EXPECT_TRUE(jar.cookiesForUrl("http://m.example.com/").front().httpOnly);
 }
 
-TEST(UserManagerTest, ASignOutInThePageSignsTheHelperOutToo) {
+TEST_F(UserManagerTest, ASignOutInThePageSignsTheHelperOutToo) {
     fnd::testing::ScopedVirtualScheduler sched;
-    net::testing::resetCookieJar();
-    testing::resetUserManager();
     portico::testing::installSettings({{"MainUrl", "https://shop.example.com/"}});
     auto& jar = net::CookieJar::shared();
     auto& user = UserManager::shareInstance();
@@ -54,10 +52,6 @@ TEST(UserManagerTest, ASignOutInThePageSignsTheHelperOutToo) {
     EXPECT_EQ(jar.cookieHeaderForUrl("http://shop.example.com/"), "");
     EXPECT_EQ(jar.cookieHeaderForUrl("http://ads.other.org/"), "ad=1");
     EXPECT_EQ(user.cookieString(), "ad=1;");
-
-    portico::testing::resetSettings();
-    net::testing::resetCookieJar();
-    testing::resetUserManager();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
-#include "platform/foundation/testing/Reset.h"
-#include "platform/ui/testing/UiTesting.h"
+
+#include "helpers/PorticoTest.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ TEST(ViewHelpersTest, RotationRulesFromInfoPlist) {
     }
 }
 
-TEST(ViewHelpersTest, ScreensWithoutRulesOfTheirOwnFollowTheInfoPlist) {
-    fnd::testing::reset();
-    ui::testing::reset();
+using ViewHelpersDefaultsTest = portico::testing::PorticoTest;
+
+TEST_F(ViewHelpersDefaultsTest, ScreensWithoutRulesOfTheirOwnFollowTheInfoPlist) {
     char pattern[] = "/tmp/portico-rotation-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     ASSERT_TRUE(fnd::plist::writeXmlFile(dir + "/Info.plist",
@@ -65,8 +65,6 @@ TEST(ViewHelpersTest, ScreensWithoutRulesOfTheirOwnFollowTheInfoPlist) {
     ViewControllerRotation::installAsDefault();
     EXPECT_EQ(plain.supportedInterfaceOrientations(), 6u);
     EXPECT_FALSE(plain.shouldAutorotate());
-    ui::testing::reset();
-    fnd::testing::reset();
     std::filesystem::remove_all(dir);
 }
 

@@ -18,6 +18,8 @@
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 
+#include "helpers/PorticoTest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,23 +39,18 @@ public:
     std::vector<fnd::Error> failures;
 };
 
-class ContainerLoadTest : public ::testing::Test {
+class ContainerLoadTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetSliderViewController();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-load-XXXXXX";
         dir = mkdtemp(pattern);
         fnd::Paths::setPictures(dir + "/Pictures");
     }
     void TearDown() override {
         window.reset();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(dir);
+        PorticoTest::TearDown();
     }
 
     std::shared_ptr<PWKWebView> make(Value settings) {

@@ -17,6 +17,8 @@
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
 
+#include "helpers/PorticoTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,13 +32,10 @@ using webview::testing::FakeEngine;
 using Geometry = QRCodeResultController::BarGeometry;
 using Situation = QRCodeResultController::Situation;
 
-class SecondaryPageTest : public ::testing::Test {
+class SecondaryPageTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetSliderViewController();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-secondary-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/bundle");
@@ -47,9 +46,8 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        portico::testing::resetSettings();
-        fnd::Bundle::resetMain();
         std::filesystem::remove_all(dir);
+        PorticoTest::TearDown();
     }
 
     // The root screen of a window, so pages can be presented and pushed from it.
@@ -287,7 +285,6 @@ TEST_F(SecondaryPageTest, PageTogglesTheBarAndRotationShowsItAgain) {
 }
 
 TEST_F(SecondaryPageTest, ForeignPagesGetNoCommandRun) {
-    portico::testing::resetBridgeCommandTable();
     ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
     const Value call = {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "got"}};
     auto answered = [](FakeEngine& fake) {

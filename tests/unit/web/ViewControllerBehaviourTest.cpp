@@ -19,6 +19,8 @@
 #include "settings/GetPlist.h"
 #include "web/ScreenServices.h"
 
+#include "helpers/PorticoTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,14 +32,10 @@ namespace {
 using fnd::Value;
 using webview::testing::FakeEngine;
 
-class ScreenBehaviourTest : public ::testing::Test {
+class ScreenBehaviourTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
-        fnd::testing::reset();
-        ui::testing::reset();
-        webview::testing::reset();
-        portico::testing::resetScreenServices();
-        portico::testing::resetSliderViewController();
+        PorticoTest::SetUp();
         char pattern[] = "/tmp/portico-behaviour-XXXXXX";
         dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/bundle/LoadFail");
@@ -50,11 +48,8 @@ protected:
     void TearDown() override {
         window.reset();
         slider.reset();
-        portico::testing::resetSliderViewController();
-        portico::testing::resetScreenServices();
-        portico::testing::resetSettings();
-        fnd::testing::reset();
         std::filesystem::remove_all(dir);
+        PorticoTest::TearDown();
     }
 
     std::shared_ptr<ViewController> make(Value settings,
