@@ -4,6 +4,7 @@
 #include "core/NotificationNames.h"
 #include "core/helpers/ImageHelpers.h"
 #include "pages/NativePages.h"
+#include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "settings/ColorHelpers.h"
@@ -289,6 +290,26 @@ void GXViewController::makeEqualWidthViews(const std::vector<ui::ViewPtr>& views
     row.Bpadding = Bpadding;
     m_tabBarView->row = std::move(row);
     m_tabBarView->setNeedsLayout();
+}
+
+void GXViewController::changeTabButton(std::size_t index, const ButtonChange& change) {
+    if (!m_tabBarView || index >= tabBarCount || index >= m_tabBarView->subviews().size()) return;
+    auto button = std::dynamic_pointer_cast<GXCustomButton>(m_tabBarView->subviews()[index]);
+    if (!button) return;
+    if (change.title) button->setTitle(*change.title, ui::kControlStateNormal);
+    if (change.fontSize) button->titleLabel()->setFont(ui::Font::systemFont(*change.fontSize));
+    if (change.titleColor) button->setTitleColor(*change.titleColor, ui::kControlStateNormal);
+    if (change.selectedTitleColor) button->setTitleColor(*change.selectedTitleColor, ui::kControlStateSelected);
+    // Bundle image names only: an address is no bundle name.
+    if (change.image && !fnd::isHttpUrl(*change.image))
+        button->setImage(imageNamed(*change.image), ui::kControlStateNormal);
+    if (change.selectedImage && !fnd::isHttpUrl(*change.selectedImage))
+        button->setImage(imageNamed(*change.selectedImage), ui::kControlStateSelected);
+    if (change.function) {
+        button->function = *change.function;
+        auto& models = allTabbarArray();
+        if (index < models.size()) models[index].btn_function = *change.function;
+    }
 }
 
 } // namespace portico

@@ -144,6 +144,8 @@ public:
     void setChangeTabbarAlpha(bool changed) override { m_changeTabbarAlpha = changed; }
     // The bar line (tag 1000).
     ui::ViewPtr barLine() const;
+    std::size_t tabCount() const override { return tabBarCount; }
+    void changeTabButton(std::size_t index, const ButtonChange& change) override;
 
     // --- Copyright button and red-packet offer ---
     std::shared_ptr<ui::Button> copyrightBtn;

@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,7 +45,30 @@ public:
     virtual void setChangeTabbarAlpha(bool changed) = 0;
     // The image redrawn at the alpha (multiply blend, at the screen's scale).
     virtual ui::ImagePtr imageChangeAlpha(double alpha, const ui::ImagePtr& image) const = 0;
+
+    // The number of tab buttons.
+    virtual std::size_t tabCount() const = 0;
+    // A page's change of one tab button ("ChangeTabbar"); unset parts stay as they are. Images are
+    // bundle image names (an http(s) address is not a bundle name and changes nothing here).
+    struct ButtonChange {
+        std::optional<std::string> title;
+        std::optional<double> fontSize;
+        std::optional<ui::Color> titleColor;
+        std::optional<ui::Color> selectedTitleColor;
+        std::optional<std::string> image;
+        std::optional<std::string> selectedImage;
+        std::optional<std::string> function;
+    };
+    virtual void changeTabButton(std::size_t index, const ButtonChange& change) = 0;
+
+    // When the lasting look is put back: at a page start, or when a page's settings apply again.
+    enum class Restore { PageStart, Reapply };
 };
+
+// Gives the bar back its lasting look after a page changed its colour or alpha for itself only
+// ("tabBackgroundType" "1": the lasting colour, or the "tabBackgroundImage" picture at the lasting
+// alpha; "0": the bar's own colour at the lasting alpha, then the lasting colour).
+void restoreTabBar(CustomTabBar& bar, CustomTabBar::Restore variant);
 
 // The drawn tab bar that holds the controller, or nullptr when it is in none.
 std::shared_ptr<CustomTabBar> tabBarOf(const ui::ViewController& controller);

@@ -25,7 +25,7 @@
 #include "platform/webview/WebView.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebViewDelegate.h"
-#include "web/TabBarHost.h"
+#include "web/CustomTabBar.h"
 
 #include <cstdint>
 #include <functional>
@@ -329,10 +329,10 @@ private:
     std::shared_ptr<webview::WebView> makeWindow(bool firstWindow);
     void observeWindow(WindowEntry& entry);
     void runPageStart(webview::WebView& webView);
-    TabBarHost* tabBarHost() const;
+    std::shared_ptr<CustomTabBar> tabBarHost() const;
     void applyNavBarOfEntry(const fnd::Value& entry, bool barFirst);
     void applyTabBarOfEntry(const fnd::Value& entry, bool barFirst);
-    void restoreLastingBars(TabBarHost::Restore variant);
+    void restoreLastingBars(CustomTabBar::Restore variant);
     void restoreNavBarAlpha();
     void showLoadingHUD();
     void hideLoadingHUD();

@@ -18,7 +18,7 @@
 #include "web/PWKWebView.h"
 #include "web/PreloadSetting.h"
 #include "web/RootContainer.h"
-#include "web/TabBarHost.h"
+#include "web/CustomTabBar.h"
 
 #include <cstdio>
 
@@ -44,10 +44,9 @@ std::string decimal(double value) {
 
 } // namespace
 
-TabBarHost* PWKWebView::tabBarHost() const {
+std::shared_ptr<CustomTabBar> PWKWebView::tabBarHost() const {
     auto owner = viewController();
-    auto tabs = owner ? owner->tabBarController() : nullptr;
-    return dynamic_cast<TabBarHost*>(tabs.get());
+    return owner ? tabBarOf(*owner) : nullptr;
 }
 
 // The entry's bar colours and visibility (page start: bar first, then line and colour; applying again:
@@ -88,23 +87,23 @@ void PWKWebView::applyTabBarOfEntry(const fnd::Value& entry, bool barFirst) {
     if (barFirst && js) js->jsHiddenTabbar(false);
     if (hasKey(entry, "TabbarColor")) {
         const std::string colour = entryText(entry, "TabbarColor");
-        const TabBarHost* tabs = tabBarHost();
+        auto tabs = tabBarHost();
         fnd::NotificationCenter::defaultCenter().post(
-            notification::kTabbarColor, fnd::Value(),
+            notification::kTabbarcolor, fnd::Value(),
             {{"color", colour}, {"alpha", decimal(tabs ? tabs->tabAlpha() : 0)}, {"forever", "0"}});
         tabbarColorString = colour;
     }
     if (!barFirst && js) js->jsHiddenTabbar(false);
 }
 
-void PWKWebView::restoreLastingBars(TabBarHost::Restore variant) {
+void PWKWebView::restoreLastingBars(CustomTabBar::Restore variant) {
     auto root = RootContainer::shared();
     if (changeRefresh) canRefresh = refState;
     if (auto js = jsDelegate()) {
         if (settingOn("is_nav_menu")) js->jsHiddenNavBar(!(root && root->lastingNavBarShown()));
         if (settingOn("is_bottom_menu")) js->jsHiddenTabbar(!(root && root->lastingTabBarShown()));
     }
-    if (auto tabs = tabBarHost()) tabs->restoreTabBar(variant);
+    if (auto tabs = tabBarHost()) restoreTabBar(*tabs, variant);
 }
 
 void PWKWebView::restoreNavBarAlpha() {
@@ -127,7 +126,7 @@ void PWKWebView::runPageStart(WebView& webView) {
         applyNavBarOfEntry(*preloadDic, true);
     } else {
         // 4.
-        restoreLastingBars(TabBarHost::Restore::PageStart);
+        restoreLastingBars(CustomTabBar::Restore::PageStart);
     }
     // 5.
     if (settingOn("is_bottom_menu")) {
@@ -174,7 +173,7 @@ void PWKWebView::resetLastPage(WebView& webView) {
                      orientation != ui::InterfaceOrientation::Unknown)
                 root->setScreenOrientation(0);
         }
-        restoreLastingBars(TabBarHost::Restore::Reapply);
+        restoreLastingBars(CustomTabBar::Restore::Reapply);
     }
     // 5.
     restoreNavBarAlpha();
@@ -184,8 +183,8 @@ void PWKWebView::jumpTabNum(std::int64_t index) {
     auto owner = viewController();
     auto tabs = owner ? owner->tabBarController() : nullptr;
     if (!tabs || index < 0) return;
-    if (auto host = dynamic_cast<TabBarHost*>(tabs.get()))
-        host->selectTab(static_cast<std::size_t>(index));
+    if (auto drawn = tabBarOf(*owner))
+        drawn->selectedIndex(index);
     else
         tabs->setSelectedIndex(static_cast<std::size_t>(index));
     if (!isTabItemVC())

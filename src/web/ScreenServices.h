@@ -7,6 +7,7 @@
 // Threads: main queue only.
 #pragma once
 
+#include "core/ShareMsg.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstddef>
@@ -19,15 +20,6 @@
 namespace portico {
 
 class PWKWebView;
-
-// The share record that a screen builds from the shown page.
-struct ShareMsg {
-    std::string title;
-    std::optional<std::string> imageurl; // absent when the page marks no image
-    std::string content;
-    std::string targetUrl;
-    std::string callbackMethod;
-};
 
 struct ScreenServices {
     // Opens the share panel for the record (the service checks its own share switch).

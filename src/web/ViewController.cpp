@@ -24,7 +24,7 @@
 #include "web/CustomTabBar.h"
 #include "web/LocalResource.h"
 #include "web/RootContainer.h"
-#include "web/TabBarHost.h"
+#include "web/CustomTabBar.h"
 #include "web/ViewControllerLayout.h"
 
 #include <algorithm>
@@ -341,9 +341,8 @@ void ViewController::viewDidLayoutSubviews() {
     applyLayout();
 }
 
-TabBarHost* ViewController::tabBarHost() const {
-    auto tabs = tabBarController();
-    return dynamic_cast<TabBarHost*>(tabs.get());
+std::shared_ptr<CustomTabBar> ViewController::tabBarHost() const {
+    return tabBarOf(*this);
 }
 
 bool ViewController::isTabItemVC() const {
@@ -389,7 +388,7 @@ void ViewController::addObserver() {
         {notification::kQRCodeResult, &ViewController::QRCodeResult},
         {notification::kQRCodeResult12, &ViewController::QRCodeResult12},
         {notification::kFunctionPWKWebview, &ViewController::functionPWKWebview},
-        {notification::kTabbarColor, &ViewController::changeTabbarBgColor},
+        {notification::kTabbarcolor, &ViewController::changeTabbarBgColor},
         {notification::kSuspersionBtnClick, &ViewController::suspersionBtnClick},
     };
     for (const auto& [name, handler] : handlers) {
@@ -554,7 +553,7 @@ void ViewController::statusBarOrientationChange() {
     bottom.notchInset = in.notch && iphonexBottom;
     bottom.tall = !ui::isLandscape(o);
     // Whether the tab bar shows now decides the space kept under the page.
-    if (TabBarHost* tabs = tabBarHost()) {
+    if (auto tabs = tabBarHost()) {
         auto bar = tabs->tabBarView();
         bottom.tabBarViewHidden = !bar || bar->isHidden();
     } else {

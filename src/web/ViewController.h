@@ -35,7 +35,7 @@ class TableView;
 namespace portico {
 
 class NavBarList;
-class TabBarHost;
+class CustomTabBar;
 
 class ViewController : public ui::ViewController, public PWKWebViewDelegate, public PWKJSDelegate {
 public:
@@ -274,7 +274,7 @@ private:
     void applyLayout();
     void addObserver();
     std::shared_ptr<ViewController> self();
-    TabBarHost* tabBarHost() const;
+    std::shared_ptr<CustomTabBar> tabBarHost() const;
     std::optional<std::int64_t> tabIndex() const;
     void loadHome(webview::WebView& web);
     void setNavButton(bool left, const std::string& code, const std::string& imageUrl);

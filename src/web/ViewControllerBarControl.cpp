@@ -14,7 +14,7 @@
 #include "settings/ColorHelpers.h"
 #include "settings/SettingsReaders.h"
 #include "web/RootContainer.h"
-#include "web/TabBarHost.h"
+#include "web/CustomTabBar.h"
 #include "web/ViewController.h"
 #include "web/ViewControllerLayout.h"
 
@@ -197,7 +197,7 @@ bool ViewController::jsShowLeftView(bool show) {
 // --- Tab bar ---
 
 bool ViewController::jsHiddenTabbar(bool hide) {
-    TabBarHost* tabs = tabBarHost();
+    auto tabs = tabBarHost();
     if (!tabs) return true;
     if (settingFloat("TabbarAlpha") == 1)
         webViewBottom = hide || alphaHiddenTabbar ? tabBarHiddenHeight : tabBarNotHiddenHeight;
@@ -207,7 +207,7 @@ bool ViewController::jsHiddenTabbar(bool hide) {
 }
 
 bool ViewController::jsHiddenTabbarNonParametric() {
-    TabBarHost* tabs = tabBarHost();
+    auto tabs = tabBarHost();
     if (!tabs) return true;
     auto bar = tabs->tabBarView();
     return jsHiddenTabbar(!(bar && bar->isHidden()));
@@ -227,7 +227,7 @@ bool ViewController::jsChangeTabbarAlpha(double alpha) {
 }
 
 void ViewController::changeTabbarBgColor(const fnd::Notification& note) {
-    TabBarHost* tabs = tabBarHost();
+    auto tabs = tabBarHost();
     const double lasting = tabs ? tabs->tabAlpha() : 0;
     jsChangeTabbarAlpha(lasting != 0 ? lasting : fnd::floatValue(note.userInfo.value("alpha", fnd::Value())));
 }
@@ -240,10 +240,10 @@ bool ViewController::jsChangeTabbarBtnTitle(const std::string& title, const std:
                                             const std::string& navTitle, std::int64_t selectId,
                                             const std::string& style) {
     auto tabs = tabBarController();
-    TabBarHost* host = tabBarHost();
+    auto host = tabBarHost();
     if (!tabs || !host || num < 0 || static_cast<std::size_t>(num) >= host->tabCount()) return true;
     const auto index = static_cast<std::size_t>(num);
-    TabBarHost::ButtonChange change;
+    CustomTabBar::ButtonChange change;
     // 2-3.
     if (style == "2")
         change.title = "";
@@ -279,7 +279,7 @@ bool ViewController::jsChangeTabbarBtnTitle(const std::string& title, const std:
     host->changeTabButton(index, change);
     // 9-11.
     if (selectId != 0 && selectId > 0 && static_cast<std::size_t>(selectId) < host->tabCount())
-        host->selectTab(static_cast<std::size_t>(selectId));
+        host->selectedIndex(selectId);
     if (!refreshMode.empty()) host->jsChangeTabbarWithIndex(index, refreshMode);
     if (!navTitle.empty() && screen) screen->jsTitle = navTitle;
     return true;

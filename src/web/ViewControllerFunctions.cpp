@@ -305,9 +305,11 @@ void ViewController::gotoAbout() {
 }
 
 void ViewController::cleanCache() {
-    if (!settingOn("is_clear_cache")) return alert("提示", "没有开启清除缓存功能");
     auto w = view()->window();
-    m_cleanHud = CacheCleaning::cleanWithHUD(w ? w : view());
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+    CacheCleaning::cleanCacheWithHUD("is_clear_cache", w ? ui::ViewPtr(w) : view(), [weak](const ui::ProgressHUDPtr& hud) {
+        if (auto screen = weak.lock()) screen->m_cleanHud = hud;
+    });
 }
 
 void ViewController::closeApplication() {

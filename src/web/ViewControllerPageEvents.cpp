@@ -14,7 +14,7 @@
 #include "settings/SettingsReaders.h"
 #include "web/PreloadSetting.h"
 #include "web/RootContainer.h"
-#include "web/TabBarHost.h"
+#include "web/CustomTabBar.h"
 #include "web/ViewController.h"
 #include "web/ViewControllerLayout.h"
 
@@ -62,7 +62,7 @@ void ViewController::webViewDidScroll(PWKWebView& container) {
     const double h = fullBarHeight();
     const bool navMenu = settingOn("is_nav_menu");
     const bool bottomMenu = settingOn("is_bottom_menu");
-    TabBarHost* tabs = tabBarHost();
+    auto tabs = tabBarHost();
     ui::ViewPtr tabView = tabs ? tabs->tabBarView() : nullptr;
     const double screenHeight = view()->bounds().height();
     if (d > 0) {
@@ -110,7 +110,7 @@ void ViewController::snapBars(PWKWebView& container) {
             scrolHiddenNav = true;
         }
     }
-    TabBarHost* tabs = tabBarHost();
+    auto tabs = tabBarHost();
     ui::ViewPtr tabView = tabs ? tabs->tabBarView() : nullptr;
     if (scorllHiddenTabbar && tabView) {
         const double visible = view()->bounds().height() - tabView->frame().y();

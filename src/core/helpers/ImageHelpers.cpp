@@ -180,17 +180,6 @@ void ImageIOSave::writeImage(const ui::Image& image, std::string_view name) {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-ui::ImagePtr imageNamed(const std::string& name) {
-    if (name.empty()) return nullptr;
-    const auto& bundle = fnd::Bundle::main();
-    for (const char* type : {"", "png", "jpg", "gif"}) {
-        if (auto path = bundle.pathForResource(name, type)) {
-            if (auto image = ui::Image::fromFile(*path)) return image;
-        }
-    }
-    return nullptr;
-}
-
 ui::ImagePtr imageByApplyingAlpha(double alpha, const ui::ImagePtr& image) {
     if (!image) return nullptr;
     const int w = image->pixelWidth(), h = image->pixelHeight();

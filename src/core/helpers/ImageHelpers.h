@@ -33,9 +33,6 @@ std::vector<std::uint8_t> data(const ui::Image& image);
 // or a maximum of 0 or less.
 ui::ImagePtr getThumImgOfImgIOWithData(const std::string& bytes, std::int32_t maxPixelSize);
 
-// The bundle image of that name, tried as given, then with ".png", ".jpg" and ".gif"; nothing for an
-// empty name, a missing file or one that does not decode.
-ui::ImagePtr imageNamed(const std::string& name);
 // The image redrawn with the given alpha (0...1) multiplied into every pixel; nothing for no image.
 ui::ImagePtr imageByApplyingAlpha(double alpha, const ui::ImagePtr& image);
 // The image's shape filled with the colour (destination-in: the image's transparency shapes it).

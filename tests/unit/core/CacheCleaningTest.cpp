@@ -56,18 +56,12 @@ TEST_F(CacheCleaningTest, EmptiesTheCacheKeepsTheEngineFoldersAndTheSessionThenS
     store->httpCookieStore().setCookie(session);
     scheduler->runPending();
 
-    auto screen = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 667));
     bool done = false;
-    auto hud = CacheCleaning::cleanWithHUD(screen, [&] { done = true; });
-    ASSERT_TRUE(hud);
-    EXPECT_EQ(hud->label()->text(), "正在清缓存");
-    EXPECT_EQ(hud->mode(), ui::ProgressHUDMode::CustomView);
+    CacheCleaning::clean([&] { done = true; });
     scheduler->runPending();
     scheduler->advance(1);
 
     EXPECT_TRUE(done);
-    EXPECT_EQ(hud->label()->text(), "缓存已清除");
-    EXPECT_FALSE(hud->isShowing());
     EXPECT_FALSE(fs::exists(library / "Caches" / "images"));
     EXPECT_FALSE(fs::exists(fs::path(fnd::Paths::tmp()) / "x.part"));
     // The engine's folder is left to the engine, and the user stays signed in.

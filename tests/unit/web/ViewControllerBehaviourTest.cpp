@@ -256,7 +256,7 @@ TEST_F(ScreenBehaviourTest, CodesThroughTheirEntryPoints) {
     scheduler->runPending();
     ASSERT_EQ(shared.size(), 2u); // "abc" and "" read as 0; 17 and -1 do nothing
     EXPECT_EQ(shared[0].title, "商品页");
-    EXPECT_EQ(shared[0].imageurl, std::optional<std::string>("https://shop.example.com/a.png"));
+    EXPECT_EQ(shared[0].imageurl, "https://shop.example.com/a.png");
     EXPECT_EQ(shared[0].content, "好东西");
     EXPECT_EQ(shared[0].targetUrl, "https://shop.example.com/item");
     fake.scriptResponder = {};
