@@ -23,9 +23,9 @@
 #include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/UIDelegate.h"
 #include "platform/webview/WebView.h"
+#include "web/CustomTabBar.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebViewDelegate.h"
-#include "web/CustomTabBar.h"
 
 #include <cstdint>
 #include <functional>
@@ -299,8 +299,6 @@ public:
     void qrCodeAction(const std::string& text);
     // Writes the picture into the user's pictures folder; the path, or nothing on failure.
     static std::optional<std::string> saveImageToPictures(const std::shared_ptr<ui::Image>& image);
-    // Opens an address in the browser that "BrowserType" names.
-    static void openWithUrl(const std::string& url);
     std::shared_ptr<ui::Image> saveImage; // the picture of the last long press
     // The current window keeps clear of the notch in landscape.
     void statusBarOrientationChange();

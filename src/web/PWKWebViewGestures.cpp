@@ -130,7 +130,9 @@ void PWKWebView::showLongPressSheet(const webview::ElementInfo& element,
             };
             break;
         case LongPressSheet::Kind::OpenInBrowser:
-            handler = [href = element.linkURL](ui::AlertAction&) { openWithUrl(href); };
+            handler = [weak, href = element.linkURL](ui::AlertAction&) {
+                if (auto c = weak.lock()) c->openWithUrl(href);
+            };
             break;
         case LongPressSheet::Kind::CopyAddress:
             handler = [href = element.linkURL](ui::AlertAction&) {
@@ -182,14 +184,6 @@ std::optional<std::string> PWKWebView::saveImageToPictures(const std::shared_ptr
         return std::nullopt;
     }
     return path;
-}
-
-void PWKWebView::openWithUrl(const std::string& url) {
-    std::string type = settingText("BrowserType");
-    if (type.empty()) type = "0";
-    BrowserType browser;
-    browser.setUrl(url);
-    browser.dealWithBrowserBType(static_cast<std::int32_t>(fnd::intValue(fnd::Value(type))));
 }
 
 // --- Rotation and going home ---

@@ -82,6 +82,8 @@ public:
     bool changeTabbarAlpha() const override { return false; }
     void setChangeTabbarAlpha(bool) override {}
     ui::ImagePtr imageChangeAlpha(double, const ui::ImagePtr& image) const override { return image; }
+    std::size_t tabCount() const override { return 0; }
+    void changeTabButton(std::size_t, const ButtonChange&) override {}
 
 private:
     ui::ViewPtr m_barView;

@@ -243,7 +243,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          {{"show", 1}, {"foreve", 1}},
          [&] { return recorded(screen, "jsHiddenNavBar 0") && root->showNavBar; }},
         {"controlLeftMenuLayout", {{"show", 1}}, [&] { return recorded(screen, "jsShowLeftView 1"); }},
-        {"setScreenOrientation", {{"orientation", "1"}}, [&] { return root->foreverOrientation == "1"; }},
+        {"setScreenOrientation", {{"orientation", "1"}}, [&] { return root->foreverOrientation() == "1"; }},
         {"ctrlNavLeftBtnFun", {{"funcNum", "6"}}, [&] { return recorded(screen, "jsCtrlNavLeftBtnFun 6"); }},
         {"ctrlNavRightBtnFun",
          {{"funcNum", "7"}},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace portico {
@@ -19,6 +20,14 @@ using testing::BridgeHarness;
 using testing::RecordingScreen;
 using testing::RecordingTabBar;
 using Calls = std::vector<std::string>;
+
+// The calls of one kind; a page start also puts the lasting bars back, which these tests leave aside.
+Calls callsOf(const Calls& calls, std::string_view kind) {
+    Calls picked;
+    for (const auto& c : calls)
+        if (c.starts_with(kind)) picked.push_back(c);
+    return picked;
+}
 
 const Value kGatesOpen = {
     {"JSControlTabBar", "1"},
@@ -189,7 +198,7 @@ TEST(PageBarHandlers, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
         page.screen->calls.clear();
         page.harness.engine().startLoad(std::string(BridgeHarness::kOrigin) + "/next.html");
         EXPECT_EQ(
-            page.screen->calls,
+            callsOf(page.screen->calls, "jsChangeNavbarAlpha"),
             Calls{"jsChangeNavbarAlpha " + RecordingScreen::describe(ui::Color::rgba(1, 0, 0, 1)) + " 1.00"});
     }
     {
@@ -199,7 +208,7 @@ TEST(PageBarHandlers, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
         EXPECT_DOUBLE_EQ(page.harness.container().navAlpha, 0.5);
         page.screen->calls.clear();
         page.harness.engine().startLoad(std::string(BridgeHarness::kOrigin) + "/next.html");
-        EXPECT_EQ(page.screen->calls, Calls{});
+        EXPECT_EQ(callsOf(page.screen->calls, "jsChangeNavbarAlpha"), Calls{});
         // Later colours come at the lasting alpha.
         EXPECT_EQ(page.run({{"methodName", "navbarColor"}, {"color", "#FF0000"}}),
                   Calls{"jsChangeNabbarColor " + red50 + " 1"});
@@ -291,7 +300,7 @@ TEST(PageBarHandlers, ScreenStateAndContainerFields) {
     EXPECT_EQ(page.root->swipeFun, 1);
     page.run({{"methodName", "setScreenOrientation"}, {"orientation", "7"}});
     page.harness.scheduler().runPending();
-    EXPECT_EQ(page.root->foreverOrientation, "7");
+    EXPECT_EQ(page.root->foreverOrientation(), "7");
     EXPECT_EQ(page.root->orientation, 7);
     // "ControlOpenApp" is off while "WebAppCodeVersion" is "3".
     container.isOpenOtherApp = false;
