@@ -19,8 +19,8 @@
 
 #define HANDLER "local_tevlan_obj"
 #define WORLD "bare-bridge"
-/* The answer has the size and shape of the application's device identifier. */
-#define ANSWER "\"6F9619FF-8B86-4011-B42D-00C04FC964FF\""
+/* The answer has the size and shape of the application's answer to "getVersion". */
+#define ANSWER "\"1.0.0\""
 
 typedef enum { MODE_OBJECT, MODE_TEXT, MODE_RELAY } Mode;
 

@@ -11,7 +11,7 @@
 // "object" mode), to show what that safety shape costs. Scenarios:
 //   start-up     process start to the main page's load event, and the memory of all the program's
 //                processes at that moment;
-//   round trip   a page calls a bridge command 3,000 times in a chain;
+//   round trip   a page calls the bridge command "getVersion" 3,000 times in a chain;
 //   navigation   a page sends itself to the next address 200 times; the UI process's memory growth
 //                from the 12th navigation to the last is noted beside the time.
 // Needs a display (run it under xvfb-run).
@@ -200,7 +200,7 @@ struct Row {
 
 void print(const Options& o, const Program& app, const Program& bare, const Program& echo) {
     const std::vector<Row> rows = {
-        {"bridge round trip (us)", "roundtrip", 1, bare, 1.10},
+        {"bridge round trip, \"getVersion\" (us)", "roundtrip", 1, bare, 1.10},
         {"  processor time per round trip, UI process (us)", "uiCpu", 0, bare, std::nullopt},
         {"  the same, all processes (us)", "allCpu", 0, bare, std::nullopt},
         {"  round trip against the plainest echo (us)", "roundtrip", 1, echo, std::nullopt,
