@@ -83,10 +83,28 @@ void WindowHost::applyScreenSize() {
 }
 
 void WindowHost::sync() {
+    // A request made while the widgets are being brought in line (by a native widget's provider, or
+    // by whatever a widget's change set off) is not dropped: the same sync runs once more, so that it
+    // returns with the tree as it stands then. A tree that keeps asking is left to the window's next
+    // display request rather than held here.
     if (m_syncing) {
+        m_syncAgain = true;
         return;
     }
     m_syncing = true;
+    int rounds = 0;
+    do {
+        m_syncAgain = false;
+        syncOnce();
+    } while (m_syncAgain && ++rounds < kMaxSyncRounds);
+    m_syncing = false;
+    if (m_syncAgain) {
+        m_syncAgain = false;
+        m_window->scheduleDisplay();
+    }
+}
+
+void WindowHost::syncOnce() {
     try {
         applyScreenSize();
         m_window->layoutTree();
@@ -111,7 +129,6 @@ void WindowHost::sync() {
     } catch (const std::exception& e) {
         log::error("WindowHost", std::string("updating the window failed: ") + e.what());
     }
-    m_syncing = false;
 }
 
 GtkWidget* WindowHost::widgetFor(const std::shared_ptr<ui::View>& view) {
@@ -149,9 +166,11 @@ void WindowHost::reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* wid
     if (view->isNativeWidget()) {
         viewWidgetSetNativeChild(widget, nativeWidgetFor(*view));
     }
+    // A copy: a real widget's provider may change the tree while it is walked.
+    const std::vector<ui::ViewPtr> subviews = view->subviews();
     std::vector<GtkWidget*> children;
-    children.reserve(view->subviews().size());
-    for (const auto& subview : view->subviews()) {
+    children.reserve(subviews.size());
+    for (const auto& subview : subviews) {
         GtkWidget* child = widgetFor(subview);
         reconcile(subview, child, widget);
         children.push_back(child);

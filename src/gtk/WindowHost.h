@@ -34,7 +34,8 @@ public:
 
     // Brings the widgets in line with the view tree and shows the GTK window.
     void present();
-    // Brings the widgets in line with the view tree now (it also runs on every change).
+    // Brings the widgets in line with the view tree now (it also runs on every change). Asked again
+    // while it runs, it runs once more before it returns.
     void sync();
     // Called when the user closes the GTK window.
     std::function<void()> onCloseRequest;
@@ -47,6 +48,9 @@ private:
         std::uint64_t shown = ~std::uint64_t(0); // the view's display generation the widget shows
     };
 
+    static constexpr int kMaxSyncRounds = 8;
+
+    void syncOnce();
     GtkWidget* widgetFor(const std::shared_ptr<ui::View>& view);
     void reconcile(const std::shared_ptr<ui::View>& view, GtkWidget* widget, GtkWidget* parent);
     GtkWidget* nativeWidgetFor(ui::View& view);
@@ -74,6 +78,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_syncing = false;
+    bool m_syncAgain = false; // asked for while a sync ran
 };
 
 } // namespace portico::gtk

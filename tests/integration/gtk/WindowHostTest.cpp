@@ -224,6 +224,39 @@ TEST_F(WindowHostTest, ChangesAfterTheFirstPictureShowAndUnchangedViewsStay) {
     g_object_unref(after);
 }
 
+// A view shown by a real widget, for a provider of the test's own.
+class NativeSlot : public ui::View {
+public:
+    using ui::View::View;
+    bool isNativeWidget() const override { return true; }
+};
+
+// Making a real widget may set off a change that asks for the widgets again while they are being
+// brought in line (a view added to a part of the tree already done, and a sync asked for): that
+// request is honoured before sync() returns, not dropped until some later change.
+TEST_F(WindowHostTest, SyncAskedForDuringASyncRunsBeforeItReturns) {
+    auto done = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 300));
+    auto slot = std::make_shared<NativeSlot>(ui::Rect(0, 300, 100, 40));
+    auto late = std::make_shared<ui::View>(ui::Rect(0, 100, 100, 40));
+    GtkWidget* label = gtk_label_new("native");
+    g_object_ref_sink(label);
+    window->addSubview(done);
+    window->addSubview(slot);
+    host->addNativeWidgetProvider([&](ui::View& view) -> GtkWidget* {
+        if (&view != slot.get()) return nullptr;
+        if (!late->superview()) {
+            done->addSubview(late);
+            host->sync();
+        }
+        return label;
+    }); // brings the widgets in line at once
+    // No turn of the main loop in between: the window's own display request has not run yet.
+    EXPECT_NE(widgetOf(root(), slot.get()), nullptr);
+    EXPECT_NE(widgetOf(root(), late.get()), nullptr);
+    host.reset();
+    g_object_unref(label);
+}
+
 TEST_F(WindowHostTest, PointerEventsBecomeTouchesOfTheViewUnderThem) {
     portico::testing::FakePointer pointer;
     if (!pointer.usable()) {
