@@ -1,0 +1,342 @@
+// The launch screens of the real start-up on the demo bundle under Xvfb: the start page, the privacy
+// statement, the guide pages, the stored advertisement and the floating button, each over the main
+// page that the demo site's loopback server serves, seen in the window's screenshot and in the
+// server's request log. A test may start the application more than once on the same home, as a user
+// starts it again.
+//
+// Nothing here waits for a count-down to run out: every cover is made to last longer than any wait
+// and is then left by the user's skip, so a slow machine only makes the test slower.
+#include "app/AppDelegate.h"
+#include "app/IntroductionView.h"
+#include "app/PrivacyView.h"
+#include "app/SliderViewController.h"
+#include "gtk/Screenshot.h"
+#include "gtk/WindowHost.h"
+#include "helpers/PorticoTest.h"
+#include "helpers/gtk/DemoSettings.h"
+#include "helpers/gtk/FakePointer.h"
+#include "helpers/gtk/NextFrame.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/testing/FakeReachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "settings/GetPlist.h"
+#include "shell/GXViewController.h"
+#include "shell/SuspersionBtn.h"
+#include "shell/SuspersionShowView.h"
+#include "support/LoopbackServer.h"
+#include "support/MainLoop.h"
+#include "web/ViewController.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace portico {
+namespace {
+
+using namespace std::chrono_literals;
+using support::spinUntil;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+bool near(const std::optional<Rgb>& a, Rgb b) {
+    return a && std::abs(a->r - b.r) < 16 && std::abs(a->g - b.g) < 16 && std::abs(a->b - b.b) < 16;
+}
+
+std::string describe(const std::optional<Rgb>& a) {
+    return a ? std::to_string(a->r) + "," + std::to_string(a->g) + "," + std::to_string(a->b) : "no picture";
+}
+
+// The demo's start image is one colour (examples/demo/bundle/MyNewlauchImg.png).
+constexpr Rgb kStartImage{0xFF, 0xB3, 0x00};
+// The advertisement picture the test's service hands out (the demo site has an "ad.png" of its own).
+constexpr Rgb kAdvertisement{0x20, 0x40, 0xC0};
+// Longer than any wait of a test: covers end by the user's skip.
+constexpr const char* kLongCover = "120";
+
+class LaunchScreensTest : public testing::PorticoTest {
+protected:
+    void SetUp() override {
+        PorticoTest::SetUp();
+        char pattern[] = "/tmp/portico-launch-it-XXXXXX";
+        m_home = mkdtemp(pattern);
+        auto& server = m_server.server();
+        ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
+        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard lock(m_lock);
+            m_requests.push_back(req.path);
+        });
+        server.Post("/api/adve", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_lock);
+            res.set_content(m_advertisementAnswer, "application/json");
+        });
+        const auto png =
+            ui::Image::filled({8, 8}, ui::Color{kAdvertisement.r / 255.0, kAdvertisement.g / 255.0,
+                                                kAdvertisement.b / 255.0, 1})
+                ->pngData();
+        const std::string picture(png.begin(), png.end());
+        server.Get("/launch-ad.png", [picture](const httplib::Request&, httplib::Response& res) {
+            res.set_content(picture, "image/png");
+        });
+        ASSERT_TRUE(m_server.start());
+    }
+    void TearDown() override {
+        stop();
+        std::filesystem::remove_all(m_home);
+        PorticoTest::TearDown();
+    }
+
+    // One start of the application on the demo bundle with its settings changed as given; the home
+    // (user defaults, caches) stays between the starts of one test.
+    std::shared_ptr<SliderViewController> launch(const fnd::Value& changes) {
+        stop();
+        PorticoTest::TearDown();
+        PorticoTest::SetUp();
+        fnd::Paths::setHome(m_home);
+        fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
+        ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
+        fnd::Value settings = GetPlist::getDicWithPlist();
+        EXPECT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
+        settings = testing::onServer(settings, m_server.url(""));
+        for (const auto& [key, value] : changes.items())
+            settings[key] = value;
+        testing::installSettings(settings);
+        ui::Application::sharedApplication().setTerminator([this](int code) { m_exitCode = code; });
+        m_exitCode.reset();
+
+        auto window = std::make_shared<ui::Window>();
+        m_host = std::make_unique<gtk::WindowHost>(window);
+        auto& app = AppDelegate::shareInstance();
+        app.window = window;
+        EXPECT_TRUE(app.application(ui::Application::sharedApplication(), fnd::Value()));
+        m_host->present();
+        return SliderViewController::sharedSliderController();
+    }
+    void stop() {
+        m_host.reset();
+        if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
+    }
+
+    bool mainPageLoaded(const std::shared_ptr<SliderViewController>& slider) {
+        auto screen = std::dynamic_pointer_cast<portico::ViewController>(slider->MainVC);
+        if (auto tabs = std::dynamic_pointer_cast<GXViewController>(slider->MainVC)) {
+            if (auto home =
+                    std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()))
+                screen = std::dynamic_pointer_cast<portico::ViewController>(home->topViewController());
+        }
+        if (!screen) return false;
+        auto web = screen->myWebView()->myWebView();
+        return web->URL() == m_server.url("/index.html") && !web->isLoading() &&
+               web->estimatedProgress() >= 1.0;
+    }
+    int requests(const std::string& path) {
+        std::lock_guard lock(m_lock);
+        return static_cast<int>(std::count(m_requests.begin(), m_requests.end(), path));
+    }
+    void answerAdvertisement(std::string body) {
+        std::lock_guard lock(m_lock);
+        m_advertisementAnswer = std::move(body);
+    }
+
+    // The colour of a point (in points) of the window as it is drawn next.
+    std::optional<Rgb> pixelAt(double x, double y) {
+        const std::string shot = m_home + "-shot.png";
+        std::optional<fnd::Status> status;
+        gtk::saveWindowScreenshotAfterNextFrame(m_host->gtkWindow(), shot,
+                                                [&](fnd::Status s) { status = std::move(s); });
+        if (!spinUntil([&] { return status.has_value(); }, 10s) || !status->ok()) return std::nullopt;
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+        std::filesystem::remove(shot);
+        if (!pixbuf) return std::nullopt;
+        const double scale = gdk_pixbuf_get_width(pixbuf) / 375.0;
+        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) +
+                          static_cast<int>(y * scale) * gdk_pixbuf_get_rowstride(pixbuf) +
+                          static_cast<int>(x * scale) * gdk_pixbuf_get_n_channels(pixbuf);
+        Rgb rgb{p[0], p[1], p[2]};
+        g_object_unref(pixbuf);
+        return rgb;
+    }
+    // A click of the first button at a point of the window (in points).
+    void click(ui::Point at) {
+        ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
+        EXPECT_TRUE(m_pointer.moveTo(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
+        EXPECT_TRUE(m_pointer.button(true));
+        EXPECT_TRUE(m_pointer.button(false));
+    }
+    static ui::Point centreInWindow(const ui::ViewPtr& view) {
+        const ui::Rect r = view->convertRectTo(view->bounds(), nullptr);
+        return {r.midX(), r.midY()};
+    }
+
+    net::testing::ScopedFakeReachability m_reachability{net::NetworkStatus::ReachableViaWiFi};
+    std::string m_home;
+    support::LoopbackServer m_server;
+    std::unique_ptr<gtk::WindowHost> m_host;
+    testing::FakePointer m_pointer;
+    std::mutex m_lock;
+    std::vector<std::string> m_requests;
+    std::string m_advertisementAnswer = R"({"code":"200","datas":{"ad_type":"3"}})";
+    std::optional<int> m_exitCode;
+};
+
+TEST_F(LaunchScreensTest, StartPageCoversTheMainPageUntilSkipped) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    auto slider = launch({{"isRemoveLaunchImg", "1"},
+                          {"startPageTime", kLongCover},
+                          {"isShowSkip", "1"},
+                          {"jumpCanRedeploy", "跳过 "}});
+    ASSERT_TRUE(slider->imageView);
+    // The start image is on screen from the first picture, with its count-down.
+    const auto first = pixelAt(187, 400);
+    EXPECT_TRUE(near(first, kStartImage)) << describe(first);
+    EXPECT_EQ(slider->timeButton()->currentTitle().rfind("跳过 ", 0), 0u);
+    // The main page loads underneath while the start image is up.
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    EXPECT_EQ(requests("/index.html"), 1);
+    const auto covered = pixelAt(187, 400);
+    EXPECT_TRUE(near(covered, kStartImage)) << describe(covered);
+
+    click(centreInWindow(slider->timeButton()));
+    ASSERT_TRUE(spinUntil([&] { return !slider->imageView; }, 10s));
+    const auto uncovered = pixelAt(187, 400);
+    EXPECT_FALSE(near(uncovered, kStartImage)) << describe(uncovered);
+    // The page was not loaded again for being uncovered.
+    EXPECT_EQ(requests("/index.html"), 1);
+}
+
+TEST_F(LaunchScreensTest, PrivacyStatementAtTheFirstLaunchAgreeKeptRefuseExits) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    const fnd::Value privacy = {{"isOpenPrivacyStatement", "1"},
+                                {"privacy_statement_title", "隐私政策"},
+                                {"privacy_statement_content", "请阅读《用户协议》和《隐私政策》。"},
+                                {"privacy_statement_clause_left", "《用户协议》"},
+                                {"privacy_statement_clause_right", "《隐私政策》"},
+                                {"privacy_statement_sure_text", "同意"},
+                                {"privacy_statement_refuse_text", "不同意"}};
+    auto slider = launch(privacy);
+    ASSERT_TRUE(spinUntil([&] { return slider->pView != nullptr; }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    // The white card in the middle of the screen, over the page.
+    const auto card = pixelAt(187, 333);
+    EXPECT_TRUE(near(card, {255, 255, 255})) << describe(card);
+    click(centreInWindow(slider->pView->agreeButton()));
+    ASSERT_TRUE(spinUntil([&] { return !slider->pView; }, 10s));
+    EXPECT_FALSE(m_exitCode);
+
+    // Started again on the same home: the agreement was kept, no card.
+    slider = launch(privacy);
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    EXPECT_FALSE(slider->pView);
+
+    // A new home: the card again. Refusing ends the program with status 0, and what the user
+    // defaults hold is on disk by then.
+    std::filesystem::remove_all(m_home);
+    std::filesystem::create_directories(m_home);
+    slider = launch(privacy);
+    ASSERT_TRUE(spinUntil([&] { return slider->pView != nullptr; }, 10s));
+    fnd::UserDefaults::standardUserDefaults().setObject("kept", std::string("yes"));
+    click(centreInWindow(slider->pView->refuseButton()));
+    ASSERT_TRUE(spinUntil([&] { return m_exitCode.has_value(); }, 10s));
+    EXPECT_EQ(*m_exitCode, 0);
+    const auto stored =
+        fnd::readFile(fnd::joinPath(fnd::Paths::preferences(), fnd::Paths::appIdentifier() + ".plist"));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_NE(stored->find("kept"), std::string::npos);
+}
+
+TEST_F(LaunchScreensTest, GuidePagesThenTheMainPage) {
+    auto slider = launch({{"is_guid_images", "1"},
+                          {"Guide_images", fnd::Value::array({"MyNewlauchImg.png", "MyNewlauchImg.png"})},
+                          {"isRemoveLaunchImg", "1"}});
+    auto guide = slider->introductionView();
+    ASSERT_TRUE(guide);
+    const auto shown = pixelAt(187, 300);
+    EXPECT_TRUE(near(shown, kStartImage)) << describe(shown);
+    // The start page does not come in a launch with guide pages.
+    EXPECT_FALSE(slider->imageView);
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    // To the last page, and in.
+    guide->pagingScrollView->setContentOffset({375, 0});
+    guide->enterButton->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    ASSERT_TRUE(spinUntil([&] { return !guide->superview(); }, 10s));
+    const auto after = pixelAt(187, 300);
+    EXPECT_FALSE(near(after, kStartImage)) << describe(after);
+
+    // The next start of the same version shows no guide pages.
+    slider = launch({{"is_guid_images", "1"},
+                     {"Guide_images", fnd::Value::array({"MyNewlauchImg.png"})},
+                     {"isRemoveLaunchImg", "0"}});
+    EXPECT_FALSE(slider->introductionView());
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+}
+
+TEST_F(LaunchScreensTest, StoredImageAdvertisementShowsAtTheSecondLaunch) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    answerAdvertisement(R"({"code":"200","datas":{"ad_type":"1","is_video":false,"ad_pic":")" +
+                        m_server.url("/launch-ad.png") + R"(","ad_url":"","ad_delay_time":120000}})");
+    const fnd::Value settings = {{"isRemoveLaunchImg", "1"}, {"is_adve", "1"},
+                                 {"adveType", "0"},          {"startPageTime", "1"},
+                                 {"isShowSkip", "1"},        {"jumpCanRedeploy", "跳过 "}};
+    // First launch: nothing stored yet; the answer is kept and its picture fetched for the next one.
+    auto slider = launch(settings);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return fnd::UserDefaults::standardUserDefaults().stringForKey("localImgStr") ==
+                   m_server.url("/launch-ad.png");
+        },
+        20s));
+    EXPECT_FALSE(slider->advImageView);
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider) && !slider->imageView; }, 20s));
+
+    // Second launch: the stored picture covers the page until skipped; it is not fetched again.
+    slider = launch(settings);
+    ASSERT_TRUE(spinUntil([&] { return slider->advImageView != nullptr; }, 10s));
+    const auto shown = pixelAt(187, 400);
+    EXPECT_TRUE(near(shown, kAdvertisement)) << describe(shown);
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    click(centreInWindow(slider->timeButton()));
+    ASSERT_TRUE(spinUntil([&] { return !slider->advImageView && !slider->imageView; }, 10s));
+    const auto after = pixelAt(187, 400);
+    EXPECT_FALSE(near(after, kAdvertisement)) << describe(after);
+}
+
+TEST_F(LaunchScreensTest, FloatingButtonOpensItsMenu) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    fnd::Value item = {{"floatMenuItemTitle", "刷新"},
+                       {"floatMenuItemImage", "refresh"},
+                       {"floatMenuItemFunction", "7"},
+                       {"floatMenuItemJs", ""}};
+    auto slider = launch({{"isFloatMenu", "1"}, {"floatMenuList", fnd::Value::array({item})}});
+    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    auto button = slider->suBtn();
+    ASSERT_TRUE(button->superview());
+    click(centreInWindow(button));
+    ui::ViewPtr layer;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            layer = ui::findView(AppDelegate::shareInstance().window, [](const ui::View& v) {
+                return v.accessibilityIdentifier() == "SuspersionShowView.window";
+            });
+            return layer != nullptr;
+        },
+        10s));
+    EXPECT_EQ(ui::findViews<SuspersionShowButton>(layer).size(), 1u);
+}
+
+} // namespace
+} // namespace portico
