@@ -1,9 +1,10 @@
 // Property lists (XML and binary) to and from Value. Pure functions; any thread.
 //
 // Mapping: dict ↔ object, array ↔ array, string ↔ string, integer ↔ integer (number_integer; an
-// unsigned value above the signed range is read as the signed value it encodes), real ↔ float,
-// bool ↔ boolean. Read only: date → its ISO-8601 text ("2020-01-02T03:04:05Z"), data → its Base64
-// text, uid → integer. Written: null → empty string (a plist has no null).
+// unsigned value above the signed range is read as the signed value it encodes), real ↔ float
+// (NaN and the infinities too), bool ↔ boolean. Read only: date → its ISO-8601 text
+// ("2020-01-02T03:04:05Z"), data → its Base64 text, uid → integer. Written: null → empty string (a
+// plist has no null).
 // A list whose texts or keys are not UTF-8 (or hold a NUL) is refused as a whole.
 #pragma once
 

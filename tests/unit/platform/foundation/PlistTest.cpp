@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace portico::fnd {
 namespace {
 
@@ -93,6 +96,33 @@ TEST(PlistTest, RefusesTextsAndKeysThatAreNotUtf8) {
                                           : "");
     }
     EXPECT_TRUE(plist::parse(head + "<key>名</key><string>中文</string></dict></plist>").ok());
+}
+
+// Both forms carry reals that are not finite ("nan", "+infinity", "-infinity" in XML); they read
+// back as the same reals, never as text, zero or a refusal. Found by fuzzing: a binary list whose
+// root is a NaN real.
+TEST(PlistTest, RealsThatAreNotFiniteRoundTrip) {
+    auto found = readFile(std::string(PORTICO_SOURCE_DIR) + "/tests/fixtures/fuzz/plist-real-nan.bplist");
+    ASSERT_TRUE(found.ok());
+    auto nan = plist::parse(*found);
+    ASSERT_TRUE(nan.ok()) << nan.error().message;
+    ASSERT_TRUE(nan->is_number_float());
+    EXPECT_TRUE(std::isnan(nan->get<double>()));
+
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double real : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf}) {
+        Value value{{"r", real}, {"list", Value::array({real, 1})}};
+        for (const std::string& bytes : {plist::toXml(value), plist::toBinary(value)}) {
+            auto parsed = plist::parse(bytes);
+            ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+            for (const Value& read : {(*parsed)["r"], (*parsed)["list"][0]}) {
+                ASSERT_TRUE(read.is_number_float()) << bytes;
+                double back = read.get<double>();
+                EXPECT_TRUE(std::isnan(real) ? std::isnan(back) : back == real) << bytes;
+            }
+            EXPECT_EQ((*parsed)["list"][1], 1);
+        }
+    }
 }
 
 TEST(PlistTest, NullIsWrittenAsAnEmptyString) {
