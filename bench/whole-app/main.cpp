@@ -196,6 +196,7 @@ struct Row {
     std::optional<double> goal; // the largest ratio that meets the goal; none: shown for information
     const char* note = "";
     bool ratio = true;
+    std::optional<double> most; // the largest Portico figure that meets the goal (shown in `note`)
 };
 
 void print(const Options& o, const Program& app, const Program& bare, const Program& echo) {
@@ -213,7 +214,7 @@ void print(const Options& o, const Program& app, const Program& bare, const Prog
         {"  processor time per navigation, UI process (ms)", "navUiCpu", 2, bare, std::nullopt},
         {"  the same, all processes (ms)", "navAllCpu", 2, bare, std::nullopt},
         {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, bare, std::nullopt,
-         "goal: Portico within 20 MB", false},
+         "goal: Portico within 20 MB", false, 20.0},
     };
     std::printf("\nWhole app against bare WebKitGTK, medians of %d alternating runs\n", o.runs);
     std::printf("%-50s %10s %10s %7s  %s\n", "", "Portico", "bare", "ratio", "goal");
@@ -229,6 +230,8 @@ void print(const Options& o, const Program& app, const Program& bare, const Prog
         if (row.goal && vb > 0)
             std::snprintf(goal, sizeof goal, "<= %.2f  %s", *row.goal,
                           va / vb <= *row.goal ? "met" : "MISSED");
+        else if (row.most)
+            std::snprintf(goal, sizeof goal, "%s  %s", row.note, va <= *row.most ? "met" : "MISSED");
         else
             std::snprintf(goal, sizeof goal, "%s", row.note);
         std::printf("%-50s %10.*f %10.*f %7s  %s\n", row.label, row.decimals, va, row.decimals, vb, ratio,
