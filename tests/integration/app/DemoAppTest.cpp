@@ -22,10 +22,11 @@ void DemoAppTest::SetUp() {
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
     ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
     ASSERT_TRUE(m_server.start());
-    // The demo bundle's own settings, deciphered with its key, with the site on this server.
+    // The demo bundle's own settings, deciphered with its key, with the site on this server and
+    // without the launch covers over the main page.
     fnd::Value settings = GetPlist::getDicWithPlist();
     ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-    installSettings(onServer(settings, m_server.url("")));
+    installSettings(withoutLaunchCovers(onServer(settings, m_server.url(""))));
 }
 
 void DemoAppTest::TearDown() {

@@ -26,6 +26,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/webview/WebView.h"
 #include "settings/GetPlist.h"
 #include "shell/GXViewController.h"
 #include "shell/SuspersionBtn.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -101,8 +103,8 @@ protected:
         PorticoTest::TearDown();
     }
 
-    // One start of the application on the demo bundle with its settings changed as given; the home
-    // (user defaults, caches) stays between the starts of one test.
+    // One start of the application on the demo bundle, its launch covers off but for the changes
+    // given; the home (user defaults, caches) stays between the starts of one test.
     std::shared_ptr<SliderViewController> launch(const fnd::Value& changes) {
         stop();
         PorticoTest::TearDown();
@@ -112,7 +114,7 @@ protected:
         ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
         fnd::Value settings = GetPlist::getDicWithPlist();
         EXPECT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        settings = testing::onServer(settings, m_server.url(""));
+        settings = testing::withoutLaunchCovers(testing::onServer(settings, m_server.url("")));
         for (const auto& [key, value] : changes.items())
             settings[key] = value;
         testing::installSettings(settings);
@@ -132,17 +134,32 @@ protected:
         if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
     }
 
-    bool mainPageLoaded(const std::shared_ptr<SliderViewController>& slider) {
+    std::shared_ptr<webview::WebView> mainWebView(const std::shared_ptr<SliderViewController>& slider) {
         auto screen = std::dynamic_pointer_cast<portico::ViewController>(slider->MainVC);
         if (auto tabs = std::dynamic_pointer_cast<GXViewController>(slider->MainVC)) {
             if (auto home =
                     std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()))
                 screen = std::dynamic_pointer_cast<portico::ViewController>(home->topViewController());
         }
-        if (!screen) return false;
-        auto web = screen->myWebView()->myWebView();
-        return web->URL() == m_server.url("/index.html") && !web->isLoading() &&
+        return screen ? screen->myWebView()->myWebView() : nullptr;
+    }
+    bool mainPageLoaded(const std::shared_ptr<SliderViewController>& slider) {
+        auto web = mainWebView(slider);
+        return web && web->URL() == m_server.url("/index.html") && !web->isLoading() &&
                web->estimatedProgress() >= 1.0;
+    }
+    // Waits for the main page as long as any first load of the engine may take, and says what the
+    // page shows when it does not come.
+    ::testing::AssertionResult waitForMainPage(
+        const std::shared_ptr<SliderViewController>& slider,
+        const std::function<bool()>& also = [] { return true; }) {
+        if (spinUntil([&] { return mainPageLoaded(slider) && also(); }, 30s))
+            return ::testing::AssertionSuccess();
+        auto web = mainWebView(slider);
+        if (!web) return ::testing::AssertionFailure() << "no main page";
+        return ::testing::AssertionFailure()
+               << "main page: " << web->URL() << (web->isLoading() ? " loading" : "") << " progress "
+               << web->estimatedProgress() << ", requests of it " << requests("/index.html");
     }
     int requests(const std::string& path) {
         std::lock_guard lock(m_lock);
@@ -206,7 +223,7 @@ TEST_F(LaunchScreensTest, StartPageCoversTheMainPageUntilSkipped) {
     EXPECT_TRUE(near(first, kStartImage)) << describe(first);
     EXPECT_EQ(slider->timeButton()->currentTitle().rfind("跳过 ", 0), 0u);
     // The main page loads underneath while the start image is up.
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
     EXPECT_EQ(requests("/index.html"), 1);
     const auto covered = pixelAt(187, 400);
     EXPECT_TRUE(near(covered, kStartImage)) << describe(covered);
@@ -230,9 +247,10 @@ TEST_F(LaunchScreensTest, PrivacyStatementAtTheFirstLaunchAgreeKeptRefuseExits) 
                                 {"privacy_statement_refuse_text", "不同意"}};
     auto slider = launch(privacy);
     ASSERT_TRUE(spinUntil([&] { return slider->pView != nullptr; }, 10s));
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
-    // The white card in the middle of the screen, over the page.
-    const auto card = pixelAt(187, 333);
+    ASSERT_TRUE(waitForMainPage(slider));
+    // The white card over the page, beside its title.
+    const ui::Rect frame = slider->pView->convertRectTo(slider->pView->bounds(), nullptr);
+    const auto card = pixelAt(frame.minX() + 20, frame.minY() + 20);
     EXPECT_TRUE(near(card, {255, 255, 255})) << describe(card);
     click(centreInWindow(slider->pView->agreeButton()));
     ASSERT_TRUE(spinUntil([&] { return !slider->pView; }, 10s));
@@ -240,7 +258,7 @@ TEST_F(LaunchScreensTest, PrivacyStatementAtTheFirstLaunchAgreeKeptRefuseExits) 
 
     // Started again on the same home: the agreement was kept, no card.
     slider = launch(privacy);
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
     EXPECT_FALSE(slider->pView);
 
     // A new home: the card again. Refusing ends the program with status 0, and what the user
@@ -269,7 +287,7 @@ TEST_F(LaunchScreensTest, GuidePagesThenTheMainPage) {
     EXPECT_TRUE(near(shown, kStartImage)) << describe(shown);
     // The start page does not come in a launch with guide pages.
     EXPECT_FALSE(slider->imageView);
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
     // To the last page, and in.
     guide->pagingScrollView->setContentOffset({375, 0});
     guide->enterButton->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
@@ -282,7 +300,7 @@ TEST_F(LaunchScreensTest, GuidePagesThenTheMainPage) {
                      {"Guide_images", fnd::Value::array({"MyNewlauchImg.png"})},
                      {"isRemoveLaunchImg", "0"}});
     EXPECT_FALSE(slider->introductionView());
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
 }
 
 TEST_F(LaunchScreensTest, StoredImageAdvertisementShowsAtTheSecondLaunch) {
@@ -301,14 +319,14 @@ TEST_F(LaunchScreensTest, StoredImageAdvertisementShowsAtTheSecondLaunch) {
         },
         20s));
     EXPECT_FALSE(slider->advImageView);
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider) && !slider->imageView; }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider, [&] { return !slider->imageView; }));
 
     // Second launch: the stored picture covers the page until skipped; it is not fetched again.
     slider = launch(settings);
     ASSERT_TRUE(spinUntil([&] { return slider->advImageView != nullptr; }, 10s));
     const auto shown = pixelAt(187, 400);
     EXPECT_TRUE(near(shown, kAdvertisement)) << describe(shown);
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
     click(centreInWindow(slider->timeButton()));
     ASSERT_TRUE(spinUntil([&] { return !slider->advImageView && !slider->imageView; }, 10s));
     const auto after = pixelAt(187, 400);
@@ -322,7 +340,7 @@ TEST_F(LaunchScreensTest, FloatingButtonOpensItsMenu) {
                        {"floatMenuItemFunction", "7"},
                        {"floatMenuItemJs", ""}};
     auto slider = launch({{"isFloatMenu", "1"}, {"floatMenuList", fnd::Value::array({item})}});
-    ASSERT_TRUE(spinUntil([&] { return mainPageLoaded(slider); }, 20s));
+    ASSERT_TRUE(waitForMainPage(slider));
     auto button = slider->suBtn();
     ASSERT_TRUE(button->superview());
     click(centreInWindow(button));

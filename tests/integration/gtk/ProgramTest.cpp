@@ -1,5 +1,7 @@
 // The `portico` program and the demo server, run as the user runs them: the demo server on its
 // port, the app with the demo bundle writing a screenshot.
+#include "helpers/gtk/DemoSettings.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -217,6 +219,14 @@ protected:
                 "port " + std::to_string(kDemoPort) + " is busy; the demo settings load their page from it";
             return;
         }
+        // The demo bundle without its launch covers, so that the first page is what the screenshot shows.
+        bundleFolder = new TempDir;
+        const auto written =
+            portico::testing::writeDemoBundleWithoutLaunchCovers((bundleFolder->path() / "demo").string());
+        if (!written.ok()) {
+            skipReason = "the test bundle was not written: " + written.error().message;
+            return;
+        }
         demo = new Child({binary("tools/portico-demo-server").string(), "--port", std::to_string(kDemoPort),
                           "--root", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"});
         answering = demo->started() && waitUntilAnswering(*demo, kDemoPort);
@@ -224,6 +234,8 @@ protected:
     static void TearDownTestSuite() {
         delete demo;
         demo = nullptr;
+        delete bundleFolder;
+        bundleFolder = nullptr;
         answering = false;
     }
     void SetUp() override {
@@ -239,10 +251,11 @@ protected:
     }
 
     static inline Child* demo = nullptr;
+    static inline TempDir* bundleFolder = nullptr;
     static inline std::string skipReason;
     static inline bool answering = false;
     const fs::path app = binary("portico");
-    const fs::path bundle = binary("bundles/demo");
+    const fs::path bundle = bundleFolder != nullptr ? bundleFolder->path() / "demo" : fs::path();
     TempDir tmp;
     const fs::path home = tmp.path() / "home";
     const fs::path shot = tmp.path() / "shot.png";

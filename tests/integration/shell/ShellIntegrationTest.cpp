@@ -72,7 +72,8 @@ protected:
         MakerService::setServiceHost(m_server.url(""));
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        portico::testing::installSettings(testing::onServer(settings, m_server.url("")));
+        portico::testing::installSettings(
+            testing::withoutLaunchCovers(testing::onServer(settings, m_server.url(""))));
         SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
             m_pagesAsked.push_back(request);
             return std::make_shared<ui::ViewController>();

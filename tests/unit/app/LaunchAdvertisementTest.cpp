@@ -194,6 +194,76 @@ TEST_F(LaunchAdvertisementTest, AnswerTable) {
     }
 }
 
+// Broken files and pictures: no advertisement is shown from them, the launch goes on, the stored
+// advertisement stays, and a good cached picture is never replaced by a bad one.
+TEST_F(LaunchAdvertisementTest, BrokenCacheAndPictureTable) {
+    const std::string kNotAPicture = "<html>not a picture</html>";
+    struct Case {
+        const char* name;
+        std::function<void()> before; // what an earlier launch left
+        bool pictureIsBad;            // the service hands out a page instead of a picture
+        std::string answered;         // "ad_pic" of the answer ("" the stored one)
+        std::string cachedAfter;      // "localImgStr" afterwards
+        bool goodFileAfter;           // a decodable picture in the cache afterwards
+    };
+    const Case cases[] = {
+        {"cached picture missing",
+         [&] { fnd::UserDefaults::standardUserDefaults().setObject("localImgStr", pic()); }, false, "", pic(),
+         true},
+        {"cached file not a picture",
+         [&] {
+             cacheImage(pic());
+             ASSERT_TRUE(fnd::writeFileAtomically(cachedImagePath(), kNotAPicture).ok());
+         },
+         false, "", pic(), true},
+        {"new picture not a picture", [&] { cacheImage(pic()); }, true, pic() + "?v=2", pic(), true},
+        {"first picture not a picture", [] {}, true, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        AdvData::store({{"ad_type", "1"}, {"is_video", false}, {"ad_pic", pic()}, {"ad_delay_time", 2000}});
+        c.before();
+        {
+            std::lock_guard lock(m_lock);
+            if (c.pictureIsBad) m_picture = kNotAPicture;
+        }
+        const std::string answered = c.answered.empty() ? pic() : c.answered;
+        answer(imageAnswer(answered));
+        auto slider = launch(settings());
+        advance(3 + 1 + 1 + 1);
+        EXPECT_FALSE(slider->imageView) << c.name;
+        EXPECT_FALSE(slider->advImageView) << c.name;
+        EXPECT_EQ(count999(), 1) << c.name;
+        EXPECT_EQ(fnd::textOf(AdvData::stored(), "ad_pic"), answered) << c.name;
+        m_scheduler->runUntil([] { return false; }, 300ms); // the picture's fetch and write, if any
+        EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("localImgStr").value_or(""),
+                  c.cachedAfter)
+            << c.name;
+        EXPECT_EQ(ui::Image::fromFile(cachedImagePath()) != nullptr, c.goodFileAfter) << c.name;
+        TearDown();
+        auto png = ui::Image::filled({4, 4}, ui::Color::redColor())->pngData();
+        std::lock_guard lock(m_lock);
+        m_picture.assign(png.begin(), png.end());
+    }
+}
+
+// A cached video that does not play: the launch goes on without it and keeps it.
+TEST_F(LaunchAdvertisementTest, VideoThatDoesNotPlay) {
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    AdvData::store({{"ad_type", "1"}, {"is_video", true}, {"ad_pic", movie()}, {"ad_delay_time", 3000}});
+    defaults.setObject("videoADVUrl", movie());
+    defaults.setBool("AdvVideoDownloadFinish", true);
+    ASSERT_TRUE(fnd::writeFileAtomically(videoPath(), "0123456789").ok());
+    answer(videoAnswer(movie()));
+    auto slider = launch(settings()); // no media backend: every player fails
+    advance(3 + 1 + 1);
+    EXPECT_FALSE(slider->imageView);
+    EXPECT_FALSE(slider->videoADVView);
+    EXPECT_EQ(count999(), 1);
+    EXPECT_EQ(fnd::textOf(AdvData::stored(), "ad_pic"), movie());
+    EXPECT_EQ(*fnd::readFile(videoPath()), "0123456789");
+}
+
 // The cached video: downloaded when missing, resumed when unfinished, fetched anew for a new address;
 // shown only when complete.
 TEST_F(LaunchAdvertisementTest, VideoCacheTable) {

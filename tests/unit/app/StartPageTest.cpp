@@ -3,6 +3,7 @@
 #include "core/AdvData.h"
 #include "platform/ui/Screen.h"
 #include "shell/SuspersionBtn.h"
+#include "shell/SuspersionShowView.h"
 
 namespace portico::launchtest {
 namespace {
@@ -81,6 +82,35 @@ TEST_F(StartPageTest, SkipEndsTheLaunchOnce) {
     EXPECT_EQ(slider->view()->subviews().back(), std::static_pointer_cast<ui::View>(slider->suBtn()));
     advance(10);
     EXPECT_EQ(count999(), 1);
+}
+
+// A menu list that is empty, not a list, or has rows that are not rows: the button still opens a
+// panel (with the usable rows only) and the launch is not held up.
+TEST_F(StartPageTest, FloatingMenuFromAListWithoutUsableRows) {
+    struct Case {
+        const char* name;
+        Value list;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"empty", Value::array(), 0},
+        {"not a list", "刷新", 0},
+        {"rows of other types", Value::array({1, Value(), "x", Value{{"floatMenuItemTitle", 5}}}), 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto slider = start({{"isRemoveLaunchImg", "1"}, {"isFloatMenu", "1"}, {"floatMenuList", c.list}});
+        slider->suBtn()->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+        auto layer = ui::findView(window(), [](const ui::View& v) {
+            return v.accessibilityIdentifier() == "SuspersionShowView.window";
+        });
+        ASSERT_TRUE(layer) << c.name;
+        EXPECT_EQ(ui::findViews<SuspersionShowButton>(layer).size(), c.rows) << c.name;
+        advance(5 + 1 + 1);
+        EXPECT_FALSE(slider->imageView) << c.name;
+        EXPECT_EQ(count999(), 1) << c.name;
+        TearDown();
+    }
 }
 
 TEST_F(StartPageTest, ExitAnimationBySplashAnimator) {
