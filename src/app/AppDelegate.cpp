@@ -154,6 +154,7 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
         sdk::NetAccessModel::sharedInstance().getAccessTokenWithAK(settingText("baidu_face_api_key"),
                                                                    settingText("baidu_face_secret_key"));
     }
+    receiveApplicationEvents(application);
     return true;
 }
 

@@ -6,6 +6,7 @@
 // Threads: created and used on the main thread.
 #pragma once
 
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Value.h"
 #include "platform/sdk/SpeechService.h"
 #include "platform/ui/Application.h"
@@ -13,7 +14,9 @@
 #include "platform/webview/WebView.h"
 #include "web/AppDelegateState.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace portico {
 
@@ -57,6 +60,38 @@ public:
     static void UMShareSet();
     void getADHost();
     void getAppOpenNum();
+
+    // --- Events of the running application (AppDelegateEvents.cpp) ---
+    // Makes this delegate the application's: lifecycle moves and incoming addresses reach the
+    // methods below. The start-up does this last.
+    void receiveApplicationEvents(ui::Application& application);
+    // An address another program opened in this one: the own scheme's link ("<scheme>://url=<link>")
+    // opens in the secondary web page, the payment return reloads the stored web view. True when a
+    // step took it.
+    bool handleOpenURL(const std::string& url);
+    bool qzmOpenUrl(const std::string& url);
+    bool MYheCallbackULR(const std::string& url);
+    // A delivered push notification (its user info) in the given application state; the completion,
+    // when given, is always called.
+    void didReceiveRemoteNotification(const fnd::Value& userInfo, ui::ApplicationState state,
+                                      const std::function<void()>& completion = {});
+    void coustormAlertViewWithUserInfo(const fnd::Value& userInfo);
+    void StartIflyMSCwithLanguage(const std::string& text);
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    // One step of the brightness ramp (100 steps of 0.01 s from the device's brightness to the page's).
+    void timerFire();
+    static ui::OrientationMask supportedInterfaceOrientationsForWindow();
+    fnd::Scheduler::TimerId timer = 0;
+    int times = 0;
+
+private:
+    void openSecondaryPage(const std::string& url, const std::string& title);
+    void startBrightnessRamp();
+    void stopBrightnessRamp();
 };
 
 namespace testing {

@@ -17,6 +17,14 @@ void MQManager::initWithAppkey(const std::string& appKey, Completion completion)
     });
 }
 
+void MQManager::openMeiqiaService() {
+    recordCall("MQManager.openMeiqiaService");
+}
+
+void MQManager::closeMeiqiaService() {
+    recordCall("MQManager.closeMeiqiaService");
+}
+
 MQChatViewController::MQChatViewController(std::string customizedId, std::shared_ptr<ui::Image> avatar)
     : m_customizedId(std::move(customizedId)), m_avatar(std::move(avatar)) {
     setTitle("在线客服");

@@ -20,6 +20,10 @@ public:
     using Completion =
         std::function<void(const std::string& clientId, const std::optional<fnd::Error>& error)>;
     static void initWithAppkey(const std::string& appKey, Completion completion);
+    // The service's connection while the application is in the foreground (recorded only: there is
+    // no service to reach).
+    static void openMeiqiaService();
+    static void closeMeiqiaService();
 };
 
 // The chat screen the stand-in shows: the customer's identifier, the user's avatar and the notice that
