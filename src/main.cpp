@@ -1,12 +1,14 @@
 // portico: shows one customer's web site as a native app.
 //
 //   portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad] [--screenshot FILE]
-//           [--exit-after SECONDS] [--key-file FILE]
+//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [URL...]
 //
 // Reads the command line and runs the application on GTK (gtk/Program.h).
 #include "app/CommandLine.h"
 #include "app/Launch.h"
+#include "app/PushPayload.h"
 #include "gtk/Program.h"
+#include "platform/foundation/Files.h"
 
 #include <cstdio>
 
@@ -22,7 +24,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     const LaunchOptions options = *parsed;
-    return gtk::runProgram({argv[0], options.bundle, options.home, deviceName(options.device),
-                            options.screenshot, options.exitAfter},
+    gtk::ProgramOptions program{
+        argv[0],          options.bundle, options.home, deviceName(options.device), options.screenshot,
+        options.exitAfter};
+    program.urls = options.urls;
+    if (!options.push.empty()) {
+        // Read here, where a relative name means what the user meant, whichever program delivers it.
+        auto payload = fnd::readFile(options.push.string());
+        if (!payload.ok()) {
+            std::fprintf(stderr, "portico: %s\n", payload.error().message.c_str());
+            return 2;
+        }
+        program.push = *payload;
+    }
+    program.deliverPush = [](const std::string& payload) {
+        (void)deliverPushPayload(payload, gtk::showDesktopNotification);
+    };
+    return gtk::runProgram(program,
                            [&options](const auto& window) { return launchApplication(options, window); });
 }

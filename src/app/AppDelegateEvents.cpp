@@ -2,6 +2,7 @@
 // other programs open in it, push notifications, the moves between foreground and background and the
 // brightness a page asked for.
 #include "app/AppDelegate.h"
+#include "app/PushPayload.h"
 #include "core/ReadUrlScheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -25,14 +26,6 @@ constexpr double kRampInterval = static_cast<double>(0.01f);
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// "aps"."alert"."title" or "body"; empty when "alert" is not a dictionary.
-std::string alertText(const fnd::Value& userInfo, const char* key) {
-    const fnd::Value* aps = fnd::find(userInfo, "aps");
-    const fnd::Value* alert = aps ? fnd::find(*aps, "alert") : nullptr;
-    if (!alert || !alert->is_object()) return {};
-    return fnd::textOf(*alert, key).value_or("");
 }
 
 bool opensPage(const fnd::Value& userInfo) {
@@ -144,11 +137,11 @@ void AppDelegate::didReceiveRemoteNotification(const fnd::Value& userInfo, ui::A
     if (state != ui::ApplicationState::Active) {
         coustormAlertViewWithUserInfo(userInfo);
     } else {
-        const std::string body = alertText(userInfo, "body");
+        const std::string body = pushAlertText(userInfo, "body");
         if (speaksPushes() && !body.empty()) StartIflyMSCwithLanguage(body);
         auto presenter = topPresenter(window);
         if (opensPage(userInfo) && presenter) {
-            auto alert = ui::AlertController::create(alertText(userInfo, "title"), body);
+            auto alert = ui::AlertController::create(pushAlertText(userInfo, "title"), body);
             alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
             alert->addAction(
                 ui::AlertAction::create("查看", ui::AlertActionStyle::Default, [userInfo](ui::AlertAction&) {
@@ -163,7 +156,7 @@ void AppDelegate::didReceiveRemoteNotification(const fnd::Value& userInfo, ui::A
 }
 
 void AppDelegate::coustormAlertViewWithUserInfo(const fnd::Value& userInfo) {
-    const std::string body = alertText(userInfo, "body");
+    const std::string body = pushAlertText(userInfo, "body");
     if (speaksPushes() && !body.empty()) StartIflyMSCwithLanguage(body);
     if (!opensPage(userInfo)) return;
     const std::string url = fnd::textOf(userInfo, "url").value_or("");
@@ -171,7 +164,7 @@ void AppDelegate::coustormAlertViewWithUserInfo(const fnd::Value& userInfo) {
         log::info(kLogArea, "a notification's page that is not http(s) is not opened");
         return;
     }
-    openSecondaryPage(url, alertText(userInfo, "title"));
+    openSecondaryPage(url, pushAlertText(userInfo, "title"));
 }
 
 void AppDelegate::StartIflyMSCwithLanguage(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -30,6 +31,17 @@ std::optional<double> positiveSeconds(std::string_view text) {
     return seconds;
 }
 
+// "scheme:..." with a scheme as URLs have it: a letter, then letters, digits, "+", "-" or ".".
+bool hasUrlScheme(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (char c : text.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* deviceName(DeviceKind device) {
@@ -52,14 +64,18 @@ fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv) {
             options.help = true;
             continue;
         }
+        if (hasUrlScheme(arg)) {
+            options.urls.emplace_back(arg);
+            continue;
+        }
         std::string_view name = arg;
         std::optional<std::string_view> value;
         if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::string_view kKnown[] = {"--bundle",     "--home",       "--device",
-                                                      "--screenshot", "--exit-after", "--key-file"};
+        static constexpr std::string_view kKnown[] = {
+            "--bundle", "--home", "--device", "--screenshot", "--exit-after", "--key-file", "--push"};
         bool known = false;
         for (std::string_view k : kKnown) {
             known = known || name == k;
@@ -96,6 +112,8 @@ fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv) {
                                   std::string(*value) + "\"");
             }
             options.exitAfter = seconds;
+        } else if (name == "--push") {
+            options.push = std::filesystem::path(*value);
         } else {
             options.keyFile = std::filesystem::path(*value);
         }

@@ -1,7 +1,7 @@
 // The command line of the `portico` program:
 //
 //   portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad] [--screenshot FILE]
-//           [--exit-after SECONDS] [--key-file FILE]
+//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [URL...]
 //
 // Values only; any thread.
 #pragma once
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace portico {
 
@@ -24,15 +25,19 @@ struct LaunchOptions {
     std::optional<double> exitAfter;  // seconds after which the program ends
     std::filesystem::path keyFile;    // empty: the key of the bundle's build configuration
     bool help = false;                // --help / -h: print the usage and stop
+    std::filesystem::path push;       // a push payload (JSON) to deliver; empty: none
+    std::vector<std::string> urls;    // addresses to open, as another program opens them in the app
 };
 
 inline constexpr const char* kPorticoUsage =
     "usage: portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad]\n"
-    "               [--screenshot FILE] [--exit-after SECONDS] [--key-file FILE]\n";
+    "               [--screenshot FILE] [--exit-after SECONDS] [--key-file FILE]\n"
+    "               [--push FILE] [URL...]\n";
 
-// Reads argv[1..argc). Both "--name value" and "--name=value" are accepted. An unknown option, a
-// missing or empty value, an unknown device or an exit time that is not a positive number of seconds
-// is an error whose message names the argument.
+// Reads argv[1..argc). Both "--name value" and "--name=value" are accepted; an argument that starts
+// with a URL scheme ("name:") is an address to open. An unknown option or other argument, a missing
+// or empty value, an unknown device or an exit time that is not a positive number of seconds is an
+// error whose message names the argument.
 fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv);
 
 // "iphone8", "iphonex", "ipad".

@@ -4,6 +4,7 @@
 #include "gtk/DesktopServices.h"
 #include "gtk/GstVideoPlayer.h"
 #include "gtk/PageDrawn.h"
+#include "gtk/ProgramInstance.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
@@ -118,15 +119,44 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the page's and the frame's callbacks
 };
 
-int run(const ProgramOptions& options, const LaunchFunction& launch) {
-    if (!gtk_init_check()) {
-        std::fprintf(stderr, "portico: cannot open a display (set DISPLAY, or run under xvfb-run)\n");
+// A later program on a running instance's data folder: hands over what it was given and ends.
+int forwardToRunningInstance(ProgramInstance& instance, const ProgramOptions& options) {
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr, "portico: another portico runs on the data folder %s; no screenshot taken\n",
+                     fnd::Paths::home().c_str());
         return 1;
     }
+    instance.forward(options.urls, options.push);
+    return 0;
+}
+
+void openIncoming(const std::string& url) {
+    if (!ui::Application::sharedApplication().handleIncomingURL(url))
+        log::info("program", "no part of the application takes the address " + url);
+}
+
+// The addresses and the payload of the program's own command line, once the window is up.
+void handleOwnRequests(const ProgramOptions& options) {
+    for (const auto& url : options.urls)
+        openIncoming(url);
+    if (options.push && options.deliverPush) options.deliverPush(*options.push);
+}
+
+int run(const ProgramOptions& options, const LaunchFunction& launch) {
     fs::path bundle = options.bundle.empty() ? defaultBundle(options.argv0) : options.bundle;
     std::error_code ec;
     if (!fs::is_directory(bundle, ec)) {
         std::fprintf(stderr, "portico: the bundle %s does not exist\n", bundle.c_str());
+        return 1;
+    }
+    fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
+    if (!options.home.empty()) {
+        fnd::Paths::setHome(fs::absolute(options.home, ec).string());
+    }
+    ProgramInstance instance(applicationIdFor(fnd::Bundle::main().bundleIdentifier(), fnd::Paths::home()));
+    if (instance.isRemote()) return forwardToRunningInstance(instance, options);
+    if (!gtk_init_check()) {
+        std::fprintf(stderr, "portico: cannot open a display (set DISPLAY, or run under xvfb-run)\n");
         return 1;
     }
 
@@ -136,10 +166,6 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installLocalResourceRouting();
     installDesktopClipboard();
     installGStreamerVideo();
-    fnd::Bundle::setMain(fs::absolute(bundle, ec).string());
-    if (!options.home.empty()) {
-        fnd::Paths::setHome(fs::absolute(options.home, ec).string());
-    }
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
 
@@ -165,6 +191,12 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
         application.didFinishLaunching();
         host.present();
         application.becomeActive();
+        instance.setHandlers({
+            openIncoming,
+            options.deliverPush,
+            [&host] { host.present(); },
+        });
+        handleOwnRequests(options);
 
         std::unique_ptr<ScreenshotWhenLoaded> screenshot;
         if (!options.screenshot.empty()) {
@@ -183,6 +215,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
         }
 
         g_main_loop_run(loop);
+        instance.setHandlers({});
         fnd::Scheduler::main().cancel(exitTimer);
         screenshot.reset();
         window->setRootViewController(nullptr);
@@ -192,6 +225,10 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
 }
 
 } // namespace
+
+void showDesktopNotification(const std::string& title, const std::string& body) {
+    ProgramInstance::showNotification(title, body);
+}
 
 int runProgram(const ProgramOptions& options, const LaunchFunction& launch) {
     // Everything the application and its web processes write (settings, cookies, web storage, caches)

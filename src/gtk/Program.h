@@ -6,6 +6,11 @@
 // when a screenshot was asked for and not written). The process umask becomes 077 first, so that every
 // file the program and its web processes create is readable by the user alone.
 //
+// One program runs per data folder (gtk/ProgramInstance): a later `portico` on the same folder hands
+// its addresses and push payload to the running one (which opens the addresses through the
+// application's incoming-URL handling and gives the payload to deliverPush, with its window brought
+// to the front) and ends with status 0; the first one handles its own after the launch.
+//
 // Main thread only.
 #pragma once
 
@@ -17,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace portico::gtk {
 
@@ -27,7 +33,13 @@ struct ProgramOptions {
     std::string device = "iphone8";   // the screen preset
     std::filesystem::path screenshot; // empty: no screenshot
     std::optional<double> exitAfter;  // seconds after which the program ends
+    std::vector<std::string> urls;    // addresses another program opens in the app
+    std::optional<std::string> push;  // a push payload (the text of the payload file)
+    std::function<void(const std::string& payload)> deliverPush;
 };
+
+// A desktop notification from the running program (nothing without a session bus).
+void showDesktopNotification(const std::string& title, const std::string& body);
 
 // Builds the application's screens in the window; a failure stops the program with its message.
 using LaunchFunction = std::function<fnd::Status(const std::shared_ptr<ui::Window>& window)>;

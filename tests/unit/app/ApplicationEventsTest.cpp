@@ -1,6 +1,7 @@
 // What the running application does with incoming addresses, push notifications and the moves
 // between foreground and background.
 #include "app/AppDelegate.h"
+#include "app/PushPayload.h"
 
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
@@ -38,6 +39,7 @@ protected:
         fnd::Paths::setHome(m_dir + "/home");
         const Value info = {
             {"CFBundleIdentifier", "com.example.events"},
+            {"CFBundleName", "Events"},
             {"CFBundleURLTypes",
              Value::array(
                  {Value{{"CFBundleURLName", "QZMUrlScheme"}, {"CFBundleURLSchemes", {"shopapp"}}},
@@ -193,6 +195,31 @@ TEST_F(ApplicationEventsTest, PushTable) {
     EXPECT_EQ(spoken(), before + 1); // the script notification's body only
     EXPECT_EQ(completions, 5);
     sdk::QCloudTTSEngine::setSink({});
+}
+
+TEST_F(ApplicationEventsTest, PushPayloadFromTheDesktop) {
+    std::vector<std::string> shown;
+    auto notify = [&](const std::string& title, const std::string& body) {
+        shown.push_back(title + "|" + body);
+    };
+    // Not a dictionary: an error, nothing delivered.
+    for (const char* bad : {"", "{", "[1]", "\"text\""})
+        EXPECT_FALSE(deliverPushPayload(bad, notify).ok()) << bad;
+    EXPECT_TRUE(shown.empty());
+    // Not active: the desktop notification (the application's name without a title) and the page.
+    ASSERT_TRUE(deliverPushPayload(
+                    R"({"aps":{"alert":{"body":"b"}},"type":"2","url":"https://shop.example.com/p"})", notify)
+                    .ok());
+    EXPECT_EQ(shown, std::vector<std::string>{"Events|b"});
+    EXPECT_EQ(pages, std::vector<std::string>{"https://shop.example.com/p|"});
+    m_root->dismissViewController(ui::Animated::No);
+    // Active: the alert only.
+    ui::Application::sharedApplication().becomeActive();
+    ASSERT_TRUE(deliverPushPayload(
+                    R"({"aps":{"alert":"text"},"type":"2","url":"https://shop.example.com/p"})", notify)
+                    .ok());
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(alert());
 }
 
 TEST_F(ApplicationEventsTest, BrightnessRampsInAHundredStepsAndStopsWhenResigning) {

@@ -51,6 +51,18 @@ TEST(CommandLineTest, EveryOptionInBothForms) {
     EXPECT_TRUE(parse({"--help"})->help);
 }
 
+// Addresses another program opens in the app, and a push payload, beside the options.
+TEST(CommandLineTest, AddressesAndPushPayload) {
+    auto options = parse({"porticodemo://url=https://a.example/?x=1", "--push", "/p.json", "--home=/h",
+                          "porticodemo://url=", "https://b.example/"});
+    ASSERT_TRUE(options.ok()) << options.error().message;
+    EXPECT_EQ(options->urls, (std::vector<std::string>{"porticodemo://url=https://a.example/?x=1",
+                                                       "porticodemo://url=", "https://b.example/"}));
+    EXPECT_EQ(options->push, "/p.json");
+    EXPECT_EQ(options->home, "/h");
+    EXPECT_TRUE(parse({})->urls.empty());
+}
+
 TEST(CommandLineTest, BadArgumentsAreErrorsNamingTheArgument) {
     struct Case {
         std::vector<std::string> args;
@@ -68,6 +80,9 @@ TEST(CommandLineTest, BadArgumentsAreErrorsNamingTheArgument) {
         {{"--exit-after", "10s"}, "10s"},
         {{"--exit-after", "nan"}, "--exit-after"},
         {{"--screenshot", "/s.png", "--home"}, "--home"},
+        {{"--push"}, "--push"},
+        {{"://url=x"}, "://url=x"},
+        {{"1abc:x"}, "1abc:x"},
     };
     for (const auto& c : cases) {
         auto result = parse(c.args);

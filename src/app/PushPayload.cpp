@@ -1,0 +1,43 @@
+#include "app/PushPayload.h"
+
+#include "app/AppDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+
+namespace portico {
+
+namespace {
+
+std::string applicationName() {
+    for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
+        const fnd::Value* name = fnd::Bundle::main().objectForInfoDictionaryKey(key);
+        if (name && name->is_string() && !name->get<std::string>().empty()) return name->get<std::string>();
+    }
+    return "Portico";
+}
+
+} // namespace
+
+std::string pushAlertText(const fnd::Value& userInfo, const char* key) {
+    const fnd::Value* aps = fnd::find(userInfo, "aps");
+    const fnd::Value* alert = aps ? fnd::find(*aps, "alert") : nullptr;
+    if (!alert || !alert->is_object()) return {};
+    return fnd::textOf(*alert, key).value_or("");
+}
+
+fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification) {
+    fnd::Value userInfo = fnd::Value::parse(text, nullptr, false);
+    if (!userInfo.is_object()) {
+        log::warn("push", "a push payload that is not a JSON dictionary is not delivered");
+        return fnd::Error{"PushPayload", 1, "the push payload is not a JSON dictionary"};
+    }
+    const auto state = ui::Application::sharedApplication().applicationState();
+    if (state != ui::ApplicationState::Active && showNotification) {
+        const std::string title = pushAlertText(userInfo, "title");
+        showNotification(title.empty() ? applicationName() : title, pushAlertText(userInfo, "body"));
+    }
+    AppDelegate::shareInstance().didReceiveRemoteNotification(userInfo, state);
+    return fnd::Ok{};
+}
+
+} // namespace portico

@@ -1,0 +1,25 @@
+// The push service's deliveries on the desktop. No push service reaches a desktop application, so a
+// payload comes from `portico --push FILE.json` (the notification's user info as a JSON dictionary)
+// and reaches the application delegate as a delivered notification would. Main queue only.
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Value.h"
+
+#include <functional>
+#include <string>
+
+namespace portico {
+
+// "aps"."alert"."title" or "body" of a notification's user info; empty when missing or when "alert"
+// is a plain text instead of a dictionary.
+std::string pushAlertText(const fnd::Value& userInfo, const char* key);
+
+using ShowNotification = std::function<void(const std::string& title, const std::string& body)>;
+
+// Delivers the payload in the application's current state. When the application is not active the
+// desktop shows it as a notification too (title: the alert's title, else the application's name).
+// An error, and nothing delivered, when the text is not a JSON dictionary.
+fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification);
+
+} // namespace portico

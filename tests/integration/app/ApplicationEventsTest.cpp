@@ -1,0 +1,215 @@
+// Another program talks to the running application: a later `portico` on the same data folder hands
+// its address (`portico <scheme>://url=...`) or its push payload (`--push FILE.json`) to the running
+// instance over a private session bus. The running instance here is this test process with the demo
+// application started in it and the secondary page's maker seam plugged with the web page screen; the
+// later program is the real `portico`. What opens is seen in the loopback server's request log.
+#include "DemoAppTest.h"
+
+#include "app/PushPayload.h"
+#include "gtk/ProgramInstance.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "support/MainLoop.h"
+#include "web/SecondaryPage.h"
+#include "web/ViewController.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace portico {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A private dbus-daemon serving as this process's session bus while it lives. The process's
+// connection to it stays (GIO keeps one per process) and must not end the process when the daemon
+// goes.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
+        gint out = -1;
+        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                                      nullptr, nullptr, &m_daemon, nullptr, &out, nullptr, nullptr))
+            return;
+        std::string line;
+        char c = 0;
+        while (read(out, &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out);
+        if (line.empty()) return;
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), TRUE);
+        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(bus, FALSE);
+            g_object_unref(bus);
+            m_ready = true;
+        }
+    }
+    ~PrivateSessionBus() {
+        g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (m_daemon > 0) {
+            kill(m_daemon, SIGTERM);
+            g_spawn_close_pid(m_daemon);
+        }
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    GPid m_daemon = 0;
+    bool m_ready = false;
+};
+
+// The real program run to its end while this process's main loop runs (the program asks the running
+// instance, which is this process, for its actions); killed when it has not ended in time.
+std::optional<int> runPortico(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {std::string(PORTICO_BINARY_DIR) + "/portico"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                       nullptr))
+        return std::nullopt;
+    std::optional<int> status;
+    g_child_watch_add(
+        pid,
+        [](GPid child, gint wait, gpointer data) {
+            auto* out = static_cast<std::optional<int>*>(data);
+            *out = g_spawn_check_wait_status(wait, nullptr) ? 0 : (WIFEXITED(wait) ? WEXITSTATUS(wait) : -1);
+            g_spawn_close_pid(child);
+        },
+        &status);
+    if (!support::spinUntil([&] { return status.has_value(); }, 30s)) {
+        kill(pid, SIGKILL);
+        support::spinUntil([&] { return status.has_value(); }, 5s);
+        return std::nullopt;
+    }
+    return status;
+}
+
+class ApplicationEventsTest : public testing::DemoAppTest {
+protected:
+    void SetUp() override {
+        DemoAppTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(bus && bus->ready()) << "no private session bus (dbus-daemon)";
+        m_server.server().set_logger([this](const httplib::Request& request, const httplib::Response&) {
+            std::lock_guard lock(m_lock);
+            m_requests.push_back(request.target);
+        });
+        // The secondary page as the web page screen on the address.
+        SecondaryPage::setMaker([](const SecondaryPageRequest& request) -> ui::ViewControllerPtr {
+            auto page = portico::ViewController::makeFromSettings(request.beginUrl);
+            page->loadUrl = true;
+            return page;
+        });
+        ASSERT_TRUE(start());
+        // This process is the running instance of the demo bundle on this data folder, wired as the
+        // program wires it.
+        m_instance = std::make_unique<gtk::ProgramInstance>(
+            gtk::applicationIdFor(fnd::Bundle::main().bundleIdentifier(), m_home));
+        ASSERT_FALSE(m_instance->isRemote());
+        m_instance->setHandlers({
+            [](const std::string& url) { ui::Application::sharedApplication().handleIncomingURL(url); },
+            [this](const std::string& payload) {
+                (void)deliverPushPayload(payload, [this](const std::string& title, const std::string& body) {
+                    m_notifications.push_back(title + "|" + body);
+                });
+            },
+            {},
+        });
+    }
+    void TearDown() override {
+        m_instance.reset();
+        DemoAppTest::TearDown();
+    }
+    bool seen(const std::string& target) {
+        std::lock_guard lock(m_lock);
+        return std::find(m_requests.begin(), m_requests.end(), target) != m_requests.end();
+    }
+    bool requested(const std::string& target) {
+        return support::spinUntil([&] { return seen(target); }, 20s);
+    }
+    std::vector<std::string> programArgs() const {
+        return {"--bundle", std::string(PORTICO_BINARY_DIR) + "/bundles/demo", "--home", m_home};
+    }
+
+    static void SetUpTestSuite() { bus = new PrivateSessionBus(); }
+    static void TearDownTestSuite() {
+        delete bus;
+        bus = nullptr;
+    }
+
+    static inline PrivateSessionBus* bus = nullptr;
+    std::unique_ptr<gtk::ProgramInstance> m_instance;
+    std::mutex m_lock;
+    std::vector<std::string> m_requests;
+    std::vector<std::string> m_notifications;
+};
+
+TEST_F(ApplicationEventsTest, OwnSchemeAddressFromAnotherProgramOpensTheSecondaryPage) {
+    auto args = programArgs();
+    args.push_back("porticodemo://url=" + m_server.url("/second.html?from=link"));
+    EXPECT_EQ(runPortico(args), std::optional<int>(0));
+    EXPECT_TRUE(requested("/second.html?from=link"));
+}
+
+TEST_F(ApplicationEventsTest, PushPayloadFromAnotherProgramOpensItsPage) {
+    const std::string file = m_home + "/push.json";
+    std::ofstream(file) << R"({"aps":{"alert":{"title":"上新","body":"新品到了"}},"type":"2","url":")"
+                        << m_server.url("/inner.html?from=push") << R"("})";
+    auto args = programArgs();
+    args.insert(args.end(), {"--push", file});
+    EXPECT_EQ(runPortico(args), std::optional<int>(0));
+    // The window takes the focus when the display gives it, so the payload meets either state: not
+    // active (the user is in the terminal that ran `portico --push`), the page opens at once and the
+    // desktop shows the notification; active, the alert offers "查看", which opens it.
+    auto root = AppDelegate::shareInstance().window->rootViewController();
+    auto alert = [&] {
+        return std::dynamic_pointer_cast<ui::AlertController>(root->presentedViewController());
+    };
+    ASSERT_TRUE(support::spinUntil([&] { return alert() || seen("/inner.html?from=push"); }, 20s));
+    if (auto shown = alert()) {
+        EXPECT_EQ(shown->title(), "上新");
+        EXPECT_TRUE(m_notifications.empty());
+        EXPECT_TRUE(shown->tapAction("查看"));
+    } else {
+        EXPECT_EQ(m_notifications, std::vector<std::string>{"上新|新品到了"});
+    }
+    EXPECT_TRUE(requested("/inner.html?from=push"));
+}
+
+} // namespace
+} // namespace portico
+
+namespace portico {
+namespace {
+
+// One application per data folder: programs on separate folders never hand their requests to each
+// other; an identifier that is not a valid application name still gives a valid one.
+TEST(ProgramInstanceIdTest, OnePerDataFolderAndAlwaysValid) {
+    const std::string a =
+        gtk::applicationIdFor("com.portico.demo", "/home/u/.local/share/portico/com.portico.demo");
+    EXPECT_EQ(a.rfind("com.portico.demo.h", 0), 0u) << a;
+    EXPECT_EQ(a, gtk::applicationIdFor("com.portico.demo", "/home/u/.local/share/portico/com.portico.demo"));
+    EXPECT_NE(a, gtk::applicationIdFor("com.portico.demo", "/tmp/other"));
+    for (const char* identifier : {"", "demo", "com.7shop.app", "com..x!y.z", "a.b"})
+        EXPECT_TRUE(g_application_id_is_valid(gtk::applicationIdFor(identifier, "/h").c_str())) << identifier;
+}
+
+} // namespace
+} // namespace portico
