@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,11 +34,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A private dbus-daemon serving as this process's session bus while it lives. The process's
-// connection to it stays (GIO keeps one per process) and must not end the process when the daemon
-// goes.
+// A private dbus-daemon as this process's session bus. It serves until the process ends: the
+// process's connection to it (GIO keeps one per process) and the web engine's bus proxies live that
+// long, and losing the bus under them would end the run. Later tests do not see it in the
+// environment.
 class PrivateSessionBus {
 public:
+    // The bus, started at the first call; nullptr when no dbus-daemon starts.
+    static PrivateSessionBus* shared() {
+        static std::unique_ptr<PrivateSessionBus> bus(new PrivateSessionBus());
+        return bus->m_address.empty() ? nullptr : bus.get();
+    }
+    ~PrivateSessionBus() {
+        if (m_daemon > 0) {
+            kill(m_daemon, SIGTERM);
+            g_spawn_close_pid(m_daemon);
+        }
+    }
+    // The session bus of this process and of the programs it starts, for a while. The process's
+    // connection is made so that its loss does not end the process (GIO's default for the session
+    // bus).
+    void useAsSessionBus() const {
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), TRUE);
+        if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(connection, FALSE);
+            g_object_unref(connection);
+        }
+    }
+    static void stopUsing() { g_unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+
+private:
     PrivateSessionBus() {
         const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
         gint out = -1;
@@ -49,26 +75,11 @@ public:
         while (read(out, &c, 1) == 1 && c != '\n')
             line += c;
         close(out);
-        if (line.empty()) return;
-        g_setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), TRUE);
-        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_set_exit_on_close(bus, FALSE);
-            g_object_unref(bus);
-            m_ready = true;
-        }
+        m_address = line;
     }
-    ~PrivateSessionBus() {
-        g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGTERM);
-            g_spawn_close_pid(m_daemon);
-        }
-    }
-    bool ready() const { return m_ready; }
 
-private:
     GPid m_daemon = 0;
-    bool m_ready = false;
+    std::string m_address;
 };
 
 // The real program run to its end while this process's main loop runs (the program asks the running
@@ -106,7 +117,9 @@ protected:
     void SetUp() override {
         DemoAppTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(bus && bus->ready()) << "no private session bus (dbus-daemon)";
+        auto* bus = PrivateSessionBus::shared();
+        ASSERT_TRUE(bus) << "no private session bus (dbus-daemon)";
+        bus->useAsSessionBus();
         m_server.server().set_logger([this](const httplib::Request& request, const httplib::Response&) {
             std::lock_guard lock(m_lock);
             m_requests.push_back(request.target);
@@ -148,13 +161,8 @@ protected:
         return {"--bundle", std::string(PORTICO_BINARY_DIR) + "/bundles/demo", "--home", m_home};
     }
 
-    static void SetUpTestSuite() { bus = new PrivateSessionBus(); }
-    static void TearDownTestSuite() {
-        delete bus;
-        bus = nullptr;
-    }
+    static void TearDownTestSuite() { PrivateSessionBus::stopUsing(); }
 
-    static inline PrivateSessionBus* bus = nullptr;
     std::unique_ptr<gtk::ProgramInstance> m_instance;
     std::mutex m_lock;
     std::vector<std::string> m_requests;
