@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <deque>
+#include <map>
 
 namespace portico::net {
 
@@ -67,6 +69,18 @@ bool appendFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
+// The files a transfer may still move bytes into, and the downloads waiting to read their size.
+// Main queue only.
+struct FileUse {
+    bool busy = false;
+    std::deque<std::weak_ptr<ResumableDownload>> waiting;
+};
+
+std::map<std::string, FileUse>& fileUses() {
+    static std::map<std::string, FileUse> uses;
+    return uses;
+}
+
 } // namespace
 
 ResumableDownload::ResumableDownload(std::string url, std::string path)
@@ -105,6 +119,32 @@ void ResumableDownload::start() {
         return;
     }
     m_state = State::Running;
+    // Another download's transfer may still append to or replace the file: its size is read once
+    // that transfer has let go.
+    if (FileUse& use = fileUses()[m_path]; use.busy) {
+        use.waiting.push_back(weak_from_this());
+        return;
+    }
+    begin();
+}
+
+void ResumableDownload::release(const std::string& path) {
+    auto it = fileUses().find(path);
+    if (it == fileUses().end()) return;
+    it->second.busy = false;
+    while (!it->second.waiting.empty()) {
+        auto next = it->second.waiting.front().lock();
+        it->second.waiting.pop_front();
+        if (next && next->m_state == State::Running && !next->m_inFlight) {
+            next->begin();
+            return;
+        }
+    }
+    fileUses().erase(it);
+}
+
+void ResumableDownload::begin() {
+    fileUses()[m_path].busy = true;
     m_inFlight = true;
     m_offset = fileSizeForPath(m_path);
     m_stop = std::make_shared<std::atomic<bool>>(false);
@@ -168,6 +208,7 @@ void ResumableDownload::start() {
 
 void ResumableDownload::finish(std::shared_ptr<const HttpOperation> operation, bool stopped) {
     m_inFlight = false;
+    release(m_path);
     if (stopped || m_state == State::Paused || m_state == State::Cancelled) {
         if (m_startPending && m_state != State::Cancelled) {
             m_startPending = false;

@@ -8,7 +8,8 @@
 // The body goes to a temporary file beside the target first and is moved into the target when the
 // transfer stops; bytes of a fitting answer that arrived before an interruption are kept.
 //
-// A start() after pause() continues once the paused transfer has let go of the file.
+// A start() after pause() continues once the paused transfer has let go of the file; so does the
+// start() of another download of the same file.
 //
 // Threads: start(), pause() and cancel() on the main queue; progress and the completion arrive on the
 // main queue; the transfer runs on a worker.
@@ -61,7 +62,10 @@ public:
 
 private:
     ResumableDownload(std::string url, std::string path);
+    void begin();
     void finish(std::shared_ptr<const HttpOperation> operation, bool stopped);
+    // The transfer into `path` has let go of the file: the next download waiting for it begins.
+    static void release(const std::string& path);
 
     std::string m_url;
     std::string m_path;
