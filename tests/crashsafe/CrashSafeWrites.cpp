@@ -2,7 +2,8 @@
 // writes one version after another the way the application does, and this program kills it with
 // SIGKILL at a random moment, a few dozen times per kind within a bound of time. After each kill a reader
 // process — the application starting afresh — must find exactly the last version the writer finished or the
-// one it was writing: never a torn, mixed, empty or missing file.
+// one it was writing: never a torn, mixed, empty or missing file. A download continued from the size
+// on disk may also hold the first bytes of the one it was writing; the next writer then continues it.
 //
 //   crash_safe_writes [KIND...]   the test of every kind, or of those named; one line per kind;
 //                                 exit status 0 when no file was ever found corrupt or unreadable
@@ -135,10 +136,12 @@ Writer startWriter(const FileKind& kind, const KindContext& context, std::uint64
 // --- The reader: the application starting afresh and reading the file -----------------------
 
 // A version, or nothing when the reader finds no whole version or fails; `missing` when the file
-// is whole but the item is not in it (only kinds with a known loss say so).
+// is whole but the item is not in it (only kinds with a known loss say so); `partial` when the file
+// holds the beginning of the version (only downloads continued from the size on disk say so).
 struct Found {
     std::optional<std::uint64_t> version;
     bool missing = false;
+    bool partial = false;
 };
 
 Found readAfresh(const FileKind& kind, const KindContext& context) {
@@ -146,6 +149,8 @@ Found readAfresh(const FileKind& kind, const KindContext& context) {
         fnd::Paths::setHome(context.home);
         if (auto found = kind.read(context))
             send(out, std::to_string(*found));
+        else if (auto begun = kind.partial ? kind.partial(context) : std::nullopt)
+            send(out, "partial " + std::to_string(*begun));
         else
             send(out, kind.knownLoss && kind.intact(context) ? "missing" : "none");
         return 0;
@@ -159,6 +164,7 @@ Found readAfresh(const FileKind& kind, const KindContext& context) {
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty() || answer == "none\n") return {};
     if (answer == "missing\n") return {.missing = true};
+    if (answer.starts_with("partial ")) return {.version = std::stoull(answer.substr(8)), .partial = true};
     return {.version = std::stoull(answer)};
 }
 
@@ -170,11 +176,12 @@ struct Tally {
     int sawNew = 0;      // the reader found the version being written at the kill
     int corrupt = 0;     // unreadable, torn, or neither the old nor the new version
     int lost = 0;        // the file whole but the item gone, for a reason outside our code
+    int continued = 0;   // the file held a version's beginning, and the next writer continued it
     int leftovers = 0;   // temporary files left beside the file at the end
     double writeMs = 0;
 };
 
-// Temporary files a killed writer left beside the file ("." + name + "...", name + ".part...").
+// Temporary files a killed writer left beside the file ("." + name + "...", name + "...part...").
 int countLeftovers(const std::string& path) {
     const std::filesystem::path file(path);
     const std::string base = file.filename().string();
@@ -182,7 +189,8 @@ int countLeftovers(const std::string& path) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name != base && (name.starts_with("." + base) || name.starts_with(base + "."))) ++count;
+        const bool part = name.starts_with(base) && name.find(".part") != std::string::npos;
+        if (name != base && (name.starts_with("." + base) || name.starts_with(base + ".") || part)) ++count;
     }
     return count;
 }
@@ -208,6 +216,7 @@ Tally runKind(const FileKind& kind, const std::string& server, const std::filesy
     std::uniform_int_distribution<int> moment(0, std::max(2000, static_cast<int>(tally.writeMs * 2500)));
 
     std::uint64_t next = onDisk + 1;
+    std::uint64_t unfinished = 0; // the version whose beginning is on disk (versions start at 1)
     // A bound per kind keeps the whole run within a few minutes on a slow machine.
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     for (int i = 0; i < kind.kills && Clock::now() < deadline; ++i) {
@@ -226,21 +235,39 @@ Tally runKind(const FileKind& kind, const std::string& server, const std::filesy
         std::vector<std::uint64_t> allowed = {writer.completed.value_or(onDisk)};
         if (writing) allowed.push_back(*writer.started);
         const Found read = readAfresh(kind, context);
+        if (read.partial && (read.version == unfinished || (writing && read.version == writer.started))) {
+            ++tally.continued;
+            unfinished = next = *read.version;
+            continue;
+        }
         if (read.missing) {
             ++tally.lost; // the file is whole; the kind's known loss says why the item is not
             onDisk = 0;
             continue;
         }
-        if (!read.version || std::find(allowed.begin(), allowed.end(), *read.version) == allowed.end()) {
+        if (read.partial || !read.version ||
+            std::find(allowed.begin(), allowed.end(), *read.version) == allowed.end()) {
             ++tally.corrupt;
+            const std::string what = !read.version  ? "nothing readable"
+                                     : read.partial ? "a beginning of " + std::to_string(*read.version)
+                                                    : std::to_string(*read.version);
             std::printf("%-18s kill %d: found %s, expected %llu%s\n", kind.name.c_str(), tally.kills,
-                        read.version ? std::to_string(*read.version).c_str() : "nothing readable",
-                        static_cast<unsigned long long>(allowed[0]),
+                        what.c_str(), static_cast<unsigned long long>(allowed[0]),
                         writing ? (" or " + std::to_string(allowed[1])).c_str() : "");
             break;
         }
         tally.sawNew += writing && *read.version == *writer.started;
         onDisk = *read.version;
+        unfinished = 0;
+    }
+    // A beginning left by the last kill must be continued to the whole version.
+    if (unfinished != 0 && tally.corrupt == 0) {
+        Writer last = startWriter(kind, context, unfinished, unfinished);
+        if (last.wait() != 0 || readAfresh(kind, context).version != unfinished) {
+            ++tally.corrupt;
+            std::printf("%-18s version %llu was not continued to its whole\n", kind.name.c_str(),
+                        static_cast<unsigned long long>(unfinished));
+        }
     }
     fnd::Paths::setHome(context.home);
     tally.leftovers = countLeftovers(kind.path(context));
@@ -297,6 +324,7 @@ int runTest(const std::vector<std::string>& only) {
                     "%d, temporary files left %d, one write %.1f ms\n",
                     kind.name.c_str(), t.kills, t.duringWrite, t.sawNew, t.corrupt, t.leftovers, t.writeMs);
         if (t.lost > 0) std::printf("%-18s item lost %d times: %s\n", "", t.lost, kind.knownLoss);
+        if (kind.partial) std::printf("%-18s a beginning found and continued %d times\n", "", t.continued);
         std::fflush(stdout);
         corrupt += t.corrupt;
         kills += t.kills;

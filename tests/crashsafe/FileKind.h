@@ -38,10 +38,15 @@ struct FileKind {
     // code; a kind with such a reason must say with `intact` whether the file itself is whole.
     const char* knownLoss = nullptr;
     std::function<bool(const KindContext&)> intact;
-    // The file's path (leftover temporary files are counted beside it).
+    // The file's path (leftover temporary files are counted beside it); for a kind that writes one
+    // file per version, the start the names of its files share.
     std::function<std::string(const KindContext&)> path;
     // Answers this kind's downloads need from the test's server, if any (base: the server address).
     std::function<void(httplib::Server&, const std::string& base)> routes;
+    // Downloads continued from what is on disk: the version of which the file holds a beginning
+    // but not the whole, or nothing. A kind that has it may be found so after a kill in the middle
+    // of that version, and its next writer continues that version rather than starting the next.
+    std::function<std::optional<std::uint64_t>(const KindContext&)> partial;
 };
 
 const std::vector<FileKind>& fileKinds();

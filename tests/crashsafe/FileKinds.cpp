@@ -13,10 +13,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/webview/WebsiteDataStore.h"
+#include "services/LCDownloadManager.h"
 #include "support/MainLoop.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
 
 namespace portico::crashsafe {
 
@@ -33,6 +37,7 @@ constexpr std::size_t kKeychainSize = 192 * 1024;
 constexpr std::size_t kSiteFileSize = 384 * 1024;
 constexpr std::size_t kAdBlockSize = 512 * 1024;
 constexpr int kShotSide = 384; // an RGB picture whose bytes are a version text
+constexpr std::size_t kDownloadSize = 4 * 1024 * 1024;
 
 constexpr const char* kDefaultsKey = "crashSafeTest";
 constexpr const char* kKeychainService = "crash-safe-test";
@@ -222,6 +227,85 @@ std::optional<Version> readShot(const KindContext& context) {
     return versionOf(pixels);
 }
 
+// --- Downloads (continued from the size on disk by a range request) --------------------------
+// Each version is a file of its own, as each entry of the download list is. The writer pauses the
+// download half way and asks for it again, as a user does, so that a later part is appended to
+// what is on disk. Whole, for a download, means: the file holds the version's first bytes, none
+// other, and a later download of the same file ends with all of it.
+
+constexpr std::string_view kDownloadName = "crash-safe-";
+
+std::string downloadName(Version version) {
+    return std::string(kDownloadName) + std::to_string(version) + ".bin";
+}
+
+// Ranges answered as common servers do, a 416 naming the complete size included.
+void downloadRoutes(httplib::Server& server, const std::string&) {
+    server.Get(R"(/download/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string whole = versionText(versionIn(request), kDownloadSize);
+        auto& asked = const_cast<httplib::Request&>(request).ranges; // answered here, not by the library
+        const std::size_t from = asked.empty() ? 0 : static_cast<std::size_t>(asked[0].first);
+        asked.clear();
+        const std::string size = std::to_string(whole.size());
+        if (from >= whole.size()) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + size);
+            return;
+        }
+        if (from > 0) {
+            response.status = 206;
+            response.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                     std::to_string(whole.size() - 1) + "/" + size);
+        }
+        response.set_content(whole.substr(from), kBinary);
+    });
+}
+
+bool writeDownload(const KindContext& context, Version version) {
+    const std::string url = context.server + "/download/" + std::to_string(version);
+    std::optional<bool> done;
+    bool paused = false;
+    LCDownloadManager::Operation operation;
+    auto onSuccess = [&](const LCDownloadManager::Operation&, const net::HttpResponse&) { done = true; };
+    auto onFailure = [&](const LCDownloadManager::Operation&, const fnd::Error&) { done = false; };
+    auto halfWay = [&](std::int64_t received, std::int64_t expected, double) {
+        if (paused || received * 2 < expected) return;
+        paused = true;
+        LCDownloadManager::pauseWithOperation(operation);
+    };
+    operation = LCDownloadManager::downloadFileWithURLString(url, downloadName(version), halfWay, onSuccess,
+                                                             onFailure);
+    if (!support::spinUntil([&] { return paused || done.has_value(); }, std::chrono::seconds(30)))
+        return false;
+    if (!done) // paused: asked for again, it continues from what reached the file
+        LCDownloadManager::downloadFileWithURLString(url, downloadName(version), nullptr, onSuccess,
+                                                     onFailure);
+    return support::spinUntil([&] { return done.has_value(); }, std::chrono::seconds(30)) && *done;
+}
+
+// The newest version's file: its whole content, or (`beginning`) its first bytes.
+std::optional<Version> readDownload(bool beginning) {
+    const std::filesystem::path folder = LCDownloadManager::downloadFolder();
+    std::optional<Version> newest;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(kDownloadName) || !name.ends_with(".bin")) continue;
+        name = name.substr(kDownloadName.size(), name.size() - kDownloadName.size() - 4);
+        Version version = 0;
+        auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), version);
+        if (error == std::errc() && end == name.data() + name.size() && (!newest || version > *newest))
+            newest = version;
+    }
+    if (!newest) return std::nullopt;
+    auto bytes = fnd::readFile(fnd::joinPath(folder.string(), downloadName(*newest)));
+    if (!bytes) return std::nullopt;
+    if (!beginning) return versionOf(*bytes) == newest ? newest : std::nullopt;
+    const std::string whole = versionText(*newest, kDownloadSize);
+    const bool isBeginning = !bytes->empty() && bytes->size() < whole.size() && whole.starts_with(*bytes);
+    return isBeginning ? newest : std::nullopt;
+}
+
 } // namespace
 
 const std::vector<FileKind>& fileKinds() {
@@ -254,6 +338,15 @@ const std::vector<FileKind>& fileKinds() {
          .intact = cookieFileIntact,
          .path = cookieFile},
         {.name = "screenshot", .write = writeShot, .read = readShot, .path = shotPath},
+        {.name = "download",
+         .write = writeDownload,
+         .read = [](const KindContext&) { return readDownload(false); },
+         .path =
+             [](const KindContext&) {
+                 return fnd::joinPath(LCDownloadManager::downloadFolder(), std::string(kDownloadName));
+             },
+         .routes = downloadRoutes,
+         .partial = [](const KindContext&) { return readDownload(true); }},
     };
     return kinds;
 }
