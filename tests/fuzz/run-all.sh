@@ -23,7 +23,7 @@ run_one() {
         -artifact_prefix="$OUT/artifacts/$name-" "$OUT/corpus/$name" "${seeds[@]}" \
         >"$OUT/logs/$name.log" 2>&1; then
         local runs
-        runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$OUT/logs/$name.log" | grep -o '[0-9]*$' || true)
+        runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$OUT/logs/$name.log" | grep -o '[0-9]*$' || true)
         echo "fuzz $name: ${runs:-?} runs in ${SECONDS_EACH}s, no finding"
     else
         echo "fuzz $name: FAILED (log: $OUT/logs/$name.log)"
