@@ -29,6 +29,8 @@
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
+#include "web/QRCodeResultController.h"
+#include "web/ScreenServices.h"
 #include "web/ViewController.h"
 
 #include <atomic>
@@ -83,6 +85,20 @@ void installFaceTransport() {
 
 } // namespace
 
+namespace {
+
+// What the web page screens reach above their layer: native-page links, the payment's return window
+// and the secondary page.
+void plugScreenServices() {
+    PrimitiveTool::plugIntoScreens();
+    ScreenServices::shared().setPaymentWindow = [](std::weak_ptr<webview::WebView> window) {
+        AppDelegate::shareInstance().webview = std::move(window);
+    };
+    QRCodeResultController::plugIn();
+}
+
+} // namespace
+
 bool AppDelegate::application(ui::Application& application, const fnd::Value& didFinishLaunchingWithOptions) {
     // The settings load with this first lookup. The local-resource routing is the web container's own
     // scheme handler; WebKitGTK has no engine-wide custom-protocol switch to turn on.
@@ -128,6 +144,7 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     // Native-page links, the design scale, the launch steps and the red-packet report, then the
     // window with the root container and its pages.
     readPrimitive();
+    plugScreenServices();
     initAutoScaleSize();
     installLaunchSteps();
     installLaunchReport();

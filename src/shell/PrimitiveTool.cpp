@@ -1,8 +1,10 @@
 #include "shell/PrimitiveTool.h"
 
+#include "pages/NativePages.h"
 #include "platform/foundation/Regex.h"
 #include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
+#include "web/ScreenServices.h"
 
 #include <unicode/unistr.h>
 
@@ -110,6 +112,24 @@ PrimitiveClass PrimitiveTool::classOfPrimitiveWithLink(const std::string& link,
         if (regexpress::getRegExpressResult(cut, pattern)) return kClasses[i];
     }
     return PrimitiveClass::None;
+}
+
+void PrimitiveTool::plugIntoScreens() {
+    ScreenServices::shared().nativeLinkRoute =
+        [](const std::string& link, const ui::ViewControllerPtr& owner) -> std::optional<NativeLinkRoute> {
+        const auto& tool = shareInstance();
+        const PrimitiveClass cls = tool.classOfPrimitiveWithLink(link);
+        if (cls == PrimitiveClass::None) return std::nullopt;
+        auto tabs = owner ? std::dynamic_pointer_cast<GXViewController>(owner->tabBarController()) : nullptr;
+        NativeLinkRoute route;
+        route.tab = tool.numOfPrimitiveWithLink(link, tabs.get(), "");
+        const auto patterns = configuredPatterns();
+        const auto index =
+            static_cast<std::size_t>(cls) - static_cast<std::size_t>(PrimitiveClass::MainViewController);
+        const std::string param = regexpress::jiequRegExpressResult(link, patterns.at(index));
+        route.makePage = [cls, param]() -> ui::ViewControllerPtr { return makeNativePage(cls, param); };
+        return route;
+    };
 }
 
 std::int64_t PrimitiveTool::numOfPrimitiveWithLink(const std::string& link,

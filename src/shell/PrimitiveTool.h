@@ -50,6 +50,10 @@ public:
     // The four configured patterns, as the settings hold them.
     static std::array<std::string, 4> configuredPatterns();
 
+    // Lets the web page containers send links of native pages here: the tab that shows the link, or
+    // else a new page of its class with the part of the link that the pattern's "*" stands for.
+    static void plugIntoScreens();
+
 private:
     std::vector<std::string> m_primitiveMuArray;
 };

@@ -2,13 +2,16 @@
 // operations.
 #include "web/PWKWebView.h"
 
+#include "core/MakerService.h"
 #include "core/NotificationNames.h"
+#include "core/ReadUrlScheme.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/webview/UserContentController.h"
 #include "settings/ColorHelpers.h"
@@ -20,7 +23,9 @@
 #include "web/LocalResourceRouting.h"
 #include "web/LocalResourceSchemeHandler.h"
 #include "web/MyDIYHeader.h"
+#include "web/NavigationDecision.h"
 #include "web/RootContainer.h"
+#include "web/ScreenServices.h"
 #include "web/WebImgBrowse.h"
 
 #include <cstdlib>
@@ -261,40 +266,129 @@ void PWKWebView::layoutDelegateView() {
 void PWKWebView::decidePolicyForNavigationAction(
     webview::WebView& webView, const webview::NavigationAction& action,
     webview::DecisionHandler<webview::NavigationActionPolicy> decision) {
-    using webview::NavigationActionPolicy;
     // A new window's page comes into this view. A navigation whose frame the engine cannot tell is
     // not taken for the main frame's: a child frame never replaces or routes the whole view, and the
     // main frame's own load is caught when it starts (didStartProvisionalNavigation).
     const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
-    const auto parsed = fnd::Url::parse(action.request.URL);
-    const std::string scheme = parsed ? parsed->scheme : std::string();
     if (mainFrame && waitForAgent(webView, action.request)) {
-        decision(NavigationActionPolicy::Cancel);
+        decision(webview::NavigationActionPolicy::Cancel);
         return;
     }
-
-    openAndCloseWKRegisterSchemeWithSwitch(true);
-    if (action.request.HTTPMethod == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
-
-    if (mainFrame && replaceWholePage(webView, action.request.URL)) {
-        decision(NavigationActionPolicy::Cancel);
-        return;
+    NavigationInput input{action.request, action.navigationType, mainFrame};
+    NavigationEnvironment env = navigationEnvironment();
+    const NavigationOutcome outcome = decideNavigation(input, env);
+    const bool frameUnknown = action.targetFrame && !action.targetFrame->isMainFrameKnown;
+    if (!mainFrame && frameUnknown) {
+        input.mainFrame = true;
+        NavigationOutcome asMain = decideNavigation(input, env);
+        if (asMain.movesWholeView())
+            m_routesAtStart.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()),
+                                         action.request.URL, std::move(asMain));
     }
+    applyNavigation(webView, action.request, outcome);
+    decision(outcome.policy);
+}
 
-    if (auto d = delegate()) {
-        if (auto go = d->webViewShouldStartLoadWithRequest(*this, action.request); go && !*go) {
-            decision(NavigationActionPolicy::Cancel);
-            return;
+NavigationEnvironment PWKWebView::navigationEnvironment() {
+    NavigationEnvironment env;
+    if (const std::string maker = MakerService::serviceHost(); !maker.empty())
+        env.makerSignInUrl = maker + "/api/appd/logind";
+    if (auto route = ScreenServices::shared().nativeLinkRoute) {
+        env.nativeRoute = [route, owner = viewController()](const std::string& link) {
+            return route(link, owner);
+        };
+    }
+    env.bundlePage =
+        [weak = std::weak_ptr<PWKWebView>(self())](const std::string& url) -> std::optional<std::string> {
+        auto container = weak.lock();
+        return container ? container->bundlePageFor(url) : std::nullopt;
+    };
+    env.openNewWindow = settingOn("open_new_window");
+    env.payPrefix = settingText("xxpw");
+    env.payScheme = ReadUrlScheme::getmyUrlScheme().value_or("");
+    env.appLinkPrefix = settingText("aapa");
+    env.bundleScheme = ReadUrlScheme::getBundleUrlScheme().value_or("");
+    if (const fnd::Value prefixes = setting("target_prefix_url_jump_to_Schemes"); prefixes.is_array())
+        for (const auto& prefix : prefixes)
+            if (prefix.is_string() && !prefix.get<std::string>().empty())
+                env.handOffPrefixes.push_back(prefix.get<std::string>());
+    // The schemes the application and its settings name are the ones other programs may receive.
+    if (const auto* types = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleURLTypes");
+        types && types->is_array())
+        for (const auto& type : *types) {
+            if (!type.is_object()) continue;
+            const auto schemes = type.find("CFBundleURLSchemes");
+            if (schemes == type.end() || !schemes->is_array()) continue;
+            for (const auto& scheme : *schemes)
+                if (scheme.is_string())
+                    env.ownSchemes.insert(navigation::schemeOf(scheme.get<std::string>() + ":"));
         }
-    }
+    for (const auto& prefix : env.handOffPrefixes)
+        env.ownSchemes.insert(navigation::schemeOf(prefix));
+    env.ownSchemes.insert(navigation::schemeOf(env.appLinkPrefix));
+    env.ownSchemes.erase("");
+    std::weak_ptr<PWKWebView> weak = self();
+    // Asked at most once per navigation, however often the decision is worked out.
+    auto word = std::make_shared<std::optional<std::optional<bool>>>();
+    env.delegateWord = [weak, word](const webview::URLRequest& request) -> std::optional<bool> {
+        if (!*word) {
+            auto container = weak.lock();
+            auto d = container ? container->delegate() : nullptr;
+            *word = d ? d->webViewShouldStartLoadWithRequest(*container, request) : std::nullopt;
+        }
+        return **word;
+    };
+    return env;
+}
 
-    static const std::vector<std::string> loadable = {
-        "http", "https", "file", "about", "data", "blob", CustomerSitePolicy::kLocalResourceScheme};
-    if (std::find(loadable.begin(), loadable.end(), scheme) == loadable.end()) {
-        decision(NavigationActionPolicy::Cancel);
-        return;
+void PWKWebView::applyNavigation(webview::WebView& webView, const webview::URLRequest& request,
+                                 const NavigationOutcome& outcome) {
+    if (outcome.switchRouting) {
+        openAndCloseWKRegisterSchemeWithSwitch(true);
+        if (request.HTTPMethod == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
     }
-    decision(NavigationActionPolicy::Allow);
+    if (outcome.popTop) {
+        auto screen = std::dynamic_pointer_cast<ui::ViewController>(delegate());
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (navigation && navigation->viewControllers().size() > 1)
+            navigation->popViewController(ui::Animated::Yes);
+    }
+    if (outcome.selectTab) jumpTabNum(*outcome.selectTab);
+    if (outcome.pushPage) {
+        auto owner = viewController();
+        auto navigation = owner ? owner->navigationController() : nullptr;
+        if (auto page = outcome.pushPage(); page && navigation)
+            navigation->pushViewController(page, ui::Animated::Yes);
+    }
+    if (outcome.openWindow) openNewWindowWithUrl(*outcome.openWindow);
+    if (outcome.loadInstead) {
+        const auto& url = outcome.loadInstead->URL;
+        if (fnd::isHttpUrl(url) || navigation::schemeOf(url) == CustomerSitePolicy::kLocalResourceScheme)
+            webView.loadRequest(*outcome.loadInstead);
+    }
+    if (outcome.becomesPaymentWindow)
+        if (auto& keep = ScreenServices::shared().setPaymentWindow)
+            keep(std::static_pointer_cast<WebView>(webView.shared_from_this()));
+    for (const auto& url : outcome.openExternally)
+        ui::Application::sharedApplication().openURL(url);
+}
+
+bool PWKWebView::routeAtStart(webview::WebView& webView) {
+    // What a navigation of an unnamed frame would have done as the main frame's, now that it shows
+    // itself as the main frame's load.
+    auto routes = std::move(m_routesAtStart);
+    m_routesAtStart.clear();
+    const std::string url = webView.URL();
+    for (auto& [window, address, outcome] : routes) {
+        if (window.lock().get() != &webView || address != url) continue;
+        webView.stopLoading();
+        NavigationOutcome moves = std::move(outcome);
+        moves.switchRouting = false;
+        moves.openExternally.clear();
+        applyNavigation(webView, webview::URLRequest(url), moves);
+        return true;
+    }
+    return false;
 }
 
 bool PWKWebView::waitForAgent(webview::WebView& webView, const webview::URLRequest& request) {
@@ -304,16 +398,21 @@ bool PWKWebView::waitForAgent(webview::WebView& webView, const webview::URLReque
     return true;
 }
 
-bool PWKWebView::replaceWholePage(webview::WebView& webView, const std::string& url) {
+std::optional<std::string> PWKWebView::bundlePageFor(const std::string& url) const {
     // Whole pages of the replacement map come from the bundle.
     auto map = readFile();
-    if (!map) return false;
+    if (!map) return std::nullopt;
     auto file = replacementFileForUrl(*map, url, *CustomerSitePolicy::current(), fnd::Bundle::main(),
                                       ReplacementMatch::WholePage);
-    if (!file) return false;
+    if (!file) return std::nullopt;
     const auto folder = fnd::joinPath(fnd::Bundle::main().path(), LocalResourceMap::kFolder);
-    const auto relative = std::filesystem::path(*file).lexically_relative(folder).string();
-    webView.loadRequest(webview::URLRequest(localResourceUrl(relative)));
+    return localResourceUrl(std::filesystem::path(*file).lexically_relative(folder).string());
+}
+
+bool PWKWebView::replaceWholePage(webview::WebView& webView, const std::string& url) {
+    auto local = bundlePageFor(url);
+    if (!local) return false;
+    webView.loadRequest(webview::URLRequest(*local));
     return true;
 }
 
@@ -322,9 +421,11 @@ void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
     // known now: it may still have to wait for the agent or come from the bundle.
     const std::string url = webView.URL();
     if (waitForAgent(webView, webview::URLRequest(url))) {
+        m_routesAtStart.clear();
         webView.stopLoading();
         return;
     }
+    if (routeAtStart(webView)) return;
     if (replaceWholePage(webView, url)) return;
     runPageStart(webView);
 }

@@ -24,6 +24,7 @@
 #include "platform/webview/UIDelegate.h"
 #include "platform/webview/WebView.h"
 #include "web/CustomTabBar.h"
+#include "web/NavigationDecision.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebViewDelegate.h"
 
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace portico::ui {
@@ -359,6 +361,13 @@ private:
     // the bundle's page stands in for it.
     bool waitForAgent(webview::WebView& webView, const webview::URLRequest& request);
     bool replaceWholePage(webview::WebView& webView, const std::string& url);
+    std::optional<std::string> bundlePageFor(const std::string& url) const;
+    // What the container knows for the navigation decision, read afresh for each navigation.
+    NavigationEnvironment navigationEnvironment();
+    void applyNavigation(webview::WebView& webView, const webview::URLRequest& request,
+                         const NavigationOutcome& outcome);
+    // A load that starts where an unnamed frame's navigation would have moved the whole view.
+    bool routeAtStart(webview::WebView& webView);
     static bool progressBarShown();
     static ui::Color progressColor(const char* key);
     static bool longPressFeaturesOn();
@@ -377,6 +386,7 @@ private:
     bool m_transitioning = false;            // a window is sliding out; the stack changes when it has gone
     std::function<void()> m_afterTransition; // asked for during the slide
     std::vector<std::pair<std::weak_ptr<webview::WebView>, webview::URLRequest>> m_waitingForAgent;
+    std::vector<std::tuple<std::weak_ptr<webview::WebView>, std::string, NavigationOutcome>> m_routesAtStart;
     std::shared_ptr<ui::ProgressHUD> m_hud;
     fnd::NotificationCenter::Observer m_orientationObserver;
     std::shared_ptr<VersionCheck> m_versionCheck;

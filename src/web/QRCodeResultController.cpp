@@ -33,21 +33,25 @@ double navBarAlpha() {
 
 // --- Openers ---
 
-std::optional<ui::Color> QRCodeResultController::openerBarColor() {
-    const double alpha = navBarAlpha();
-    if (!settingOn("is_nav_menu")) return settingColor("StatusBarColor", alpha);
-    if (settingText("navBackgroundType") == "0") return settingColor("NavBarBgColor", alpha);
-    return std::nullopt;
+std::shared_ptr<QRCodeResultController>
+QRCodeResultController::makeFromRequest(const SecondaryPageRequest& request) {
+    auto page = std::make_shared<QRCodeResultController>();
+    page->beginUrl = request.beginUrl;
+    page->setTitle(request.title);
+    page->titleColor = request.titleColor;
+    page->navBgColor = request.navBgColor;
+    return page;
 }
 
 std::shared_ptr<QRCodeResultController> QRCodeResultController::makeFromSettings(const std::string& url,
                                                                                  const std::string& title) {
-    auto page = std::make_shared<QRCodeResultController>();
-    page->beginUrl = url;
-    page->setTitle(title);
-    page->titleColor = settingColor("NavBarTitleColor", 1);
-    page->navBgColor = openerBarColor();
-    return page;
+    return makeFromRequest(SecondaryPage::requestWithSettings(url, title));
+}
+
+void QRCodeResultController::plugIn() {
+    SecondaryPage::setMaker([](const SecondaryPageRequest& request) -> ui::ViewControllerPtr {
+        return makeFromRequest(request);
+    });
 }
 
 std::shared_ptr<QRCodeResultController> QRCodeResultController::pushFrom(const ui::ViewControllerPtr& from,

@@ -21,6 +21,7 @@
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
+#include "web/SecondaryPage.h"
 
 #include <memory>
 #include <optional>
@@ -32,14 +33,12 @@ namespace portico {
 class QRCodeResultController : public ui::ViewController, public PWKWebViewDelegate, public PWKJSDelegate {
 public:
     // --- Openers ---
-    // A page for the address with what every opener hands over: the title, `titleColor` from
-    // "NavBarTitleColor" (clear when empty) and `navBgColor` by the bar rule (openerBarColor).
+    // A page for the address with what every opener hands over (SecondaryPage::requestWithSettings).
     static std::shared_ptr<QRCodeResultController> makeFromSettings(const std::string& url,
                                                                     const std::string& title = {});
-    // The bar colour the openers hand over: "is_nav_menu" on and "navBackgroundType" "0": "NavBarBgColor"
-    // at the alpha "NavBarAlpha"; "is_nav_menu" on otherwise: none (the page draws its image itself);
-    // "is_nav_menu" off: "StatusBarColor" at that alpha. Empty texts give the clear colour.
-    static std::optional<ui::Color> openerBarColor();
+    static std::shared_ptr<QRCodeResultController> makeFromRequest(const SecondaryPageRequest& request);
+    // Makes this page the secondary page that the shell, the launch flow and the application open.
+    static void plugIn();
     // Pushes a new page, animated, onto the navigation controller of `from`; nullptr (nothing opens)
     // when `from` has none.
     static std::shared_ptr<QRCodeResultController>

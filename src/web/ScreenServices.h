@@ -1,6 +1,7 @@
 // What the web page screens use of the subsystems above the web layer, plugged in by them at
 // start-up: the share panel (accounts), the scanner and the photo browser (device and media
-// services), the about page (navigation shell) and the red-packet report (the launch flow). Until a
+// services), the about page and the link router (navigation shell), the red-packet report (the
+// launch flow) and the payment's return window (the application delegate). Until a
 // subsystem plugs its part in, the screen logs that the action is not available and does nothing
 // else.
 //
@@ -9,6 +10,8 @@
 
 #include "core/ShareMsg.h"
 #include "platform/ui/ViewController.h"
+#include "platform/webview/WebView.h"
+#include "web/NavigationDecision.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,6 +36,12 @@ struct ScreenServices {
         reportRedPacketTap;
     // Shows the photos (addresses, "" where a text formed none) from `index` on.
     std::function<void(const std::vector<std::string>& urls, std::size_t index)> showPhotos;
+
+    // Where a link of a native page or tab goes, seen from the screen `owner` (the link router).
+    std::function<std::optional<NativeLinkRoute>(const std::string& link, const ui::ViewControllerPtr& owner)>
+        nativeLinkRoute;
+    // The window that the payment's return address reloads (the application delegate keeps it).
+    std::function<void(std::weak_ptr<webview::WebView> window)> setPaymentWindow;
 
     static ScreenServices& shared();
 };

@@ -1,12 +1,15 @@
 #include "DemoAppTest.h"
 
+#include "app/SliderViewController.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "settings/GetPlist.h"
+#include "shell/GXViewController.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +48,14 @@ bool DemoAppTest::start() {
     if (!app.application(ui::Application::sharedApplication(), fnd::Value())) return false;
     m_host->present();
     return true;
+}
+
+std::shared_ptr<ViewController> DemoAppTest::homeScreen() {
+    auto slider = SliderViewController::sharedSliderController();
+    auto tabs = slider ? std::dynamic_pointer_cast<GXViewController>(slider->MainVC) : nullptr;
+    auto home =
+        tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    return home ? std::dynamic_pointer_cast<ViewController>(home->topViewController()) : nullptr;
 }
 
 } // namespace portico::testing

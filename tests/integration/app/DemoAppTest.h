@@ -7,6 +7,7 @@
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
 #include "support/LoopbackServer.h"
+#include "web/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ protected:
     // The application delegate's start with a window shown through the GTK host; false when the
     // delegate refused to start.
     bool start();
+    // The web page screen on top of the home tab; nullptr before start() or when the frame differs.
+    static std::shared_ptr<ViewController> homeScreen();
 
     std::string m_home;
     support::LoopbackServer m_server;

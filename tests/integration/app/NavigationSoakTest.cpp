@@ -59,12 +59,7 @@ TEST_F(NavigationSoakTest, UIProcessMemoryStaysFlatOverTwoHundredNavigations) {
     m_server.serve("/soak.html", kSoakPage, "text/html; charset=utf-8");
     ASSERT_TRUE(start());
     // The home tab's page screen, once it has shown the site's main page, goes to the soak page.
-    auto tabs =
-        std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
-    ASSERT_TRUE(tabs);
-    auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
-    ASSERT_TRUE(home);
-    auto screen = std::dynamic_pointer_cast<portico::ViewController>(home->topViewController());
+    auto screen = homeScreen();
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     ASSERT_TRUE(support::spinUntil(

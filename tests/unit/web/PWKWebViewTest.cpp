@@ -172,6 +172,46 @@ TEST_F(PWKWebViewTest, AChildFrameNeverReplacesOrRoutesTheWholeView) {
     EXPECT_EQ(screen->starts, starts); // the replaced load is not the page that starts
 }
 
+class ConsentingScreen : public RecordingScreen {
+public:
+    std::optional<bool> webViewShouldStartLoadWithRequest(PWKWebView&, const webview::URLRequest&) override {
+        return true;
+    }
+};
+
+TEST_F(PWKWebViewTest, AnUnnamedFramesLinkMovesTheViewOnlyWhenItStartsAsTheMainFramesLoad) {
+    install({{"open_new_window", "1"}});
+    auto consenting = std::make_shared<ConsentingScreen>();
+    auto container = PWKWebView::create({0, 0, 375, 600});
+    container->setDelegate(consenting);
+    container->layoutIfNeeded();
+    auto first = container->myWebView();
+    auto& fake = engine(first);
+    scheduler->runPending(); // the agent is known
+    const std::string link = "https://shop.example.com/next.html";
+
+    // A named child frame's link stays in that frame.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, true)), webview::NavigationActionPolicy::Allow);
+    fake.startLoad("https://shop.example.com/other.html");
+    EXPECT_EQ(container->webArray().size(), 1u);
+
+    // An unnamed frame's link: allowed, and when the main frame's load of it starts, it opens a window.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, false)), webview::NavigationActionPolicy::Allow);
+    EXPECT_EQ(container->webArray().size(), 1u);
+    const int stops = fake.stopLoadingCount;
+    fake.startLoad(link);
+    EXPECT_EQ(fake.stopLoadingCount, stops + 1);
+    ASSERT_EQ(container->webArray().size(), 2u);
+    EXPECT_EQ(engine(container->myWebView()).loadedRequests.at(0).URL, link);
+
+    // Other programs get their addresses from any frame; file addresses never leave the engine.
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("tel:10086", false, false)),
+              webview::NavigationActionPolicy::Cancel);
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("file:///etc/passwd", false, false)),
+              webview::NavigationActionPolicy::Allow);
+    EXPECT_EQ(ui::testing::urlOpener()->opened, std::vector<std::string>{"tel:10086"});
+}
+
 TEST_F(PWKWebViewTest, AMainFrameLoadTheEngineCouldNotNameWaitsForTheAgentWhenItStarts) {
     auto container = make();
     auto& fake = engine(container->myWebView());

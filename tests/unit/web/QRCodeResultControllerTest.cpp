@@ -125,7 +125,8 @@ TEST_F(SecondaryPageTest, OpenersHandOverTheBarColourOfTheSettings) {
     };
     for (const auto& c : cases) {
         portico::testing::installSettings(c.settings);
-        EXPECT_EQ(QRCodeResultController::openerBarColor(), c.expected) << c.name;
+        EXPECT_EQ(SecondaryPage::requestWithSettings("https://example.com/", "").navBgColor, c.expected)
+            << c.name;
     }
 }
 
