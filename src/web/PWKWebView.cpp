@@ -373,22 +373,26 @@ void PWKWebView::applyNavigation(webview::WebView& webView, const webview::URLRe
         ui::Application::sharedApplication().openURL(url);
 }
 
-bool PWKWebView::routeAtStart(webview::WebView& webView) {
-    // What a navigation of an unnamed frame would have done as the main frame's, now that it shows
-    // itself as the main frame's load.
-    auto routes = std::move(m_routesAtStart);
-    m_routesAtStart.clear();
-    const std::string url = webView.URL();
-    for (auto& [window, address, outcome] : routes) {
-        if (window.lock().get() != &webView || address != url) continue;
-        webView.stopLoading();
-        NavigationOutcome moves = std::move(outcome);
-        moves.switchRouting = false;
-        moves.openExternally.clear();
-        applyNavigation(webView, webview::URLRequest(url), moves);
-        return true;
-    }
-    return false;
+std::optional<NavigationOutcome> PWKWebView::takeRoute(webview::WebView& webView, const std::string& url,
+                                                       bool answerArrived) {
+    // What a navigation of an unnamed frame would have done as the main frame's, once its load shows
+    // itself as the main frame's. When the main frame's answer arrives, the other routes of this
+    // window are stale: each was a child frame's.
+    std::optional<NavigationOutcome> found;
+    std::erase_if(m_routesAtStart, [&](auto& route) {
+        auto& [window, address, outcome] = route;
+        auto shown = window.lock();
+        if (!shown) return true;
+        if (shown.get() != &webView) return false;
+        if (address == url && !found) {
+            found = std::move(outcome);
+            found->switchRouting = false;
+            found->openExternally.clear();
+            return true;
+        }
+        return answerArrived;
+    });
+    return found;
 }
 
 bool PWKWebView::waitForAgent(webview::WebView& webView, const webview::URLRequest& request) {
@@ -425,7 +429,13 @@ void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
         webView.stopLoading();
         return;
     }
-    if (routeAtStart(webView)) return;
+    // The application's own loads show their address here already; a followed link's shows it only
+    // with its answer (decidePolicyForNavigationResponse).
+    if (auto route = takeRoute(webView, url, false)) {
+        webView.stopLoading();
+        applyNavigation(webView, webview::URLRequest(url), *route);
+        return;
+    }
     if (replaceWholePage(webView, url)) return;
     runPageStart(webView);
 }

@@ -367,7 +367,8 @@ private:
     void applyNavigation(webview::WebView& webView, const webview::URLRequest& request,
                          const NavigationOutcome& outcome);
     // A load that starts where an unnamed frame's navigation would have moved the whole view.
-    bool routeAtStart(webview::WebView& webView);
+    std::optional<NavigationOutcome> takeRoute(webview::WebView& webView, const std::string& url,
+                                               bool answerArrived);
     static bool progressBarShown();
     static ui::Color progressColor(const char* key);
     static bool longPressFeaturesOn();

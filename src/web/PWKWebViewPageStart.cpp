@@ -15,10 +15,10 @@
 #include "platform/webview/WebsiteDataStore.h"
 #include "settings/ColorHelpers.h"
 #include "settings/SettingsReaders.h"
+#include "web/CustomTabBar.h"
 #include "web/PWKWebView.h"
 #include "web/PreloadSetting.h"
 #include "web/RootContainer.h"
-#include "web/CustomTabBar.h"
 
 #include <cstdio>
 
@@ -203,7 +203,14 @@ bool PWKWebView::isTabItemVC() const {
 void PWKWebView::decidePolicyForNavigationResponse(
     WebView& webView, const webview::NavigationResponse& response,
     webview::DecisionHandler<webview::NavigationResponsePolicy> decision) {
-    (void)response;
+    // A followed link whose frame was unknown at its decision is the main frame's when its answer is.
+    if (response.isForMainFrame) {
+        if (auto route = takeRoute(webView, response.response.URL, true)) {
+            decision(webview::NavigationResponsePolicy::Cancel);
+            applyNavigation(webView, webview::URLRequest(response.response.URL), *route);
+            return;
+        }
+    }
     // The helper's requests carry the site's session as the page has it now.
     webView.configuration().websiteDataStore->httpCookieStore().getAllCookies(
         [](std::vector<webview::HTTPCookie> cookies) {

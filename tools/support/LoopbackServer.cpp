@@ -33,6 +33,16 @@ bool LoopbackServer::start() {
     if (m_thread.joinable()) return true;
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) return false;
+    return listen();
+}
+
+bool LoopbackServer::restart() {
+    if (m_thread.joinable()) return true;
+    if (m_port <= 0 || !m_server.bind_to_port("127.0.0.1", m_port)) return false;
+    return listen();
+}
+
+bool LoopbackServer::listen() {
     // The socket listens from here on; connections wait in the backlog until the thread accepts.
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     // Stopping before the thread has entered its accept loop would leave it running; wait for it.

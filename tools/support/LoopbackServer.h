@@ -30,6 +30,8 @@ public:
     // Binds to 127.0.0.1 on a free port and starts answering. False when no port could be bound.
     bool start();
     void stop();
+    // Answers again on the same port after stop() (false when the port could not be bound again).
+    bool restart();
 
     int port() const { return m_port; }
     // "http://127.0.0.1:<port>" followed by `path`.
@@ -39,6 +41,8 @@ public:
     std::string urlWithHost(const std::string& host, const std::string& path = "/") const;
 
 private:
+    bool listen();
+
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;

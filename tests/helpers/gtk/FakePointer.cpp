@@ -139,11 +139,11 @@ bool FakePointer::moveTo(GtkWindow* window, int x, int y) {
     return until([&] { return std::abs(d.seenX - x) < 1 && std::abs(d.seenY - y) < 1; });
 }
 
-bool FakePointer::button(bool press) {
+bool FakePointer::button(bool press, unsigned int number) {
     Impl& d = *m_impl;
     int& count = press ? d.presses : d.releases;
     const int before = count;
-    d.button(d.display, 1, press ? 1 : 0, 0);
+    d.button(d.display, number, press ? 1 : 0, 0);
     d.flush(d.display);
     return until([&] { return count > before; });
 }

@@ -21,8 +21,8 @@ public:
     bool usable() const;
     // Moves the pointer to a point of the window's surface.
     bool moveTo(GtkWindow* window, int x, int y);
-    // Presses or releases the first button, on the window of the last move.
-    bool button(bool press);
+    // Presses or releases a button (1 the first, 3 the secondary), on the window of the last move.
+    bool button(bool press, unsigned int number = 1);
     // One step of the wheel, up or down (buttons 4 and 5), on the window of the last move.
     bool wheel(bool up);
 

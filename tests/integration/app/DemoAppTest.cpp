@@ -1,5 +1,7 @@
 #include "DemoAppTest.h"
 
+#include "app/Launch.h"
+
 #include "app/SliderViewController.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -29,7 +31,14 @@ void DemoAppTest::SetUp() {
     // without the launch covers over the main page.
     fnd::Value settings = GetPlist::getDicWithPlist();
     ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-    installSettings(withoutLaunchCovers(onServer(settings, m_server.url(""))));
+    m_settings = withoutLaunchCovers(onServer(settings, m_server.url("")));
+    installSettings(m_settings);
+}
+
+void DemoAppTest::addSettings(const fnd::Value& extra) {
+    for (const auto& [key, value] : extra.items())
+        m_settings[key] = value;
+    installSettings(m_settings);
 }
 
 void DemoAppTest::TearDown() {
@@ -43,9 +52,9 @@ void DemoAppTest::TearDown() {
 bool DemoAppTest::start() {
     m_window = std::make_shared<ui::Window>();
     m_host = std::make_unique<gtk::WindowHost>(m_window);
-    auto& app = AppDelegate::shareInstance();
-    app.window = m_window;
-    if (!app.application(ui::Application::sharedApplication(), fnd::Value())) return false;
+    // As the program does: the bridge's handlers plugged, then the delegate's start in the window.
+    if (!launchApplication(LaunchOptions{}, m_window).ok() || !AppDelegate::shareInstance().window)
+        return false;
     m_host->present();
     return true;
 }

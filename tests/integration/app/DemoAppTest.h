@@ -19,13 +19,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The application delegate's start with a window shown through the GTK host; false when the
-    // delegate refused to start.
+    // The program's start (command handlers, then the application delegate) with a window shown
+    // through the GTK host; false when the start failed.
     bool start();
+    // Installs the demo settings with these keys added or replaced (before start()).
+    void addSettings(const fnd::Value& extra);
     // The web page screen on top of the home tab; nullptr before start() or when the frame differs.
     static std::shared_ptr<ViewController> homeScreen();
 
     std::string m_home;
+    fnd::Value m_settings; // the settings installed
     support::LoopbackServer m_server;
     std::shared_ptr<ui::Window> m_window;
     std::unique_ptr<gtk::WindowHost> m_host;

@@ -74,10 +74,6 @@ protected:
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
         portico::testing::installSettings(
             testing::withoutLaunchCovers(testing::onServer(settings, m_server.url(""))));
-        SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
-            m_pagesAsked.push_back(request);
-            return std::make_shared<ui::ViewController>();
-        });
         m_observer =
             fnd::NotificationCenter::defaultCenter().addObserver("", [this](const fnd::Notification& n) {
                 if (n.name == notification::kTabBarFunctionClick || n.name == notification::kQRCodeResult)
@@ -99,6 +95,11 @@ protected:
         auto& app = AppDelegate::shareInstance();
         app.window = window;
         EXPECT_TRUE(app.application(ui::Application::sharedApplication(), fnd::Value()));
+        // In place of the secondary page that the start plugged in: a record of what was asked.
+        SecondaryPage::setMaker([this](const SecondaryPageRequest& request) {
+            m_pagesAsked.push_back(request);
+            return std::make_shared<ui::ViewController>();
+        });
         m_host->present();
         auto tabs = std::dynamic_pointer_cast<GXViewController>(
             SliderViewController::sharedSliderController()->MainVC);

@@ -1,0 +1,254 @@
+// What a user meets while browsing the demo site in the real application, against WebKitGTK under
+// Xvfb and a loopback server: the page's title in the bar, where links go (a tab, the desktop opener,
+// nowhere), the drop-down list of the bar, the failure page and its reload, the progress bar,
+// customer scripts that post the old way, and the secondary page with a foreign address.
+#include "DemoAppTest.h"
+#include "app/SliderViewController.h"
+#include "core/KeyChainStore.h"
+#include "helpers/gtk/FakePointer.h"
+#include "platform/ui/Indicators.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/testing/UiTesting.h"
+#include "shell/GXViewController.h"
+#include "support/MainLoop.h"
+#include "web/PWKWebView.h"
+#include "web/QRCodeResultController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+namespace portico {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WebPageEventsTest : public portico::testing::DemoAppTest {
+protected:
+    // Starts the application and waits until the home tab shows the site's main page.
+    std::shared_ptr<portico::ViewController> startOnMainPage() {
+        if (!start()) return nullptr;
+        auto screen = homeScreen();
+        if (!screen) return nullptr;
+        auto web = screen->myWebView()->myWebView();
+        const std::string mainUrl = m_server.url("/index.html");
+        if (!support::spinUntil([&] { return web->URL() == mainUrl && !web->isLoading(); }, 30s))
+            return nullptr;
+        return screen;
+    }
+    // The value of a script in the page; null when it failed or did not answer.
+    static fnd::Value evaluate(webview::WebView& web, const std::string& script) {
+        std::optional<fnd::Value> value;
+        web.evaluateJavaScript(script,
+                               [&](fnd::Result<fnd::Value> r) { value = r.ok() ? *r : fnd::Value(); });
+        if (!support::spinUntil([&] { return value.has_value(); }, 10s)) return fnd::Value();
+        return *value;
+    }
+    static void follow(webview::WebView& web, const std::string& address) {
+        evaluate(web, "(() => { const a = document.createElement('a'); a.href = '" + address +
+                          "'; document.body.appendChild(a); a.click(); return 1; })()");
+    }
+    // Counts the GET requests of a path.
+    std::shared_ptr<std::atomic<int>> countRequests(const std::string& path) {
+        auto count = std::make_shared<std::atomic<int>>(0);
+        m_server.server().Get(path, [count](const httplib::Request&, httplib::Response& res) {
+            ++*count;
+            res.set_content("", "text/plain");
+        });
+        return count;
+    }
+};
+
+// On the tab's own first page the bar shows the tab's title; once the user has gone on, the page's.
+TEST_F(WebPageEventsTest, ThePagesTitleShowsInTheBarOnceTheUserHasGoneOn) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto barTitle = [&] {
+        return screen->titleLabel() ? screen->titleLabel()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(barTitle(), "首页");
+    auto web = screen->myWebView()->myWebView();
+    follow(*web, m_server.url("/second.html"));
+    ASSERT_TRUE(support::spinUntil([&] { return barTitle() == "第二页"; }, 20s))
+        << "bar title: " << barTitle();
+}
+
+TEST_F(WebPageEventsTest, ATelLinkGoesToTheDesktopOpenerAndAFileLinkGoesNowhere) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto web = screen->myWebView()->myWebView();
+    const std::string page = web->URL();
+    auto opener = ui::testing::urlOpener();
+
+    follow(*web, "tel:10086");
+    ASSERT_TRUE(support::spinUntil([&] { return !opener->opened.empty(); }, 10s));
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:10086"});
+
+    follow(*web, "file:///etc/hostname");
+    // Then a link that does load, so the file link has had its chance to go somewhere.
+    follow(*web, m_server.url("/second.html"));
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/second.html") && !web->isLoading(); }, 10s))
+        << "at: " << web->URL();
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"tel:10086"});
+    // The file page never came in between.
+    const auto history = web->backForwardList();
+    ASSERT_EQ(history.backList.size(), 1u);
+    EXPECT_EQ(history.backList[0].URL, page);
+}
+
+TEST_F(WebPageEventsTest, TheDemosRightBarButtonOpensItsDropDownList) {
+    testing::FakePointer pointer;
+    if (!pointer.usable()) GTEST_SKIP() << "no XTest on this display";
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto button = screen->rightBtn();
+    ASSERT_TRUE(button);
+    m_host->sync();
+    const ui::Rect r = button->convertRectTo(button->bounds(), nullptr);
+    ASSERT_TRUE(pointer.moveTo(m_host->gtkWindow(), static_cast<int>(r.midX()), static_cast<int>(r.midY())));
+    ASSERT_TRUE(pointer.button(true));
+    ASSERT_TRUE(pointer.button(false));
+    ASSERT_TRUE(support::spinUntil(
+        [&] {
+            auto list = screen->rightNavBarTable();
+            return list && list->window() && !list->isHidden();
+        },
+        10s));
+    EXPECT_EQ(screen->rightNavBarTable()->numberOfRowsInSection(0), 4);
+}
+
+TEST_F(WebPageEventsTest, ADeadAddressShowsTheFailurePageAndReloadLoadsOnceTheServerIsBack) {
+    // Not the first launch: a failure shows the failure page at once, without the first run's retry.
+    KeyChainStore::saveFirstLoad();
+    m_server.stop();
+    ASSERT_TRUE(start());
+    auto screen = homeScreen();
+    ASSERT_TRUE(screen);
+    auto container = screen->myWebView();
+    auto failure = screen->errorWebView();
+    ASSERT_TRUE(failure);
+    auto code = [&] { return evaluate(*failure, "document.getElementById('code').textContent"); };
+    // The container steps aside for the failure page, which names the refused connection.
+    ASSERT_TRUE(support::spinUntil([&] { return container->isHidden() && code() == "错误码：-1004"; }, 30s))
+        << "failure page code: " << code().dump();
+
+    ASSERT_TRUE(m_server.restart());
+    evaluate(*failure, "document.getElementById('reload').click(), 1");
+    auto web = container->myWebView();
+    ASSERT_TRUE(support::spinUntil(
+        [&] {
+            return !container->isHidden() && web->URL() == m_server.url("/index.html") && !web->isLoading();
+        },
+        30s))
+        << "at " << web->URL() << (container->isHidden() ? ", container hidden" : "");
+    EXPECT_EQ(evaluate(*web, "document.title"), "Portico 演示");
+}
+
+TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    // The page's head comes at once, its end only when the test says so (or after 20 s).
+    m_server.server().Get("/slow.html", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/html", [&](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                const std::string head =
+                    "<html><head><title>慢</title></head><body><img src='/ad.png'>" + std::string(4096, ' ');
+                sink.write(head.data(), head.size());
+                return true;
+            }
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, 20s, [&] { return release; });
+            const std::string tail = "<p>done</p></body></html>";
+            sink.write(tail.data(), tail.size());
+            sink.done();
+            return true;
+        });
+    });
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto container = screen->myWebView();
+    auto bar = container->progressView();
+    ASSERT_TRUE(bar);
+    auto web = container->myWebView();
+    follow(*web, m_server.url("/slow.html"));
+    const bool moving = support::spinUntil(
+        [&] { return !bar->isHidden() && bar->progress() > 0.05f && bar->progress() < 1.0f; }, 20s);
+    const float during = bar->progress();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(moving) << "progress " << during << (bar->isHidden() ? ", hidden" : "");
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/slow.html") && !web->isLoading(); }, 20s));
+    EXPECT_TRUE(support::spinUntil([&] { return bar->isHidden() || bar->progress() >= 1.0f; }, 10s))
+        << "progress " << bar->progress();
+}
+
+TEST_F(WebPageEventsTest, ALinkOfATabsNativePageSelectsTheTab) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto tabs =
+        std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->selectedIndex(), 0u);
+    auto web = screen->myWebView()->myWebView();
+    // The demo's third tab shows the native list page of "/list/1".
+    follow(*web, m_server.url("/list/1"));
+    ASSERT_TRUE(support::spinUntil([&] { return tabs->selectedIndex() == 2u; }, 20s))
+        << "selected " << tabs->selectedIndex();
+    EXPECT_EQ(web->URL(), m_server.url("/index.html"));
+}
+
+TEST_F(WebPageEventsTest, ACustomerScriptPostingTheOldWayGetsItsAnswer) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto web = screen->myWebView()->myWebView();
+    evaluate(*web, "window.gotAnswer = function (answer) { window.answered = String(answer); };"
+                   "window.webkit.messageHandlers.local_tevlan_obj.postMessage("
+                   "{methodName: 'CheckFirstInstall', callbackMethod: 'gotAnswer'}); 1");
+    ASSERT_TRUE(support::spinUntil([&] { return evaluate(*web, "typeof window.answered") == "string"; }, 10s))
+        << evaluate(*web,
+                    "[typeof window.webkit, typeof (window.webkit && window.webkit.messageHandlers), "
+                    "typeof QZMJSBridge, Object.keys((window.webkit && window.webkit.messageHandlers) || {})"
+                    ".join()]")
+               .dump();
+    EXPECT_NE(evaluate(*web, "window.answered"), "");
+}
+
+TEST_F(WebPageEventsTest, TheSecondaryPageWithAForeignAddressRunsNoCommand) {
+    auto posted = countRequests("/posted");
+    auto answeredForeign = countRequests("/answered-foreign");
+    auto answeredOwn = countRequests("/answered-own");
+    // Both pages ask for the version; an answer to the foreign one would call gotForeign in whatever
+    // page shows, so the application's own page defines it too.
+    const std::string both = "<script>function gotForeign(a){fetch('/answered-foreign')}"
+                             "function gotOwn(a){fetch('/answered-own')}</script>";
+    m_server.serve("/foreign.html", "<html><body>" + both +
+                                        "<script>QZMJSBridge({methodName:'CheckFirstInstall',callbackMethod:"
+                                        "'gotForeign'});fetch('/posted')</script></body></html>");
+    m_server.serve("/own.html", "<html><body>" + both +
+                                    "<script>QZMJSBridge({methodName:'CheckFirstInstall',callbackMethod:"
+                                    "'gotOwn'})</script></body></html>");
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    // "localhost" is the same server under a name that is not the customer's.
+    auto page = QRCodeResultController::pushFrom(screen, m_server.urlWithHost("localhost", "/foreign.html"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(support::spinUntil([&] { return *posted > 0; }, 20s));
+    auto web = page->myWebView()->myWebView();
+    web->loadRequest(webview::URLRequest(m_server.url("/own.html")));
+    // Answers come in order: once the own page has its answer, one to the foreign page would have come.
+    ASSERT_TRUE(support::spinUntil([&] { return *answeredOwn > 0; }, 20s));
+    EXPECT_EQ(*answeredForeign, 0);
+    EXPECT_EQ(*answeredOwn, 1);
+}
+
+} // namespace
+} // namespace portico
