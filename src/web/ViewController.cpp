@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/ScriptLiteral.h"
 #include "platform/webview/UserContentController.h"
 #include "platform/webview/WebViewConfiguration.h"
@@ -24,7 +25,6 @@
 #include "web/CustomTabBar.h"
 #include "web/LocalResource.h"
 #include "web/RootContainer.h"
-#include "web/CustomTabBar.h"
 #include "web/ViewControllerLayout.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ std::string fileUrl(const std::string& path) {
 } // namespace
 
 // The script alerts of the load-failure page: the screen's alert with the configured OK button.
-class ViewController::ErrorPagePanels : public webview::UIDelegate {
+class ViewController::ErrorPagePanels : public webview::UIDelegate, public webview::NavigationDelegate {
 public:
     explicit ErrorPagePanels(std::weak_ptr<ui::ViewController> screen) : m_screen(std::move(screen)) {}
     void runJavaScriptAlertPanel(webview::WebView&, const std::string& message, const webview::FrameInfo&,
@@ -57,6 +57,11 @@ public:
                                                  }));
         panel->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
         screen->presentViewController(panel, ui::Animated::Yes);
+    }
+    // A failure that came before the page itself had loaded is written into it now.
+    void didFinishNavigation(webview::WebView&) override {
+        if (auto screen = std::static_pointer_cast<ViewController>(m_screen.lock()))
+            screen->fillFailurePage();
     }
 
 private:
@@ -307,6 +312,7 @@ void ViewController::addLoadFailurePage() {
     m_errorWebView = std::make_shared<webview::WebView>(view()->bounds(), configuration);
     m_errorPagePanels = std::make_shared<ErrorPagePanels>(weak_from_this());
     m_errorWebView->setUIDelegate(m_errorPagePanels);
+    m_errorWebView->setNavigationDelegate(m_errorPagePanels);
     view()->insertSubviewBelow(m_errorWebView, m_myWebView);
     if (const auto failPage = readLoadFail())
         m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace portico::ui {
@@ -182,6 +183,8 @@ public:
     // What a failed load does to the first-launch retry ladder.
     enum class FailureStep { RetryStartPage, AskToReload, Nothing, ShowFailurePage };
     static FailureStep failureStep(bool firstLaunch, bool haveNet, int& firstLoadState, int& reloadTimes);
+    // Writes the last failure's texts into the failure page, once that page has loaded.
+    void fillFailurePage();
     // The failure page's headline for an error.
     static std::string failureHeadline(const fnd::Error& error);
 
@@ -302,6 +305,7 @@ private:
     std::vector<fnd::NotificationCenter::Observer> m_observers;
     std::optional<net::Reachability::ObserverId> m_reachabilityObserver;
     std::shared_ptr<ErrorPagePanels> m_errorPagePanels;
+    std::optional<std::pair<std::string, std::string>> m_failureTexts; // the failure page's title and code
     std::shared_ptr<ui::ProgressHUD> m_cleanHud;
     std::shared_ptr<ui::TableView> m_leftNavBarTable;
     std::shared_ptr<ui::TableView> m_rightNavBarTable;

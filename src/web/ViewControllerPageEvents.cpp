@@ -12,9 +12,9 @@
 #include "platform/webview/ScriptLiteral.h"
 #include "settings/ColorHelpers.h"
 #include "settings/SettingsReaders.h"
+#include "web/CustomTabBar.h"
 #include "web/PreloadSetting.h"
 #include "web/RootContainer.h"
-#include "web/CustomTabBar.h"
 #include "web/ViewController.h"
 #include "web/ViewControllerLayout.h"
 
@@ -359,19 +359,22 @@ void ViewController::webViewDidFailLoad(PWKWebView&, const fnd::Error& error) {
 }
 
 void ViewController::showFailurePage(const fnd::Error& error) {
-    if (m_errorWebView) {
-        // The texts reach the failure page exactly as they are.
-        m_errorWebView->evaluateJavaScript("setErrorTitle(" +
-                                           webview::javaScriptStringLiteral(failureHeadline(error)) + ")");
-        m_errorWebView->evaluateJavaScript(
-            "setErrorCode(" + webview::javaScriptStringLiteral("错误码：" + std::to_string(error.code)) +
-            ")");
-    }
+    m_failureTexts = {failureHeadline(error), "错误码：" + std::to_string(error.code)};
+    fillFailurePage();
     m_myWebView->setHidden(true);
     if (tabBarController()) {
         if (auto root = RootContainer::shared())
             root->setCanPanShowLeft(!m_myWebView->myWebView()->canGoBack());
     }
+}
+
+void ViewController::fillFailurePage() {
+    // A failure may come before the failure page has loaded: its texts wait for the page's load end.
+    if (!m_errorWebView || !m_failureTexts || m_errorWebView->isLoading()) return;
+    const auto& [title, code] = *m_failureTexts;
+    // The texts reach the failure page exactly as they are.
+    m_errorWebView->evaluateJavaScript("setErrorTitle(" + webview::javaScriptStringLiteral(title) + ")");
+    m_errorWebView->evaluateJavaScript("setErrorCode(" + webview::javaScriptStringLiteral(code) + ")");
 }
 
 std::optional<std::string> ViewController::webViewTitle() {
