@@ -124,12 +124,6 @@ protected:
             std::lock_guard lock(m_lock);
             m_requests.push_back(request.target);
         });
-        // The secondary page as the web page screen on the address.
-        SecondaryPage::setMaker([](const SecondaryPageRequest& request) -> ui::ViewControllerPtr {
-            auto page = portico::ViewController::makeFromSettings(request.beginUrl);
-            page->loadUrl = true;
-            return page;
-        });
         ASSERT_TRUE(start());
         // This process is the running instance of the demo bundle on this data folder, wired as the
         // program wires it.
