@@ -17,6 +17,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/webview/WebView.h"
 #include "web/CustomNavBar.h"
+#include "web/FunctionCodes.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
@@ -191,6 +192,8 @@ public:
     // --- Function codes and screen actions ---
     // Performs a code of the navigation bar, the drop-down rows and the floating menu.
     void navBarFuntion(const std::string& code);
+    // Performs the action of a code, whichever entry point read it.
+    void performFunction(FunctionAction action);
     void leftCopyBtnAction();
     void rightCopyBtnAction();
     void tabBarClick(const fnd::Notification& note);
@@ -199,6 +202,9 @@ public:
     void suspersionBtnClick(const fnd::Notification& note);
     void QRCodeResult(const fnd::Notification& note);
     void QRCodeResult12(const fnd::Notification& note);
+    // The scanned address of a scanner's result for this screen (its title set on the way); none when
+    // the result is another tab's, or is not a web address (then shown as text).
+    std::optional<std::string> qrResultAddress(const fnd::Notification& note);
     void share();
     // Builds the share record from the shown page and hands it to the block.
     void getshareMsg(std::function<void(const ShareMsg&)> block);

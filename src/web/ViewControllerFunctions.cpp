@@ -61,8 +61,13 @@ bool ViewController::belongsToTab(std::int64_t index) const {
 // --- Entry points ---
 
 void ViewController::navBarFuntion(const std::string& code) {
+    performFunction(FunctionCodes::actionFor(FunctionEntry::NavBar, code));
+}
+
+void ViewController::performFunction(FunctionAction action) {
+    // Each entry point reaches only the actions of its own codes (FunctionCodes).
     auto web = m_myWebView->myWebView();
-    switch (FunctionCodes::actionFor(FunctionEntry::NavBar, code)) {
+    switch (action) {
     case FunctionAction::Share:
         return share();
     case FunctionAction::Scan:
@@ -80,6 +85,8 @@ void ViewController::navBarFuntion(const std::string& code) {
         if (auto navigation = navigationController(); navigation && navigation->viewControllers().size() >= 2)
             navigation->popViewController(ui::Animated::Yes);
         return;
+    case FunctionAction::WindowBack:
+        return m_myWebView->webviewBack();
     case FunctionAction::Reload:
         return web->reload();
     case FunctionAction::ConfirmClose:
@@ -94,6 +101,8 @@ void ViewController::navBarFuntion(const std::string& code) {
         return m_myWebView->closeWindowWithRefresh(false);
     case FunctionAction::CloseWindowReload:
         return m_myWebView->closeWindowWithRefresh(true);
+    case FunctionAction::WatchReachability:
+        return startObservingReachability();
     default:
         return;
     }
@@ -116,29 +125,8 @@ void ViewController::tabBarFunctionClick(const fnd::Notification& note) {
     if (!belongsToTab(fnd::intValue(fnd::Value(textIn(object, "previousIndex"))))) return;
     const std::string code = textIn(object, "function");
     auto web = m_myWebView->myWebView();
-    switch (FunctionCodes::actionFor(FunctionEntry::TabBar, code)) {
-    case FunctionAction::Share:
-        return share();
-    case FunctionAction::Scan:
-        return gotoBarCode();
-    case FunctionAction::About:
-        return gotoAbout();
-    case FunctionAction::CleanCache:
-        return cleanCache();
-    case FunctionAction::OpenInBrowser:
-        return openURLWithBrowser();
-    case FunctionAction::Forward:
-        return web->goForward();
-    case FunctionAction::WindowBack:
-        return m_myWebView->webviewBack();
-    case FunctionAction::Reload:
-        return web->reload();
-    case FunctionAction::ConfirmClose:
-        return closeApplication();
-    case FunctionAction::SideMenu:
-        return showSideMenu();
-    case FunctionAction::RedPacket:
-        return redPacket();
+    const FunctionAction action = FunctionCodes::actionFor(FunctionEntry::TabBar, code);
+    switch (action) {
     case FunctionAction::LoadJumpUrl:
         if (hasText(object, "jumpUrl")) web->loadRequest(webview::URLRequest(textIn(object, "jumpUrl")));
         return;
@@ -153,7 +141,7 @@ void ViewController::tabBarFunctionClick(const fnd::Notification& note) {
         return;
     }
     default:
-        return;
+        return performFunction(action);
     }
 }
 
@@ -182,22 +170,7 @@ void ViewController::tabBarClick(const fnd::Notification& note) {
 }
 
 void ViewController::functionPWKWebview(const fnd::Notification& note) {
-    const std::string code = fnd::textOf(note.object).value_or("");
-    auto web = m_myWebView->myWebView();
-    switch (FunctionCodes::actionFor(FunctionEntry::Function, code)) {
-    case FunctionAction::Forward:
-        return web->goForward();
-    case FunctionAction::WindowBack:
-        return m_myWebView->webviewBack();
-    case FunctionAction::Reload:
-        return web->reload();
-    case FunctionAction::ConfirmClose:
-        return closeApplication();
-    case FunctionAction::WatchReachability:
-        return startObservingReachability();
-    default:
-        return;
-    }
+    performFunction(FunctionCodes::actionFor(FunctionEntry::Function, fnd::textOf(note.object).value_or("")));
 }
 
 void ViewController::suspersionBtnClick(const fnd::Notification& note) {
@@ -210,27 +183,25 @@ void ViewController::suspersionBtnClick(const fnd::Notification& note) {
     navBarFuntion(code);
 }
 
-void ViewController::QRCodeResult(const fnd::Notification& note) {
+std::optional<std::string> ViewController::qrResultAddress(const fnd::Notification& note) {
     const std::string title = textIn(note.object, "title");
     if (!title.empty())
         if (auto label = titleLabel()) label->setText(title);
     auto tabs = tabBarController();
-    if (tabs && !belongsToTab(static_cast<std::int64_t>(tabs->selectedIndex()))) return;
+    if (tabs && !belongsToTab(static_cast<std::int64_t>(tabs->selectedIndex()))) return std::nullopt;
     const std::string url = textIn(note.object, "urlString");
-    // Only web addresses are loaded into the page; anything else is shown as text.
-    if (!fnd::isHttpUrl(url)) return alert("", url);
-    m_myWebView->myWebView()->loadRequest(webview::URLRequest(url));
+    // Only web addresses are opened; anything else is shown as text.
+    if (fnd::isHttpUrl(url)) return url;
+    alert("", url);
+    return std::nullopt;
+}
+
+void ViewController::QRCodeResult(const fnd::Notification& note) {
+    if (auto url = qrResultAddress(note)) m_myWebView->myWebView()->loadRequest(webview::URLRequest(*url));
 }
 
 void ViewController::QRCodeResult12(const fnd::Notification& note) {
-    const std::string title = textIn(note.object, "title");
-    if (!title.empty())
-        if (auto label = titleLabel()) label->setText(title);
-    auto tabs = tabBarController();
-    if (tabs && !belongsToTab(static_cast<std::int64_t>(tabs->selectedIndex()))) return;
-    const std::string url = textIn(note.object, "urlString");
-    if (!fnd::isHttpUrl(url)) return alert("", url);
-    goToQRVCWithURL(url);
+    if (auto url = qrResultAddress(note)) goToQRVCWithURL(*url);
 }
 
 // --- Actions ---
@@ -307,9 +278,10 @@ void ViewController::gotoAbout() {
 void ViewController::cleanCache() {
     auto w = view()->window();
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
-    CacheCleaning::cleanCacheWithHUD("is_clear_cache", w ? ui::ViewPtr(w) : view(), [weak](const ui::ProgressHUDPtr& hud) {
-        if (auto screen = weak.lock()) screen->m_cleanHud = hud;
-    });
+    CacheCleaning::cleanCacheWithHUD("is_clear_cache", w ? ui::ViewPtr(w) : view(),
+                                     [weak](const ui::ProgressHUDPtr& hud) {
+                                         if (auto screen = weak.lock()) screen->m_cleanHud = hud;
+                                     });
 }
 
 void ViewController::closeApplication() {
