@@ -1,10 +1,10 @@
 // Runs bridge commands the way a page does, through a real web page container on the fake engine:
 // a message body in; out, what the page receives and what the fakes recorded.
 //
-// The harness installs the customer's settings (the main address https://shop.example.com/, the
-// command gates open by default, plus the test's own), a fresh command table with every family's
-// handlers plugged, a virtual main queue and an in-memory keychain, and shows a customer page in a
-// new container. Main queue only; one harness at a time.
+// The harness installs the customer's settings (the main address https://shop.example.com/ plus the
+// test's own; a command whose gate is a setting stays closed unless the test opens it), a fresh
+// command table with every family's handlers plugged, a virtual main queue and an in-memory
+// keychain, and shows a customer page in a new container. Main queue only; one harness at a time.
 #pragma once
 
 #include "platform/foundation/Value.h"
