@@ -314,6 +314,13 @@ void ViewController::addLoadFailurePage() {
     m_errorWebView->setUIDelegate(m_errorPagePanels);
     m_errorWebView->setNavigationDelegate(m_errorPagePanels);
     view()->insertSubviewBelow(m_errorWebView, m_myWebView);
+    // The page itself loads at the first failure: loaded now it would hold a web process of its own
+    // for the whole run.
+}
+
+void ViewController::loadFailurePage() {
+    if (m_failurePageRequested || !m_errorWebView) return;
+    m_failurePageRequested = true;
     if (const auto failPage = readLoadFail())
         m_errorWebView->loadRequest(webview::URLRequest(fileUrl(*failPage)));
 }

@@ -184,7 +184,9 @@ public:
     // What a failed load does to the first-launch retry ladder.
     enum class FailureStep { RetryStartPage, AskToReload, Nothing, ShowFailurePage };
     static FailureStep failureStep(bool firstLaunch, bool haveNet, int& firstLoadState, int& reloadTimes);
-    // Writes the last failure's texts into the failure page, once that page has loaded.
+    // Loads the failure page at the first failure, and writes the last failure's texts into it once
+    // it has loaded.
+    void loadFailurePage();
     void fillFailurePage();
     // The failure page's headline for an error.
     static std::string failureHeadline(const fnd::Error& error);
@@ -312,6 +314,7 @@ private:
     std::optional<net::Reachability::ObserverId> m_reachabilityObserver;
     std::shared_ptr<ErrorPagePanels> m_errorPagePanels;
     std::optional<std::pair<std::string, std::string>> m_failureTexts; // the failure page's title and code
+    bool m_failurePageRequested = false;
     std::shared_ptr<ui::ProgressHUD> m_cleanHud;
     std::shared_ptr<ui::TableView> m_leftNavBarTable;
     std::shared_ptr<ui::TableView> m_rightNavBarTable;

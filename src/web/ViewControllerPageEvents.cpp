@@ -360,6 +360,7 @@ void ViewController::webViewDidFailLoad(PWKWebView&, const fnd::Error& error) {
 
 void ViewController::showFailurePage(const fnd::Error& error) {
     m_failureTexts = {failureHeadline(error), "错误码：" + std::to_string(error.code)};
+    loadFailurePage();
     fillFailurePage();
     m_myWebView->setHidden(true);
     if (tabBarController()) {

@@ -188,10 +188,12 @@ TEST_F(WebScreenTest, FirstLoadIsTheEncodedStartAddress) {
 TEST_F(WebScreenTest, FailurePageShowsTheErrorAndReloads) {
     auto screen = make(Value::object(), "https://shop.example.com/");
     auto& failure = engine(screen->errorWebView());
-    ASSERT_EQ(failure.loadedRequests.size(), 1u);
-    EXPECT_EQ(failure.loadedRequests[0].URL, "file://" + dir + "/bundle/LoadFail/index.html");
+    // The failure page loads only when a load fails (it would hold a web process of its own).
+    EXPECT_TRUE(failure.loadedRequests.empty());
 
     screen->webViewDidFailLoad(*screen->myWebView(), {"NSURLErrorDomain", -1009, "offline"});
+    ASSERT_EQ(failure.loadedRequests.size(), 1u);
+    EXPECT_EQ(failure.loadedRequests[0].URL, "file://" + dir + "/bundle/LoadFail/index.html");
     EXPECT_TRUE(screen->myWebView()->isHidden());
     EXPECT_EQ(screen->firstLoadState, 1);
     const auto scripts = failure.evaluatedScripts();
@@ -217,6 +219,7 @@ TEST_F(WebScreenTest, FailurePageShowsTheErrorAndReloads) {
 TEST_F(WebScreenTest, TheFailurePageReloadsOnlyForTheApplicationsOwnPage) {
     auto screen = make(Value::object(), "https://shop.example.com/");
     auto& failure = engine(screen->errorWebView());
+    screen->webViewDidFailLoad(*screen->myWebView(), {"NSURLErrorDomain", -1004, "refused"});
     const std::string failPage = failure.loadedRequests.at(0).URL;
     const std::string elsewhere = "file://" + dir + "/home/page.html";
     auto& page = engine(screen->myWebView()->myWebView());
