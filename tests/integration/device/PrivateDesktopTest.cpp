@@ -6,6 +6,7 @@
 #include "bridge/BridgeCommandTable.h"
 #include "bridge/handlers/BridgeHandlers.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TestDaemon.h"
 #include "helpers/gtk/ContainerPage.h"
 #include "platform/device/Launcher.h"
 #include "platform/device/Volume.h"
@@ -177,9 +178,10 @@ public:
         env = g_environ_setenv(env, "XDG_RUNTIME_DIR", (folder / "pulse-runtime").c_str(), TRUE);
         env = g_environ_setenv(env, "HOME", folder.c_str(), TRUE);
         GError* error = nullptr;
-        const gboolean started = g_spawn_async(nullptr, args.data(), env,
-                                               GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
-                                               nullptr, nullptr, &m_pid, &error);
+        const gboolean started = g_spawn_async(
+            nullptr, args.data(), env,
+            GSpawnFlags(testing::kTestDaemonFlags | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD),
+            testing::endWithTestProgram, nullptr, &m_pid, &error);
         g_strfreev(env);
         if (!started) {
             m_why = std::string("pulseaudio cannot start: ") + (error ? error->message : "?");
