@@ -1,4 +1,4 @@
-// How tests start their own daemons (a private session bus, a sound server): never holding the test
+// How tests start their own daemons (a sound server): never holding the test
 // program's output, which ctest reads to its end, and never outliving the test program, even when it
 // ends without running its destructors.
 #pragma once

@@ -4,7 +4,6 @@
 // application started in it and the secondary page's maker seam plugged with the web page screen; the
 // later program is the real `portico`. What opens is seen in the loopback server's request log.
 #include "DemoAppTest.h"
-#include "helpers/TestDaemon.h"
 
 #include "app/PushPayload.h"
 #include "gtk/ProgramInstance.h"
@@ -68,9 +67,8 @@ private:
     PrivateSessionBus() {
         const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
         gint out = -1;
-        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, testing::kTestDaemonFlags,
-                                      testing::endWithTestProgram, nullptr, &m_daemon, nullptr, &out, nullptr,
-                                      nullptr))
+        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                                      nullptr, nullptr, &m_daemon, nullptr, &out, nullptr, nullptr))
             return;
         std::string line;
         char c = 0;
