@@ -210,10 +210,11 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
 
 void PWKWebView::observeWindow(WindowEntry& entry) {
     std::weak_ptr<PWKWebView> weak = self();
-    for (auto [property, token] :
+    for (const auto& watched :
          {std::pair{webview::WebViewProperty::EstimatedProgress, &entry.progressObservation},
           std::pair{webview::WebViewProperty::URL, &entry.urlObservation}}) {
-        *token = entry.webView->observe(property, [weak, property](WebView& webView) {
+        const auto property = watched.first;
+        *watched.second = entry.webView->observe(property, [weak, property](WebView& webView) {
             if (auto container = weak.lock()) container->observeValueForKeyPath(property, webView);
         });
     }

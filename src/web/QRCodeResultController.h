@@ -118,6 +118,7 @@ public:
     bool jsHiddenNavBarNonParametric() override;
     // Sets the bar's background colour (not the protocol's colour change; nothing sends it).
     void jsChangeNabbarColor(const ui::Color& color);
+    using PWKJSDelegate::jsChangeNabbarColor;
 
 private:
     void applyLayout();

@@ -404,8 +404,9 @@ void ViewController::addObserver() {
         {notification::kTabbarcolor, &ViewController::changeTabbarBgColor},
         {notification::kSuspersionBtnClick, &ViewController::suspersionBtnClick},
     };
-    for (const auto& [name, handler] : handlers) {
-        m_observers.push_back(center.addObserver(name, [screen, handler](const fnd::Notification& note) {
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        m_observers.push_back(center.addObserver(entry.first, [screen, handler](const fnd::Notification& note) {
             if (auto s = screen()) ((*s).*handler)(note);
         }));
     }

@@ -48,11 +48,10 @@ bool ContainerPage::loadBridgePage(const support::LoopbackServer& server) {
 }
 
 fnd::Value ContainerPage::evaluate(const std::string& script) {
-    std::optional<fnd::Result<fnd::Value>> result;
-    m_container->myWebView()->evaluateJavaScript(script,
-                                                 [&](fnd::Result<fnd::Value> r) { result = std::move(r); });
-    if (!support::spinUntil([&] { return result.has_value(); }, std::chrono::seconds(5)) || !result->ok())
-        return fnd::Value();
+    auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
+        [&](auto done) { m_container->myWebView()->evaluateJavaScript(script, done); },
+        std::chrono::seconds(5));
+    if (!result || !result->ok()) return fnd::Value();
     return **result;
 }
 

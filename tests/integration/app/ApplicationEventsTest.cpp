@@ -4,6 +4,7 @@
 // application started in it and the secondary page's maker seam plugged with the web page screen; the
 // later program is the real `portico`. What opens is seen in the loopback server's request log.
 #include "DemoAppTest.h"
+#include "helpers/TestDaemon.h"
 
 #include "app/PushPayload.h"
 #include "gtk/ProgramInstance.h"
@@ -42,20 +43,14 @@ class PrivateSessionBus {
 public:
     // The bus, started at the first call; nullptr when no dbus-daemon starts.
     static PrivateSessionBus* shared() {
-        static std::unique_ptr<PrivateSessionBus> bus(new PrivateSessionBus());
-        return bus->m_address.empty() ? nullptr : bus.get();
-    }
-    ~PrivateSessionBus() {
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGTERM);
-            g_spawn_close_pid(m_daemon);
-        }
+        static PrivateSessionBus bus;
+        return bus.m_bus.address().empty() ? nullptr : &bus;
     }
     // The session bus of this process and of the programs it starts, for a while. The process's
     // connection is made so that its loss does not end the process (GIO's default for the session
     // bus).
     void useAsSessionBus() const {
-        g_setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), TRUE);
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().c_str(), TRUE);
         if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
             g_dbus_connection_set_exit_on_close(connection, FALSE);
             g_object_unref(connection);
@@ -64,22 +59,7 @@ public:
     static void stopUsing() { g_unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
 
 private:
-    PrivateSessionBus() {
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
-        gint out = -1;
-        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                                      nullptr, nullptr, &m_daemon, nullptr, &out, nullptr, nullptr))
-            return;
-        std::string line;
-        char c = 0;
-        while (read(out, &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out);
-        m_address = line;
-    }
-
-    GPid m_daemon = 0;
-    std::string m_address;
+    testing::PrivateMessageBus m_bus;
 };
 
 // The real program run to its end while this process's main loop runs (the program asks the running
@@ -95,21 +75,23 @@ std::optional<int> runPortico(const std::vector<std::string>& args) {
     if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
                        nullptr))
         return std::nullopt;
-    std::optional<int> status;
-    g_child_watch_add(
-        pid,
+    // The watch owns the status it fills, since it can outlive this call.
+    auto status = std::make_shared<std::optional<int>>();
+    g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
         [](GPid child, gint wait, gpointer data) {
-            auto* out = static_cast<std::optional<int>*>(data);
+            auto& out = *static_cast<std::shared_ptr<std::optional<int>>*>(data);
             *out = g_spawn_check_wait_status(wait, nullptr) ? 0 : (WIFEXITED(wait) ? WEXITSTATUS(wait) : -1);
             g_spawn_close_pid(child);
         },
-        &status);
-    if (!support::spinUntil([&] { return status.has_value(); }, 30s)) {
+        new std::shared_ptr<std::optional<int>>(status),
+        [](gpointer data) { delete static_cast<std::shared_ptr<std::optional<int>>*>(data); });
+    if (!support::spinUntil([&] { return status->has_value(); }, 30s)) {
         kill(pid, SIGKILL);
-        support::spinUntil([&] { return status.has_value(); }, 5s);
+        support::spinUntil([&] { return status->has_value(); }, 5s);
         return std::nullopt;
     }
-    return status;
+    return *status;
 }
 
 class ApplicationEventsTest : public testing::DemoAppTest {

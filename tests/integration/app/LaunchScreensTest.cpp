@@ -173,10 +173,10 @@ protected:
     // The colour of a point (in points) of the window as it is drawn next.
     std::optional<Rgb> pixelAt(double x, double y) {
         const std::string shot = m_home + "-shot.png";
-        std::optional<fnd::Status> status;
-        gtk::saveWindowScreenshotAfterNextFrame(m_host->gtkWindow(), shot,
-                                                [&](fnd::Status s) { status = std::move(s); });
-        if (!spinUntil([&] { return status.has_value(); }, 10s) || !status->ok()) return std::nullopt;
+        auto status = support::awaitAnswer<fnd::Status>(
+            [&](auto done) { gtk::saveWindowScreenshotAfterNextFrame(m_host->gtkWindow(), shot, done); },
+            10s);
+        if (!status || !status->ok()) return std::nullopt;
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
         std::filesystem::remove(shot);
         if (!pixbuf) return std::nullopt;

@@ -15,9 +15,9 @@ class GetUserAgentObjectTest : public portico::testing::PorticoTest {};
 
 TEST_F(GetUserAgentObjectTest, UserAgentOfTheRealEngine) {
     auto reader = GetUserAgentObject::create();
-    std::optional<std::string> agent;
-    reader->getUserAgentString([&](const std::string& a) { agent = a; });
-    ASSERT_TRUE(support::spinUntil([&] { return agent.has_value(); }, std::chrono::seconds(20)));
+    auto agent = support::awaitAnswer<std::string>([&](auto done) { reader->getUserAgentString(done); },
+                                                   std::chrono::seconds(20));
+    ASSERT_TRUE(agent);
     EXPECT_NE(agent->find("AppleWebKit"), std::string::npos) << *agent;
 }
 

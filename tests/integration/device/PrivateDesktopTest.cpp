@@ -231,10 +231,7 @@ private:
 };
 
 std::optional<double> readVolume(device::Volume& volume) {
-    std::optional<double> value;
-    volume.getVolume([&](double v) { value = v; });
-    support::spinUntil([&] { return value.has_value(); }, 10s);
-    return value;
+    return support::awaitAnswer<double>([&](auto done) { volume.getVolume(done); }, 10s);
 }
 
 TEST_F(PrivateDesktopTest, WithoutASoundServerTheVolumeIsAModelValue) {

@@ -1,5 +1,6 @@
 // The fingerprint and backlight backends against fprintd and logind played by a small service on a
 // private message bus (its own dbus-daemon), with a temporary sysfs backlight folder.
+#include "helpers/TestDaemon.h"
 #include "platform/device/Backlight.h"
 #include "platform/device/Biometrics.h"
 #include "platform/foundation/Files.h"
@@ -59,21 +60,7 @@ struct Script {
 class PlayedServices {
 public:
     explicit PlayedServices(Script script) : m_script(std::move(script)) {
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
-        gint out = -1;
-        GError* error = nullptr;
-        if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                                      nullptr, nullptr, &m_daemon, nullptr, &out, nullptr, &error)) {
-            if (error) g_error_free(error);
-            return;
-        }
-        std::string line;
-        char c = 0;
-        while (read(out, &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out);
-        m_address = line;
-        if (m_address.empty()) return;
+        if (m_daemon.address().empty()) return;
         m_thread = std::thread([this] { serve(); });
         support::spinUntil([this] { return m_ready.load(); }, 5s);
     }
@@ -81,13 +68,9 @@ public:
     ~PlayedServices() {
         if (m_loop) g_main_loop_quit(m_loop);
         if (m_thread.joinable()) m_thread.join();
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGTERM);
-            g_spawn_close_pid(m_daemon);
-        }
     }
 
-    const std::string& address() const { return m_address; }
+    const std::string& address() const { return m_daemon.address(); }
     bool ready() const { return m_ready; }
     std::vector<std::string> calls() const {
         std::lock_guard lock(m_lock);
@@ -100,7 +83,7 @@ private:
         g_main_context_push_thread_default(context);
         m_loop = g_main_loop_new(context, FALSE);
         GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            m_address.c_str(),
+            m_daemon.address().c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
@@ -179,8 +162,7 @@ private:
     }
 
     Script m_script;
-    GPid m_daemon = 0;
-    std::string m_address;
+    testing::PrivateMessageBus m_daemon;
     std::thread m_thread;
     GMainLoop* m_loop = nullptr;
     GDBusConnection* m_bus = nullptr;
@@ -190,17 +172,11 @@ private:
 };
 
 std::optional<device::VerifyOutcome> verify(device::Biometrics& biometrics) {
-    std::optional<device::VerifyOutcome> outcome;
-    biometrics.verify([&outcome](device::VerifyOutcome o) { outcome = o; });
-    support::spinUntil([&outcome] { return outcome.has_value(); }, 5s);
-    return outcome;
+    return support::awaitAnswer<device::VerifyOutcome>([&](auto done) { biometrics.verify(done); }, 5s);
 }
 
 std::optional<device::BiometryType> typeOf(device::Biometrics& biometrics) {
-    std::optional<device::BiometryType> type;
-    biometrics.biometryType([&type](device::BiometryType t) { type = t; });
-    support::spinUntil([&type] { return type.has_value(); }, 5s);
-    return type;
+    return support::awaitAnswer<device::BiometryType>([&](auto done) { biometrics.biometryType(done); }, 5s);
 }
 
 TEST(SystemBusServices, FingerprintOutcomes) {
@@ -246,8 +222,8 @@ TEST(SystemBusServices, FingerprintOutcomes) {
     // Cancelling while the reader waits.
     PlayedServices waiting(Script{true, {"right-index-finger"}, {}});
     auto biometrics = device::makeFprintdBiometrics(waiting.address());
-    std::optional<VerifyOutcome> outcome;
-    biometrics->verify([&outcome](VerifyOutcome o) { outcome = o; });
+    auto outcome = std::make_shared<std::optional<VerifyOutcome>>(); // the reader may answer as it ends
+    biometrics->verify([outcome](VerifyOutcome o) { *outcome = o; });
     support::spinUntil(
         [&] {
             auto calls = waiting.calls();
@@ -255,8 +231,8 @@ TEST(SystemBusServices, FingerprintOutcomes) {
         },
         5s);
     biometrics->cancel();
-    EXPECT_TRUE(support::spinUntil([&] { return outcome.has_value(); }, 3s));
-    EXPECT_EQ(outcome, VerifyOutcome::Cancelled);
+    EXPECT_TRUE(support::spinUntil([&] { return outcome->has_value(); }, 3s));
+    EXPECT_EQ(*outcome, VerifyOutcome::Cancelled);
     EXPECT_TRUE(support::spinUntil([&] { return waiting.calls().back() == "Release"; }, 3s));
 }
 

@@ -96,9 +96,9 @@ protected:
     }
 
     fnd::Result<fnd::Value> evaluate(WebView& webView, const std::string& script) {
-        std::optional<fnd::Result<fnd::Value>> result;
-        webView.evaluateJavaScript(script, [&](fnd::Result<fnd::Value> r) { result = std::move(r); });
-        if (!spinUntil([&] { return result.has_value(); })) return fnd::Error{"test", 0, "timed out"};
+        auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
+            [&](auto done) { webView.evaluateJavaScript(script, done); });
+        if (!result) return fnd::Error{"test", 0, "timed out"};
         return *result;
     }
 
@@ -238,10 +238,10 @@ TEST_F(WebKitEngineTest, AnswersReachThePageByteForByte) {
     for (const auto& text : texts) {
         received.clear();
         // By argument.
-        std::optional<fnd::Result<fnd::Value>> byArgument;
-        webView->callAsyncJavaScript("return receive(text);", {{"text", text}},
-                                     [&](fnd::Result<fnd::Value> r) { byArgument = std::move(r); });
-        ASSERT_TRUE(spinUntil([&] { return byArgument.has_value() && received.size() == 1; })) << text;
+        auto byArgument = support::awaitAnswer<fnd::Result<fnd::Value>>([&](auto done) {
+            webView->callAsyncJavaScript("return receive(text);", {{"text", text}}, done);
+        });
+        ASSERT_TRUE(byArgument && spinUntil([&] { return received.size() == 1; })) << text;
         ASSERT_TRUE(byArgument->ok()) << byArgument->error().message;
         EXPECT_EQ(**byArgument, fnd::Value(text));
         EXPECT_EQ(received[0], text);
@@ -275,10 +275,11 @@ TEST_F(WebKitEngineTest, ScriptResultsAndErrors) {
     EXPECT_EQ(thrown.error().domain, kWKErrorDomain);
     EXPECT_EQ(thrown.error().code, kWKErrorJavaScriptExceptionOccurred);
 
-    std::optional<fnd::Result<fnd::Value>> awaited;
-    webView->callAsyncJavaScript("return await new Promise(r => setTimeout(() => r(n + 1), 1));", {{"n", 41}},
-                                 [&](fnd::Result<fnd::Value> r) { awaited = std::move(r); });
-    ASSERT_TRUE(spinUntil([&] { return awaited.has_value(); }));
+    auto awaited = support::awaitAnswer<fnd::Result<fnd::Value>>([&](auto done) {
+        webView->callAsyncJavaScript("return await new Promise(r => setTimeout(() => r(n + 1), 1));",
+                                     {{"n", 41}}, done);
+    });
+    ASSERT_TRUE(awaited);
     ASSERT_TRUE(awaited->ok());
     EXPECT_EQ(**awaited, 42);
 }
@@ -496,37 +497,35 @@ TEST_F(WebKitEngineTest, CookiesAreSharedWithPagesAndKeptPrivately) {
     configuration.websiteDataStore = store;
     auto webView = makeWebView(std::move(configuration));
 
-    bool set = false;
     HTTPCookie cookie;
     cookie.name = "token";
     cookie.value = "abc";
     cookie.domain = "127.0.0.1";
     cookie.path = "/";
-    store->httpCookieStore().setCookie(cookie, [&] { set = true; });
-    ASSERT_TRUE(spinUntil([&] { return set; }));
+    ASSERT_TRUE(
+        support::awaitCompletion([&](auto done) { store->httpCookieStore().setCookie(cookie, done); }));
 
     ASSERT_TRUE(loadAndWait(*webView, server.url("/echo.html")));
     {
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_NE(cookieHeader.find("token=abc"), std::string::npos) << cookieHeader;
     }
-    std::optional<std::vector<HTTPCookie>> all;
-    store->httpCookieStore().getAllCookies(
-        [&](std::vector<HTTPCookie> cookies) { all = std::move(cookies); });
-    ASSERT_TRUE(spinUntil([&] { return all.has_value(); }));
+    auto allCookies = [&] {
+        return support::awaitAnswer<std::vector<HTTPCookie>>(
+            [&](auto done) { store->httpCookieStore().getAllCookies(done); });
+    };
+    auto all = allCookies();
+    ASSERT_TRUE(all);
     auto has = [&](const std::string& name) {
         return std::any_of(all->begin(), all->end(), [&](const HTTPCookie& c) { return c.name == name; });
     };
     EXPECT_TRUE(has("token"));
     EXPECT_TRUE(has("fromServer"));
 
-    bool deleted = false;
-    store->httpCookieStore().deleteCookie(cookie, [&] { deleted = true; });
-    ASSERT_TRUE(spinUntil([&] { return deleted; }));
-    all.reset();
-    store->httpCookieStore().getAllCookies(
-        [&](std::vector<HTTPCookie> cookies) { all = std::move(cookies); });
-    ASSERT_TRUE(spinUntil([&] { return all.has_value(); }));
+    ASSERT_TRUE(
+        support::awaitCompletion([&](auto done) { store->httpCookieStore().deleteCookie(cookie, done); }));
+    all = allCookies();
+    ASSERT_TRUE(all);
     EXPECT_FALSE(has("token"));
 
     struct stat info {};

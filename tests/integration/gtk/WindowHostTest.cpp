@@ -85,9 +85,9 @@ protected:
     GdkPixbuf* screenshot() {
         std::string file =
             (std::filesystem::temp_directory_path() / ("host-" + std::to_string(getpid()) + ".png")).string();
-        std::optional<fnd::Status> result;
-        saveWindowScreenshotAfterNextFrame(host->gtkWindow(), file, [&](fnd::Status s) { result = s; });
-        if (!spinUntil([&] { return result.has_value(); }, 5s) || !result->ok()) return nullptr;
+        auto result = support::awaitAnswer<fnd::Status>(
+            [&](auto done) { saveWindowScreenshotAfterNextFrame(host->gtkWindow(), file, done); }, 5s);
+        if (!result || !result->ok()) return nullptr;
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
         std::filesystem::remove(file);
         return pixbuf;

@@ -20,6 +20,13 @@ namespace {
 
 class WKCookieSyncManagerTest : public portico::testing::PorticoTest {};
 
+// The page's document.cookie; empty when the script did not answer.
+std::string documentCookie(webview::WebView& view) {
+    auto read = support::awaitAnswer<fnd::Result<fnd::Value>>(
+        [&](auto done) { view.evaluateJavaScript("document.cookie", done); }, std::chrono::seconds(5));
+    return read && read->ok() && (*read)->is_string() ? (*read)->get<std::string>() : std::string();
+}
+
 TEST_F(WKCookieSyncManagerTest, CookieCopyReachesThePageWithoutHttpOnlyCookies) {
     support::LoopbackServer server;
     server.serve("/blank.html", "<html><body>blank</body></html>");
@@ -39,12 +46,7 @@ TEST_F(WKCookieSyncManagerTest, CookieCopyReachesThePageWithoutHttpOnlyCookies) 
     std::string cookies;
     ASSERT_TRUE(support::spinUntil(
         [&] {
-            std::optional<std::string> read;
-            hidden->evaluateJavaScript("document.cookie", [&](fnd::Result<fnd::Value> r) {
-                read = r.ok() && r.value().is_string() ? r.value().get<std::string>() : std::string();
-            });
-            support::spinUntil([&] { return read.has_value(); }, std::chrono::seconds(5));
-            cookies = read.value_or("");
+            cookies = documentCookie(*hidden);
             return cookies.find("visible=") != std::string::npos;
         },
         std::chrono::seconds(20)))
@@ -58,12 +60,7 @@ std::string cookiesOnceTheyShow(webview::WebView& view, const std::function<bool
     std::string cookies;
     support::spinUntil(
         [&] {
-            std::optional<std::string> read;
-            view.evaluateJavaScript("document.cookie", [&](fnd::Result<fnd::Value> r) {
-                read = r.ok() && r.value().is_string() ? r.value().get<std::string>() : std::string();
-            });
-            support::spinUntil([&] { return read.has_value(); }, std::chrono::seconds(5));
-            cookies = read.value_or("");
+            cookies = documentCookie(view);
             return done(cookies);
         },
         std::chrono::seconds(20));
