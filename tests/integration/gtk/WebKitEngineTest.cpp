@@ -570,7 +570,7 @@ public:
 };
 
 TEST_F(WebKitEngineTest, AResponseTheEngineCannotShowFailsAsInterruptedByPolicy) {
-    server.serve("/file.zip", std::string("PK\x03\x04 not a page", 20), "application/zip");
+    server.serve("/file.zip", std::string("PK\x03\x04 not a page", 15), "application/zip");
     server.serve("/ok.html", "<html><body>ok</body></html>");
     auto webView = makeWebView();
     auto delegate = std::make_shared<AllowEveryResponse>();
