@@ -22,9 +22,11 @@ std::string& extensionDirectory() {
     return dir;
 }
 
+// Never destroyed: a context can end while the program exits (the process pool is a static too), and
+// its weak reference then still removes it from this list.
 std::vector<WebKitWebContext*>& contexts() {
-    static std::vector<WebKitWebContext*> list;
-    return list;
+    static auto* list = new std::vector<WebKitWebContext*>();
+    return *list;
 }
 
 // "(bas a(ss))": routing on, the customer's hosts, the routes of the map.
