@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace portico::ui {
 
@@ -15,6 +16,34 @@ struct Image::Frame {
     ~Frame() {
         if (pixbuf) g_object_unref(pixbuf);
     }
+
+    // The pixels as Cairo draws them (premultiplied ARGB32, rows of width * 4 bytes), converted at
+    // the first draw and kept: the same image is drawn at every repaint of the screen.
+    const std::vector<std::uint32_t>& premultiplied() const {
+        std::call_once(m_converted, [this] { m_premultiplied = premultiply(pixbuf); });
+        return m_premultiplied;
+    }
+
+private:
+    static std::vector<std::uint32_t> premultiply(GdkPixbuf* pb) {
+        const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+        const int n = gdk_pixbuf_get_n_channels(pb), istride = gdk_pixbuf_get_rowstride(pb);
+        const guint8* in = gdk_pixbuf_read_pixels(pb);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const guint8* s = in + y * istride;
+            std::uint32_t* d = out.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t a = n == 4 ? s[x * n + 3] : 255;
+                std::uint32_t r = s[x * n] * a / 255, g = s[x * n + 1] * a / 255, b = s[x * n + 2] * a / 255;
+                d[x] = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        return out;
+    }
+
+    mutable std::once_flag m_converted;
+    mutable std::vector<std::uint32_t> m_premultiplied;
 };
 
 namespace {
@@ -304,17 +333,23 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
         return nullptr;
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    // Premultiplied ARGB32 to straight RGBA.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    if (w <= 0 || h <= 0) return nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
+    if (!pb) return nullptr;
+    // Premultiplied ARGB32 to straight RGBA, straight into the pixbuf's rows.
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const int ostride = gdk_pixbuf_get_rowstride(pb);
+    guint8* pixels = gdk_pixbuf_get_pixels(pb);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
+        std::uint8_t* o = pixels + static_cast<std::size_t>(y) * ostride;
+        for (int x = 0; x < w; ++x, o += 4) {
             std::uint32_t px = row[x];
             std::uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
-            std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            if (a) {
+            if (a == 255) {
+                // Opaque pixels are the same either way; most of a screen is opaque.
+            } else if (a) {
                 r = std::min(255u, (r * 255 + a / 2) / a);
                 g = std::min(255u, (g * 255 + a / 2) / a);
                 bl = std::min(255u, (bl * 255 + a / 2) / a);
@@ -325,7 +360,10 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
             o[3] = static_cast<std::uint8_t>(a);
         }
     }
-    return fromRGBA(w, h, rgba, scale);
+    std::shared_ptr<Image> img(new Image);
+    img->m_frames.push_back(makeFrame(pb, 0));
+    img->m_scale = scale > 0 ? scale : 1.0;
+    return img;
 }
 
 std::shared_ptr<Image> Image::drawnWithAlpha(double alpha, BlendMode mode, double scale) const {
@@ -370,27 +408,16 @@ std::shared_ptr<Image> Image::withScale(double scale) const {
 
 void Image::draw(cairo_t* cr, const Rect& dest, std::size_t frame) const {
     if (m_frames.empty() || dest.isEmpty()) return;
-    GdkPixbuf* pb = m_frames[std::min(frame, m_frames.size() - 1)]->pixbuf;
-    int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+    const Frame& f = *m_frames[std::min(frame, m_frames.size() - 1)];
+    int w = gdk_pixbuf_get_width(f.pixbuf), h = gdk_pixbuf_get_height(f.pixbuf);
     cairo_save(cr);
     cairo_translate(cr, dest.minX(), dest.minY());
     cairo_scale(cr, dest.width() / w, dest.height() / h);
-    // Pixbuf (non-premultiplied RGBA) into a Cairo image surface (premultiplied ARGB32).
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    unsigned char* out = cairo_image_surface_get_data(surface);
-    int ostride = cairo_image_surface_get_stride(surface);
-    int n = gdk_pixbuf_get_n_channels(pb), istride = gdk_pixbuf_get_rowstride(pb);
-    const guint8* in = gdk_pixbuf_read_pixels(pb);
-    for (int y = 0; y < h; ++y) {
-        const guint8* s = in + y * istride;
-        auto* d = reinterpret_cast<std::uint32_t*>(out + y * ostride);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t a = n == 4 ? s[x * n + 3] : 255;
-            std::uint32_t r = s[x * n] * a / 255, g = s[x * n + 1] * a / 255, b = s[x * n + 2] * a / 255;
-            d[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
+    // The frame's pixels, converted once, lent to Cairo without a copy.
+    const auto& pixels = f.premultiplied();
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, w,
+        h, w * 4);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_rectangle(cr, 0, 0, w, h);
