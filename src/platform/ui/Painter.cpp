@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Indicators.h"
+#include "platform/ui/InkBounds.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -285,6 +286,30 @@ void applySubviewTransform(cairo_t* cr, const View& sub) {
     cairo_translate(cr, -sub.bounds().midX(), -sub.bounds().midY());
 }
 
+// Clips, in whole device pixels, to what the view paints, so a compositing group for it is no larger
+// than that. The clip keeps its top-left corner (where a group's pixels start, which decides how an
+// image inside is sampled) and ends past the view's ink, so every pixel comes out as before: only
+// the group's size and the cost of compositing it shrink.
+void clipToInk(cairo_t* cr, const View& v) {
+    auto ink = inkBounds(v);
+    if (!ink) return;
+    double xs[4] = {ink->minX(), ink->maxX(), ink->minX(), ink->maxX()};
+    double ys[4] = {ink->minY(), ink->minY(), ink->maxY(), ink->maxY()};
+    for (int i = 0; i < 4; ++i)
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double x1 = std::ceil(*std::max_element(xs, xs + 4)) + 1;
+    const double y1 = std::ceil(*std::max_element(ys, ys + 4)) + 1;
+    cairo_rectangle(cr, std::floor(cx0), std::floor(cy0), std::max(0.0, x1 - std::floor(cx0)),
+                    std::max(0.0, y1 - std::floor(cy0)));
+    cairo_set_matrix(cr, &user);
+    cairo_clip(cr);
+}
+
 void drawBorder(cairo_t* cr, View& v) {
     if (v.borderWidth() <= 0 || v.borderColor().isClear()) return;
     double w = v.borderWidth();
@@ -350,7 +375,10 @@ void Painter::drawTree(cairo_t* cr, View& view) {
     auto keep = view.shared_from_this();
     cairo_save(cr);
     bool group = view.alpha() < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        clipToInk(cr, view);
+        cairo_push_group(cr);
+    }
     drawShadow(cr, view);
     drawContent(cr, view);
     cairo_save(cr);

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace portico::ui {
 namespace {
@@ -122,6 +123,86 @@ TEST_F(PainterTest, LabelTextAndImageContentModesLandWhereExpected) {
     EXPECT_EQ(shot->pixelAt(30, 45), Color::redColor());
     EXPECT_EQ(shot->pixelAt(10, 45), Color::whiteColor());
     EXPECT_EQ(shot->pixelAt(50, 45), Color::whiteColor());
+}
+
+// A view at partial alpha is drawn in a compositing group cut to what it paints; whatever it paints
+// beyond its own bounds must still show.
+TEST_F(PainterTest, AHalfTransparentViewShowsWhatItPaintsBeyondItsBounds) {
+    struct Case {
+        const char* what;
+        std::function<void(View& fading)> build; // fading: 40 × 40 at (20, 20) in a 200 × 120 root
+        int x, y;                                // a probe outside the fading view, in points
+        Pixel expected;                          // its colour at half alpha over white
+    };
+    auto blueBox = [](Rect frame) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(Color::blueColor());
+        return v;
+    };
+    const Case cases[] = {
+        {"a subview outside the bounds",
+         [&](View& f) {
+             f.addSubview(blueBox({60, 0, 20, 20}));
+         },
+         90,
+         30,
+         {128, 128, 255, 255}},
+        {"a subview moved out by its transform",
+         [&](View& f) {
+             auto v = blueBox({0, 0, 20, 20});
+             v->setTransform(AffineTransform::makeTranslation(100, 0));
+             f.addSubview(v);
+         },
+         130,
+         30,
+         {128, 128, 255, 255}},
+        {"a grandchild outside both",
+         [&](View& f) {
+             auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+             child->addSubview(blueBox({150, 60, 10, 10}));
+             f.addSubview(child);
+         },
+         175,
+         85,
+         {128, 128, 255, 255}},
+        {"an aspect-fill image wider than its view",
+         [&](View& f) {
+             auto iv = std::make_shared<ImageView>(Rect{0, 0, 40, 40});
+             iv->setImage(Image::filled({40, 10}, Color::redColor()));
+             iv->setContentMode(ContentMode::ScaleAspectFill); // 160 × 40, centred: -60 ... 100
+             f.addSubview(iv);
+         },
+         110,
+         40,
+         {255, 128, 128, 255}},
+        {"the view's shadow",
+         [&](View& f) {
+             f.setBackgroundColor(Color::redColor());
+             f.setShadowColor(Color::black());
+             f.setShadowOpacity(1);
+             f.setShadowRadius(0);
+             f.setShadowOffset({0, 50}); // two layers of 0.8: 0.96 black, halved
+         },
+         40,
+         95,
+         {133, 133, 133, 255}},
+    };
+    for (const auto& c : cases) {
+        auto root = std::make_shared<View>(Rect{0, 0, 200, 120});
+        root->setBackgroundColor(Color::whiteColor());
+        auto fading = std::make_shared<View>(Rect{20, 20, 40, 40});
+        fading->setAlpha(0.5);
+        root->addSubview(fading);
+        c.build(*fading);
+        for (double scale : {1.0, 2.0}) {
+            auto shot = Painter::snapshot(*root, scale);
+            ASSERT_NE(shot, nullptr);
+            Color got = shot->pixelAt(static_cast<int>(c.x * scale), static_cast<int>(c.y * scale));
+            EXPECT_NEAR(got.red * 255, c.expected.r, 3) << c.what << " at scale " << scale;
+            EXPECT_NEAR(got.green * 255, c.expected.g, 3) << c.what << " at scale " << scale;
+            EXPECT_NEAR(got.blue * 255, c.expected.b, 3) << c.what << " at scale " << scale;
+        }
+    }
 }
 
 } // namespace
