@@ -380,22 +380,31 @@ std::shared_ptr<Image> Image::drawnWithAlpha(double alpha, BlendMode mode, doubl
     });
 }
 
+Image::PixelSize Image::pixelSizeFor(Size points, double scale) {
+    return {std::max(1, static_cast<int>(std::lround(points.width * scale))),
+            std::max(1, static_cast<int>(std::lround(points.height * scale)))};
+}
+
 std::shared_ptr<Image> Image::paintedWith(Size points, double scale,
                                           const std::function<void(cairo_t*)>& paint) {
-    const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const PixelSize px = pixelSizeFor(points, scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px.width, px.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    cairo_t* cr = cairo_create(surface);
+    auto image = paintedOn(surface, scale, paint);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+std::shared_ptr<Image> Image::paintedOn(cairo_surface_t* canvas, double scale,
+                                        const std::function<void(cairo_t*)>& paint) {
+    cairo_t* cr = cairo_create(canvas);
     cairo_scale(cr, scale, scale);
     paint(cr);
     cairo_destroy(cr);
-    auto image = fromSurface(surface, scale);
-    cairo_surface_destroy(surface);
-    return image;
+    return fromSurface(canvas, scale);
 }
 
 std::shared_ptr<Image> Image::withScale(double scale) const {

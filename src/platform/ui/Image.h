@@ -34,6 +34,14 @@ public:
     // nothing when no canvas can be made.
     static std::shared_ptr<Image> paintedWith(Size points, double scale,
                                               const std::function<void(cairo_t*)>& paint);
+    // The same on a transparent ARGB32 image surface the caller provides (and keeps).
+    static std::shared_ptr<Image> paintedOn(cairo_surface_t* canvas, double scale,
+                                            const std::function<void(cairo_t*)>& paint);
+    // The pixels of a canvas of `points` at `scale`: rounded, at least one each way.
+    struct PixelSize {
+        int width, height;
+    };
+    static PixelSize pixelSizeFor(Size points, double scale);
     // A size filled with one colour (pixels = size * scale).
     static std::shared_ptr<Image> filled(Size size, Color color, double scale = 1.0);
     // Frames of equal size with a duration each (seconds).

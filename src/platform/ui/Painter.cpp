@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace portico::ui {
@@ -401,14 +402,64 @@ void Painter::drawTree(cairo_t* cr, View& view) {
     cairo_restore(cr);
 }
 
+namespace {
+
+// The canvas of the last snapshot, kept for the next one of the same pixel size: a new canvas of a
+// screen is megabytes of fresh memory whose first touch costs more than the whole drawing. One per
+// thread; cleared before each use, so a snapshot never shows what the previous one drew.
+class SnapshotCanvas {
+public:
+    ~SnapshotCanvas() { release(); }
+
+    // A transparent canvas of w × h pixels, or nothing when none can be made. Null while lent out,
+    // so a snapshot taken inside another makes its own.
+    cairo_surface_t* borrow(int w, int h) {
+        if (m_lent) return nullptr;
+        if (!m_surface || cairo_image_surface_get_width(m_surface) != w ||
+            cairo_image_surface_get_height(m_surface) != h) {
+            release();
+            m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+                release();
+                return nullptr;
+            }
+        } else {
+            cairo_surface_flush(m_surface);
+            std::memset(cairo_image_surface_get_data(m_surface), 0,
+                        static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface)) * h);
+            cairo_surface_mark_dirty(m_surface);
+        }
+        m_lent = true;
+        return m_surface;
+    }
+    void giveBack() { m_lent = false; }
+
+private:
+    void release() {
+        if (m_surface) cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+    }
+    cairo_surface_t* m_surface = nullptr;
+    bool m_lent = false;
+};
+
+} // namespace
+
 std::shared_ptr<Image> Painter::snapshot(View& view, double scale) {
     if (scale <= 0) scale = Screen::mainScreen().scale();
     view.layoutIfNeeded();
     const Rect b = view.bounds();
-    return Image::paintedWith(b.size, scale, [&](cairo_t* cr) {
+    auto paint = [&](cairo_t* cr) {
         cairo_translate(cr, -b.minX(), -b.minY());
         drawTree(cr, view);
-    });
+    };
+    static thread_local SnapshotCanvas canvas;
+    const Image::PixelSize px = Image::pixelSizeFor(b.size, scale);
+    cairo_surface_t* surface = canvas.borrow(px.width, px.height);
+    if (!surface) return Image::paintedWith(b.size, scale, paint);
+    auto image = Image::paintedOn(surface, scale, paint);
+    canvas.giveBack();
+    return image;
 }
 
 fnd::Status Painter::renderPNG(View& view, const std::string& path, double scale) {

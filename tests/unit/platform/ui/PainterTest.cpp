@@ -205,6 +205,26 @@ TEST_F(PainterTest, AHalfTransparentViewShowsWhatItPaintsBeyondItsBounds) {
     }
 }
 
+// Snapshots of the same size reuse one canvas; each still starts transparent, and a picture already
+// taken keeps its pixels.
+TEST_F(PainterTest, EachSnapshotStartsFromAClearCanvas) {
+    auto red = std::make_shared<View>(Rect{0, 0, 50, 50});
+    red->setBackgroundColor(Color::redColor());
+    auto empty = std::make_shared<View>(Rect{0, 0, 50, 50});
+    auto dot = std::make_shared<View>(Rect{40, 40, 10, 10});
+    dot->setBackgroundColor(Color::blueColor());
+    empty->addSubview(dot);
+
+    auto first = Painter::snapshot(*red, 2);
+    auto second = Painter::snapshot(*empty, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->pixelAt(10, 10).alpha, 0);
+    EXPECT_EQ(second->pixelAt(90, 90), Color::blueColor());
+    EXPECT_EQ(first->pixelAt(10, 10), Color::redColor());
+    EXPECT_EQ(first->pixelAt(90, 90), Color::redColor());
+}
+
 } // namespace
 } // namespace portico::ui
 
