@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 
 namespace portico::net {
@@ -79,6 +80,22 @@ struct FileUse {
 std::map<std::string, FileUse>& fileUses() {
     static std::map<std::string, FileUse> uses;
     return uses;
+}
+
+// Removes the parts ("<file>.partXXXXXX") that transfers of an earlier run left when the program
+// ended in the middle of them: each could be as large as the file, and nothing else reuses them. Only
+// while the file is busy for this transfer, so no live transfer of this program owns one.
+void removeLeftoverParts(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".part";
+    std::error_code error;
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(error))
+            fs::remove(it->path(), error);
+    }
 }
 
 } // namespace
@@ -173,6 +190,7 @@ void ResumableDownload::begin() {
     auto keep = shared_from_this();
     fnd::Scheduler::main().global([keep, request, control, path, offset] {
         HttpOperation result;
+        removeLeftoverParts(path);
         std::string part = path + ".partXXXXXX";
         const int fd = mkstemp(part.data());
         std::FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;

@@ -209,5 +209,25 @@ TEST_F(LCDownloadManagerTest, OneDownloadPerFile) {
     EXPECT_EQ(local("s.mp4"), source());
 }
 
+// Parts that an earlier run left when it was killed mid-transfer go at the file's next download;
+// other files' parts and names that only look alike stay.
+TEST_F(LCDownloadManagerTest, PartsLeftByAKilledRunGoAtTheNextDownload) {
+    m_server.server().Get("/file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(source(), "video/mp4");
+    });
+    ASSERT_TRUE(m_server.start());
+    writeLocal("a.mp4.partAb12Cd", std::string(4096, 'x'));
+    writeLocal("a.mp4.partZZZZZZ", "x");
+    const std::vector<std::string> kept = {"b.mp4.partAb12Cd", "a.mp4.partial", "a.mp4.part1234567"};
+    for (const auto& name : kept)
+        writeLocal(name, "x");
+    ASSERT_TRUE(download(m_server.url("/file"), "a.mp4"));
+    EXPECT_EQ(local("a.mp4"), source());
+    EXPECT_FALSE(fnd::fileExists(path("a.mp4.partAb12Cd")));
+    EXPECT_FALSE(fnd::fileExists(path("a.mp4.partZZZZZZ")));
+    for (const auto& name : kept)
+        EXPECT_TRUE(fnd::fileExists(path(name))) << name;
+}
+
 } // namespace
 } // namespace portico
