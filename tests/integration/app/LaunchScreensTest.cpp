@@ -107,6 +107,9 @@ protected:
     // given; the home (user defaults, caches) stays between the starts of one test.
     std::shared_ptr<SliderViewController> launch(const fnd::Value& changes) {
         stop();
+        // The previous start ends as the program does: its user defaults are written out (the reset
+        // below drops what is not).
+        fnd::UserDefaults::standardUserDefaults().synchronize();
         PorticoTest::TearDown();
         PorticoTest::SetUp();
         fnd::Paths::setHome(m_home);
