@@ -1,11 +1,18 @@
 // What a user meets while browsing the demo site in the real application, against WebKitGTK under
 // Xvfb and a loopback server: the page's title in the bar, where links go (a tab, the desktop opener,
 // nowhere), the drop-down list of the bar, the failure page and its reload, the progress bar,
-// customer scripts that post the old way, and the secondary page with a foreign address.
+// customer scripts that post the old way, the secondary page with a foreign address, the site's own
+// style sheet and saving a picture from the long-press menu.
 #include "DemoAppTest.h"
 #include "app/SliderViewController.h"
+#include "core/GetCSSManager.h"
 #include "core/KeyChainStore.h"
 #include "helpers/gtk/FakePointer.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/Indicators.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -248,6 +255,85 @@ TEST_F(WebPageEventsTest, TheSecondaryPageWithAForeignAddressRunsNoCommand) {
     ASSERT_TRUE(support::spinUntil([&] { return *answeredOwn > 0; }, 20s));
     EXPECT_EQ(*answeredForeign, 0);
     EXPECT_EQ(*answeredOwn, 1);
+}
+
+// As the customer's server does: the check announces the sheet's address only to an app that does
+// not have its number yet; the sheet is fetched once, and every load after that gets it.
+TEST_F(WebPageEventsTest, TheSiteStyleSheetAnnouncedByTheVersionCheckColoursThePage) {
+    // The sheet is fetched with a POST.
+    m_server.server().Post("/site.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(fnd::base64Encode("body { background-color: rgb(1, 2, 3) !important; }"),
+                        "text/plain");
+    });
+    const std::string sheetUrl = m_server.url("/site.css");
+    m_server.server().Post("/api/version", [sheetUrl](const httplib::Request& req, httplib::Response& res) {
+        const std::string url = req.get_param_value("cssno") == "7" ? "" : sheetUrl;
+        res.set_content(R"({"code":"200","inject":{"cssopen":"1","cssno":"7","cssurl":")" + url +
+                            R"("},"datas":{"v_no":"0"}})",
+                        "application/json");
+    });
+    addSettings({{"CheckVersionURL", m_server.url("/api/version")}});
+    // The loopback server is all the network this test has; the helper asks only when online.
+    net::testing::ScopedFakeReachability online{net::NetworkStatus::ReachableViaWiFi};
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    // The check after the first load stores the announcement and fetches the sheet.
+    const auto sheetArrived = [] { return GetCSSManager::shareManager().getCSS().has_value(); };
+    ASSERT_TRUE(support::spinUntil(sheetArrived, 20s));
+    auto web = screen->myWebView()->myWebView();
+    web->reload();
+    const auto colour = [&] { return evaluate(*web, "getComputedStyle(document.body).backgroundColor"); };
+    EXPECT_TRUE(support::spinUntil([&] { return !web->isLoading() && colour() == "rgb(1, 2, 3)"; }, 20s))
+        << "background " << colour().dump();
+}
+
+// On the desktop the long press is the secondary click: WebKitGTK raises its context menu for both.
+TEST_F(WebPageEventsTest, ALongPressOnAPictureOffersSavingAndSavingWritesTheFile) {
+    testing::FakePointer pointer;
+    if (!pointer.usable()) GTEST_SKIP() << "no XTest on this display";
+    const std::string pictures = m_home + "/Pictures";
+    std::filesystem::create_directories(pictures);
+    fnd::Paths::setPictures(pictures);
+    m_server.serve("/picture.html", "<html><body style='margin:0'><img id='p' src='/ad.png' "
+                                    "style='display:block;width:200px;height:200px'></body></html>");
+    // The items' titles come from the customer's settings, as on a real customer's.
+    addSettings({{"longClickSaveImage", "1"},
+                 {"ShieldLongPress", "0"},
+                 {"longclick save_ image", "保存图片"},
+                 {"longclick_ cance", "取消"}});
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto web = screen->myWebView()->myWebView();
+    web->loadRequest(webview::URLRequest(m_server.url("/picture.html")));
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/picture.html") && !web->isLoading(); }, 20s));
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return evaluate(*web, "document.getElementById('p').complete") == true; }, 10s));
+
+    const ui::Rect frame = web->convertRectTo(web->bounds(), nullptr);
+    ASSERT_TRUE(pointer.moveTo(m_host->gtkWindow(), static_cast<int>(frame.origin.x + 100),
+                               static_cast<int>(frame.origin.y + 100)));
+    ASSERT_TRUE(pointer.button(true, 3));
+    ASSERT_TRUE(pointer.button(false, 3));
+    ASSERT_TRUE(support::spinUntil(
+        [&] {
+            auto sheet = ui::testing::lastAlert();
+            if (!sheet) return false;
+            for (const auto& action : sheet->actions())
+                if (action->title == "保存图片") return true;
+            return false;
+        },
+        20s));
+    ASSERT_TRUE(ui::testing::lastAlert()->tapAction("保存图片"));
+    // The picture is written as a PNG file.
+    auto saved = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+            auto bytes = fnd::readFile(entry.path().string());
+            if (bytes.ok() && bytes->rfind("\x89PNG\r\n\x1a\n", 0) == 0) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(support::spinUntil(saved, 10s)) << "no picture written into " << pictures;
 }
 
 } // namespace
