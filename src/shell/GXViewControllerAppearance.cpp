@@ -10,8 +10,7 @@
 namespace portico {
 
 ui::ImagePtr GXViewController::imageChangeAlphaOf(double alpha, const ui::ImagePtr& image) {
-    if (!image) return nullptr;
-    return image->drawnWithAlpha(alpha, ui::Image::BlendMode::Multiply, ui::Screen::mainScreen().scale());
+    return imageByApplyingAlpha(alpha, image);
 }
 
 ui::ImagePtr GXViewController::imageChangeAlpha(double alpha, const ui::ImagePtr& image) const {

@@ -182,20 +182,8 @@ void ImageIOSave::writeImage(const ui::Image& image, std::string_view name) {
 
 ui::ImagePtr imageByApplyingAlpha(double alpha, const ui::ImagePtr& image) {
     if (!image) return nullptr;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const ui::Color c = image->pixelAt(x, y);
-            const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
-            rgba[at] = static_cast<std::uint8_t>(std::lround(c.red * 255));
-            rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.green * 255));
-            rgba[at + 2] = static_cast<std::uint8_t>(std::lround(c.blue * 255));
-            rgba[at + 3] = static_cast<std::uint8_t>(std::lround(c.alpha * a * 255));
-        }
-    }
-    return ui::Image::fromRGBA(w, h, rgba, image->scale());
+    // Drawn as the bars draw it: the image's size at the screen's scale, multiplied in with the alpha.
+    return image->drawnWithAlpha(alpha, ui::Image::BlendMode::Multiply, ui::Screen::mainScreen().scale());
 }
 
 } // namespace portico

@@ -33,7 +33,9 @@ std::vector<std::uint8_t> data(const ui::Image& image);
 // or a maximum of 0 or less.
 ui::ImagePtr getThumImgOfImgIOWithData(const std::string& bytes, std::int32_t maxPixelSize);
 
-// The image redrawn with the given alpha (0...1) multiplied into every pixel; nothing for no image.
+// The image redrawn at its size in points and the main screen's scale, painted with the given alpha
+// (0...1; not a number counts as 0) in the multiply blend mode; nothing for no image. The web
+// screens' bar image and the tab bar's background image.
 ui::ImagePtr imageByApplyingAlpha(double alpha, const ui::ImagePtr& image);
 // The image's shape filled with the colour (destination-in: the image's transparency shapes it).
 ui::ImagePtr imageWithTintColor(const ui::ImagePtr& image, const ui::Color& color);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace portico {
@@ -118,6 +119,41 @@ TEST_F(ImageHelpersTest, ThumbnailTintAndData) {
     ASSERT_GE(jpeg.size(), 2u);
     EXPECT_EQ(jpeg[0], 0xFF); // JPEG first
     EXPECT_EQ(jpeg[1], 0xD8);
+}
+
+// The bars' background images: the image at its size in points and the screen's scale, with the alpha
+// multiplied in (kept out of 0...1, not a number drawn as nothing).
+TEST_F(ImageHelpersTest, AlphaIsAppliedAtTheScreensScale) {
+    ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8())); // scale 2
+    EXPECT_FALSE(imageByApplyingAlpha(0.5, nullptr));
+    // Two pixels at the screen's scale: opaque red and fully transparent.
+    auto image = ui::Image::fromRGBA(2, 1, {255, 0, 0, 255, 0, 0, 0, 0}, 2.0);
+    struct Case {
+        double alpha;
+        double drawnAlpha;
+    };
+    for (const Case c :
+         {Case{0.5, 128 / 255.0}, Case{1, 1}, Case{2, 1}, Case{0, 0}, Case{-1, 0}, Case{std::nan(""), 0}}) {
+        SCOPED_TRACE(c.alpha);
+        auto drawn = imageByApplyingAlpha(c.alpha, image);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->pixelWidth(), 2);
+        EXPECT_EQ(drawn->pixelHeight(), 1);
+        EXPECT_DOUBLE_EQ(drawn->scale(), 2.0);
+        EXPECT_NEAR(drawn->pixelAt(0, 0).alpha, c.drawnAlpha, 1 / 255.0);
+        if (c.drawnAlpha > 0) {
+            EXPECT_NEAR(drawn->pixelAt(0, 0).red, 1.0, 1 / 255.0);
+        }
+        EXPECT_DOUBLE_EQ(drawn->pixelAt(1, 0).alpha, 0.0);
+    }
+    // An image of another scale is redrawn at the screen's: same size in points, twice the pixels.
+    auto single = ui::Image::filled(ui::Size{3, 2}, ui::Color::redColor(), 1.0);
+    auto drawn = imageByApplyingAlpha(0.5, single);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->size(), (ui::Size{3, 2}));
+    EXPECT_EQ(drawn->pixelWidth(), 6);
+    EXPECT_EQ(drawn->pixelHeight(), 4);
+    EXPECT_NEAR(drawn->pixelAt(3, 2).alpha, 128 / 255.0, 1 / 255.0);
 }
 
 TEST_F(ImageHelpersTest, SavedImagesStayInCaches) {
