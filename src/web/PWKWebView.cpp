@@ -212,7 +212,8 @@ void PWKWebView::observeWindow(WindowEntry& entry) {
     std::weak_ptr<PWKWebView> weak = self();
     for (const auto& watched :
          {std::pair{webview::WebViewProperty::EstimatedProgress, &entry.progressObservation},
-          std::pair{webview::WebViewProperty::URL, &entry.urlObservation}}) {
+          std::pair{webview::WebViewProperty::URL, &entry.urlObservation},
+          std::pair{webview::WebViewProperty::Title, &entry.titleObservation}}) {
         const auto property = watched.first;
         *watched.second = entry.webView->observe(property, [weak, property](WebView& webView) {
             if (auto container = weak.lock()) container->observeValueForKeyPath(property, webView);

@@ -62,6 +62,7 @@ public:
         std::optional<std::string> title;
         webview::ObservationToken progressObservation;
         webview::ObservationToken urlObservation;
+        webview::ObservationToken titleObservation;
     };
 
     // Whether the swipe that closes an extra window, once released, closes it or lets it slide back.

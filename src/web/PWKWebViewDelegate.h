@@ -35,6 +35,9 @@ public:
     virtual void webViewDidFailLoad(PWKWebView&, const fnd::Error& error) { (void)error; }
     // The estimated progress of a window changed.
     virtual void webViewLoading(PWKWebView&) {}
+    // The current window's document title changed. WebKitGTK tells a page's title when it next draws
+    // the page, which may come after the last progress change and after the load's end.
+    virtual void webViewTitleDidChange(PWKWebView&) {}
     // Scrolling of a window.
     virtual void webViewWillBeginDragging(PWKWebView&) {}
     virtual void webViewDidScroll(PWKWebView&) {}

@@ -163,6 +163,10 @@ void PWKWebView::observeValueForKeyPath(webview::WebViewProperty keyPath, WebVie
         if (list.is_array() && !list.empty()) resetLastPage(*myWebView());
         return;
     }
+    if (keyPath == webview::WebViewProperty::Title) {
+        if (auto d = delegate(); d && &object == myWebView().get()) d->webViewTitleDidChange(*this);
+        return;
+    }
     if (keyPath != webview::WebViewProperty::EstimatedProgress) return;
     auto current = myWebView();
     if (current->estimatedProgress() > 0 && !loadFail) setHidden(false);

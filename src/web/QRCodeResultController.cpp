@@ -299,6 +299,10 @@ void QRCodeResultController::webViewLoading(PWKWebView&) {
     showTitleOfPage();
 }
 
+void QRCodeResultController::webViewTitleDidChange(PWKWebView&) {
+    showTitleOfPage();
+}
+
 void QRCodeResultController::webViewDidFinishLoad(PWKWebView&) {
     showTitleOfPage();
 }

@@ -108,6 +108,7 @@ public:
 
     // --- PWKWebViewDelegate ---
     void webViewLoading(PWKWebView&) override;
+    void webViewTitleDidChange(PWKWebView&) override;
     void webViewDidFinishLoad(PWKWebView&) override;
     void webViewDidScroll(PWKWebView& container) override;
     void webViewDidEndDragging(PWKWebView& container, bool willDecelerate) override;

@@ -168,6 +168,7 @@ public:
     void webViewDidEndDecelerating(PWKWebView& container) override;
     void webViewDidStartLoad(PWKWebView&) override;
     void webViewLoading(PWKWebView&) override;
+    void webViewTitleDidChange(PWKWebView&) override;
     void webViewDidFinishLoad(PWKWebView&) override;
     void webViewDidFailLoad(PWKWebView&, const fnd::Error& error) override;
     std::optional<std::string> webViewTitle() override;

@@ -296,6 +296,11 @@ void ViewController::webViewLoading(PWKWebView& container) {
     applyLayout();
 }
 
+void ViewController::webViewTitleDidChange(PWKWebView& container) {
+    if (settingOn("is_nav_menu") && settingOn("isNavTitle"))
+        applyTitleRule(container.myWebView()->isLoading());
+}
+
 // --- Finish and failure ---
 
 void ViewController::webViewDidFinishLoad(PWKWebView&) {

@@ -159,6 +159,18 @@ TEST_F(ScreenBehaviourTest, PageSettingsChangeTitleAndButtonsForTheirPageOnly) {
     EXPECT_FALSE(screen->leftButton()->isHidden());
 }
 
+// WebKitGTK may tell a page's title only after the load has ended: the bar shows it when it comes.
+TEST_F(ScreenBehaviourTest, ATitleThatComesAfterTheLoadShowsInTheBar) {
+    auto screen = make({{"is_nav_menu", "1"}, {"NavBarAlpha", "1"}, {"isNavTitle", "1"}});
+    auto& fake = engine(screen);
+    fake.setHistory({"https://shop.example.com/"}, "https://shop.example.com/next", {});
+    fake.startLoad("https://shop.example.com/next");
+    fake.finishLoad("");
+    EXPECT_EQ(screen->titleLabel()->text(), "");
+    fake.setTitle("第二页");
+    EXPECT_EQ(screen->titleLabel()->text(), "第二页");
+}
+
 TEST_F(ScreenBehaviourTest, PagesChangeButtonsAndColoursForThemselvesOrForGood) {
     auto screen = make({{"is_nav_menu", "1"},
                         {"NavBarAlpha", "1"},
