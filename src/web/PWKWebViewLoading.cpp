@@ -84,9 +84,9 @@ void PWKWebView::checkVersionAndStoreVersion() {
 // --- Finished and failed loads ---
 
 void PWKWebView::didFinishNavigation(WebView& webView) {
-    // 1.
+    // Local resources are routed again (a form's load may have turned the routing off).
     openAndCloseWKRegisterSchemeWithSwitch(true);
-    // 2-3. The site's own style sheet and script run only in the customer's pages, and go in as
+    // The site's own style sheet and script run only in the customer's pages, and go in as
     // exact texts.
     const bool customerPage = CustomerSitePolicy::current()->allowsUrl(webView.URL());
     if (customerPage && cssDicSwitch("cssopen")) {
@@ -101,21 +101,21 @@ void PWKWebView::didFinishNavigation(WebView& webView) {
                 logScriptResult("the site script", r);
             });
     }
-    // 4.
+    // The bundle's resource scripts, when local resources are read or stand in for the network.
     if (settingOn("isReadResource") || settingOn("isNoNetworkToReplace")) {
         const std::string resources = GetCSSManager::shareManager().getResourcesStr();
         if (!resources.empty())
             webView.evaluateJavaScript(
                 resources, [](fnd::Result<fnd::Value> r) { logScriptResult("the resource scripts", r); });
     }
-    // 5-7.
+    // Indicators off, pull-to-refresh ended, the screen told.
     hideLoadingHUD();
     endRefreshing();
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
-    // 8-9.
+    // The version check (which may announce a new style sheet or script), then the cookie copy.
     checkVersionAndStoreVersion();
     WKCookieSyncManager::sharedWKCookieSyncManager()->setCookie();
-    // 10. The day's launch count, whenever it differs from the count told last.
+    // The day's launch count, whenever it differs from the count told last.
     if (settingOn("isTodayOpenNumber")) {
         auto& defaults = fnd::UserDefaults::standardUserDefaults();
         if (auto count = launchCountToTell(defaults.objectForKey(LaunchCounter::kCountKey),
@@ -125,7 +125,7 @@ void PWKWebView::didFinishNavigation(WebView& webView) {
                                        ")");
         }
     }
-    // 11. The one-key sign-in SDK of the accounts subsystem is not part of this platform yet.
+    // The one-key sign-in SDK of the accounts subsystem is not part of this platform yet.
 }
 
 void PWKWebView::didFailNavigation(WebView&, const fnd::Error& error) {

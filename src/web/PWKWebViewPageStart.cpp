@@ -116,19 +116,19 @@ void PWKWebView::restoreNavBarAlpha() {
 
 void PWKWebView::runPageStart(WebView& webView) {
     auto root = RootContainer::shared();
-    // 1-2.
+    // The first per-page entry that matches the page's address holds for the new page.
     preloadDic = PreloadSetting::firstMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
     if (preloadDic) {
-        // 3.
+        // Its pull-to-refresh switch, then its bars: the tab bar first, then the navigation bar.
         canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
         changeRefresh = true;
         applyTabBarOfEntry(*preloadDic, true);
         applyNavBarOfEntry(*preloadDic, true);
     } else {
-        // 4.
+        // A page without an entry gets the lasting bars back.
         restoreLastingBars(CustomTabBar::Restore::PageStart);
     }
-    // 5.
+    // With the tab bar: the lasting bar alpha, and in portrait the lasting status bar.
     if (settingOn("is_bottom_menu")) {
         restoreNavBarAlpha();
         if (root && root->statusBarHiddenNow() != root->lastingStatusBarHidden() && height() > width()) {
@@ -136,7 +136,7 @@ void PWKWebView::runPageStart(WebView& webView) {
             root->setStatusBarHiddenNow(root->lastingStatusBarHidden());
         }
     }
-    // 6-7.
+    // The page has not failed yet; its loading indicator is the progress bar or the HUD ("LoadType").
     loadFail = false;
     if (settingOn("is_hud")) {
         if (settingText("LoadType") == "0") {
@@ -145,17 +145,17 @@ void PWKWebView::runPageStart(WebView& webView) {
             showLoadingHUD();
         }
     }
-    // 8.
+    // Then the screen's own page-start work (title, buttons, orientation).
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
 
 void PWKWebView::resetLastPage(WebView& webView) {
     auto root = RootContainer::shared();
-    // 1-2.
+    // The last per-page entry that matches the new address holds from now on.
     const ui::InterfaceOrientation orientation = ui::Application::sharedApplication().statusBarOrientation();
     preloadDic = PreloadSetting::lastMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
     if (preloadDic) {
-        // 3.
+        // Its pull-to-refresh switch, its bars (the navigation bar first) and its orientation.
         canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
         changeRefresh = true;
         applyNavBarOfEntry(*preloadDic, false);
@@ -164,7 +164,7 @@ void PWKWebView::resetLastPage(WebView& webView) {
         if (entryText(*preloadDic, "isControlOrientation") == "1" && !code.empty() && root)
             root->setScreenOrientation(static_cast<int>(fnd::intValue(fnd::Value(code))));
     } else {
-        // 4.
+        // Without an entry: the lasting orientation (or portrait again), then the lasting bars.
         if (root) {
             const std::string lasting = root->foreverOrientation();
             if (!lasting.empty())
@@ -175,7 +175,7 @@ void PWKWebView::resetLastPage(WebView& webView) {
         }
         restoreLastingBars(CustomTabBar::Restore::Reapply);
     }
-    // 5.
+    // The lasting navigation-bar alpha in both cases.
     restoreNavBarAlpha();
 }
 
