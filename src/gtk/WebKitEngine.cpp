@@ -220,11 +220,13 @@ void WebKitEngine::loadRequest(const URLRequest& request) {
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
     // The decision this load asks for is the main frame's (see onDecidePolicy).
     m_requestedLoad = text(webkit_uri_request_get_uri(uriRequest));
+    appLoads();
     webkit_web_view_load_request(m_webView.get(), uriRequest);
     g_object_unref(uriRequest);
 }
 
 void WebKitEngine::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    appLoads();
     webkit_web_view_load_html(m_webView.get(), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -280,9 +282,11 @@ void WebKitEngine::callAsyncJavaScript(const std::string& functionBody, const fn
 }
 
 void WebKitEngine::goBack() {
+    appLoads();
     webkit_web_view_go_back(m_webView.get());
 }
 void WebKitEngine::goForward() {
+    appLoads();
     webkit_web_view_go_forward(m_webView.get());
 }
 
@@ -292,6 +296,7 @@ void WebKitEngine::goToBackForwardListItem(std::uint64_t identifier) {
     for (int offset = -length; offset <= length; ++offset) {
         WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, offset);
         if (item && reinterpret_cast<std::uintptr_t>(item) == identifier) {
+            appLoads();
             webkit_web_view_go_to_back_forward_list_item(m_webView.get(), item);
             return;
         }
@@ -299,9 +304,11 @@ void WebKitEngine::goToBackForwardListItem(std::uint64_t identifier) {
 }
 
 void WebKitEngine::reload() {
+    appLoads();
     webkit_web_view_reload(m_webView.get());
 }
 void WebKitEngine::stopLoading() {
+    stopsLoad();
     webkit_web_view_stop_loading(m_webView.get());
 }
 
@@ -379,6 +386,7 @@ void WebKitEngine::setContentOffset(ui::Point offset) {
 }
 
 std::string WebKitEngine::URL() const {
+    if (m_provisionalURL) return *m_provisionalURL;
     return text(webkit_web_view_get_uri(m_webView.get()));
 }
 std::string WebKitEngine::title() const {
@@ -459,6 +467,15 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         NavigationResponse converted = responseFrom(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        if (converted.isForMainFrame && self->m_startPending) {
+            const unsigned orders = self->m_loadOrders;
+            self->tellStart(converted.response.URL);
+            // The start stopped this load or asked for another one: its answer is not wanted.
+            if (self->m_loadOrders != orders) {
+                answer(false);
+                return TRUE;
+            }
+        }
         // A page the engine cannot show is not shown as text: like the phone's engine, the load is
         // interrupted (kWebKitErrorFrameLoadInterruptedByPolicyChange) even when it was allowed.
         const bool canShow = converted.canShowMIMEType;
@@ -481,12 +498,16 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->m_loadFailed = false;
-        guarded(kArea, "load started", [&] { self->m_client.engineDidStartProvisionalNavigation(); });
+        self->m_provisionalURL.reset();
+        self->m_startPending = true;
+        if (std::exchange(self->m_appLoad, false)) self->tellStart(self->URL());
         break;
     case WEBKIT_LOAD_REDIRECTED:
         guarded(kArea, "load redirected", [&] { self->m_client.engineDidReceiveServerRedirect(); });
         break;
     case WEBKIT_LOAD_COMMITTED:
+        self->dropProvisionalURL();
+        if (self->m_startPending) self->tellStart(self->URL());
         guarded(kArea, "load committed", [&] { self->m_client.engineDidCommitNavigation(); });
         break;
     case WEBKIT_LOAD_FINISHED:
@@ -502,8 +523,14 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char*
     auto* self = static_cast<WebKitEngine*>(data);
     self->m_loadFailed = true;
     const fnd::Error converted = convertError(error);
-    if (converted.domain == kURLErrorDomain && converted.code == kURLErrorCancelled)
-        return TRUE; // a cancelled load (stopped, or replaced by another) is silent
+    self->dropProvisionalURL();
+    if (converted.domain == kURLErrorDomain && converted.code == kURLErrorCancelled) {
+        self->m_startPending = false; // a page's load that never showed itself is not told at all
+        return TRUE;                  // a cancelled load (stopped, or replaced by another) is silent
+    }
+    // The view stays at the page it showed, so the start is told with that page's address, as a
+    // failed start always was.
+    if (self->m_startPending) self->tellStart(self->URL());
     const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     guarded(kArea, "load failed", [&] {
         if (provisional)
@@ -517,10 +544,16 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char*
 void WebKitEngine::onNotify(GObject*, GParamSpec* pspec, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     const std::string name = g_param_spec_get_name(pspec);
+    if (name == "uri") {
+        // The page's load commits at the address it was told with: nothing has changed.
+        const std::string uri = text(webkit_web_view_get_uri(self->m_webView.get()));
+        if (std::exchange(self->m_provisionalURL, std::nullopt) == uri) return;
+        guarded(kArea, "address change", [&] { self->m_client.engineDidChange(EngineProperty::URL); });
+        if (self->m_startPending) self->tellStart(uri);
+        return;
+    }
     EngineProperty property = EngineProperty::EstimatedProgress;
-    if (name == "uri")
-        property = EngineProperty::URL;
-    else if (name == "title")
+    if (name == "title")
         property = EngineProperty::Title;
     else if (name == "is-loading")
         property = EngineProperty::Loading;
@@ -532,6 +565,34 @@ void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackFo
     auto* self = static_cast<WebKitEngine*>(data);
     guarded(kArea, "history change",
             [&] { self->m_client.engineDidChange(EngineProperty::BackForwardList); });
+}
+
+void WebKitEngine::appLoads() {
+    ++m_loadOrders;
+    m_appLoad = true;
+    m_startPending = false;
+    m_provisionalURL.reset();
+}
+
+void WebKitEngine::stopsLoad() {
+    ++m_loadOrders;
+    m_startPending = false;
+    dropProvisionalURL();
+}
+
+void WebKitEngine::dropProvisionalURL() {
+    if (!m_provisionalURL) return;
+    m_provisionalURL.reset();
+    guarded(kArea, "address change", [&] { m_client.engineDidChange(EngineProperty::URL); });
+}
+
+void WebKitEngine::tellStart(const std::string& address) {
+    m_startPending = false;
+    if (address != URL()) {
+        m_provisionalURL = address;
+        guarded(kArea, "address change", [&] { m_client.engineDidChange(EngineProperty::URL); });
+    }
+    guarded(kArea, "load started", [&] { m_client.engineDidStartProvisionalNavigation(); });
 }
 
 gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {

@@ -6,6 +6,7 @@
 //   origin and top-frame flag. Scripts of that world post JSON texts; anything else is dropped.
 // - A load that fails reports one failure and no finish; a cancelled load reports nothing.
 // - The engine's own swipe between pages stays off (see setAllowsBackForwardNavigationGestures).
+// - A load's start is told with the load's address (see tellStart).
 // - Each ProcessPool is one WebKitWebContext (custom URL schemes are registered on it); each
 //   WebsiteDataStore is one WebKitNetworkSession (persistent cookies in SQLite, file mode 0600).
 #pragma once
@@ -76,6 +77,19 @@ private:
     static void onWheelEnd(GtkEventControllerScroll*, gpointer);
     // A report of the page's scroll reporter: a position, a content size or a drag phase.
     void scrollReport(const fnd::Value& report);
+    // WebKitGTK moves "uri" to the address of a load that the page started (a followed link, a form, a
+    // script) only when the load commits. The application's own loads show their address at once and
+    // their start is told then; a page's load is told at its main-frame answer, whose address URL()
+    // reports until the commit, or at its failure, with the failing address.
+    void tellStart(const std::string& address);
+    // The application asks for a load: its start is told at once, and a page's load not told yet is
+    // superseded.
+    void appLoads();
+    // The application stops the load: a page's load not told yet is not told, and the view shows
+    // its page's address again.
+    void stopsLoad();
+    // URL() shows the view's own address again.
+    void dropProvisionalURL();
     void runScript(bool functionCall, const std::string& source, const fnd::Value& arguments,
                    webview::ScriptCompletion completion);
 
@@ -91,7 +105,11 @@ private:
     gulong m_scrollHandlerId = 0;
     GtkEventController* m_wheel = nullptr; // owned by the widget
     bool m_loadFailed = false;
-    std::optional<std::string> m_requestedLoad; // the address of the application's last load request
+    bool m_appLoad = false;                      // the application asked for the next load
+    bool m_startPending = false;                 // a page's load started and was not told yet
+    std::optional<std::string> m_provisionalURL; // what URL() says until the page's load commits
+    unsigned m_loadOrders = 0;                   // loads asked for or stopped by the application
+    std::optional<std::string> m_requestedLoad;  // the address of the application's last load request
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

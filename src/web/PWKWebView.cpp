@@ -431,8 +431,7 @@ void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
         webView.stopLoading();
         return;
     }
-    // The application's own loads show their address here already; a followed link's shows it only
-    // with its answer (decidePolicyForNavigationResponse).
+    // Every load shows its own address here (the engine tells a followed link's start at its answer).
     if (auto route = takeRoute(webView, url, false)) {
         webView.stopLoading();
         applyNavigation(webView, webview::URLRequest(url), *route);

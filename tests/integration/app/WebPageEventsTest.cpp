@@ -336,5 +336,23 @@ TEST_F(WebPageEventsTest, ALongPressOnAPictureOffersSavingAndSavingWritesTheFile
     EXPECT_TRUE(support::spinUntil(saved, 10s)) << "no picture written into " << pictures;
 }
 
+// A followed link's page start sees the link's address: its per-page settings (here: no right button
+// on the second page) apply, although WebKitGTK still reports the previous address when the load
+// starts.
+TEST_F(WebPageEventsTest, AFollowedLinksPageSettingsApplyAtItsStart) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto button = screen->rightBtn();
+    ASSERT_TRUE(button);
+    ASSERT_FALSE(button->isHidden());
+    SliderViewController::sharedSliderController()->preloadList = fnd::Value::array(
+        {fnd::Value{{"Url", m_server.url("/second.html")}, {"NavBarShow", "1"}, {"RightBarFun", "-1"}}});
+    auto web = screen->myWebView()->myWebView();
+    follow(*web, m_server.url("/second.html"));
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/second.html") && !web->isLoading(); }, 20s));
+    EXPECT_TRUE(button->isHidden());
+}
+
 } // namespace
 } // namespace portico
