@@ -48,11 +48,10 @@ protected:
     }
     // The value of a script in the page; null when it failed or did not answer.
     static fnd::Value evaluate(webview::WebView& web, const std::string& script) {
-        std::optional<fnd::Value> value;
-        web.evaluateJavaScript(script,
-                               [&](fnd::Result<fnd::Value> r) { value = r.ok() ? *r : fnd::Value(); });
-        if (!support::spinUntil([&] { return value.has_value(); }, 10s)) return fnd::Value();
-        return *value;
+        auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
+            [&](auto done) { web.evaluateJavaScript(script, done); }, 10s);
+        if (!result || !result->ok()) return fnd::Value();
+        return **result;
     }
     static void follow(webview::WebView& web, const std::string& address) {
         evaluate(web, "(() => { const a = document.createElement('a'); a.href = '" + address +
