@@ -122,20 +122,51 @@ bool CustomerSitePolicy::isLocalFile(std::string_view url) const {
 }
 
 bool CustomerSitePolicy::allowsUrl(std::string_view url) const {
+    if (auto known = m_recent.find('u', url)) return *known;
     auto parsed = fnd::Url::parse(url);
     if (!parsed) return false;
     if (parsed->scheme == "file") return isLocalFile(url);
-    if (parsed->scheme == kLocalResourceScheme) return true;
-    return parsed->isHttp() && allowsSite(parsed->scheme, parsed->host, parsed->effectivePort());
+    const bool allowed =
+        parsed->scheme == kLocalResourceScheme ||
+        (parsed->isHttp() && allowsSite(parsed->scheme, parsed->host, parsed->effectivePort()));
+    m_recent.remember('u', url, allowed);
+    return allowed;
 }
 
 bool CustomerSitePolicy::allowsFrame(std::string_view origin, std::string_view frameUrl) const {
     // WebKit gives file pages an opaque origin; their own address tells whose they are.
     if (origin == "null" || origin == "file://") return isLocalFile(frameUrl);
+    if (auto known = m_recent.find('o', origin)) return *known;
+    const bool allowed = decideOrigin(origin);
+    m_recent.remember('o', origin, allowed);
+    return allowed;
+}
+
+bool CustomerSitePolicy::decideOrigin(std::string_view origin) const {
     auto parsed = fnd::Url::parse(origin);
     if (!parsed) return false;
     if (parsed->scheme == kLocalResourceScheme) return true;
     return parsed->isHttp() && allowsSite(parsed->scheme, parsed->host, parsed->effectivePort());
+}
+
+std::optional<bool> CustomerSitePolicy::RecentDecisions::find(char kind, std::string_view text) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& entry : m_entries)
+        if (entry.kind == kind && entry.text == text) return entry.allowed;
+    return std::nullopt;
+}
+
+void CustomerSitePolicy::RecentDecisions::remember(char kind, std::string_view text, bool allowed) {
+    // Long texts (data: addresses) are not worth keeping.
+    if (text.size() > kLongestText) return;
+    std::lock_guard lock(m_mutex);
+    Entry entry{kind, std::string(text), allowed};
+    if (m_entries.size() < kSize) {
+        m_entries.push_back(std::move(entry));
+    } else {
+        m_entries[m_next] = std::move(entry);
+        m_next = (m_next + 1) % kSize;
+    }
 }
 
 bool CustomerSitePolicy::allowsMessage(const MessageSource& source) const {

@@ -14,7 +14,10 @@
 #include "platform/webview/ResourceRouting.h"
 #include "settings/SettingsReaders.h"
 
+#include <cstddef>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +75,39 @@ private:
     };
     bool allowsSite(std::string_view scheme, std::string_view host, int port) const;
     bool isLocalFile(std::string_view url) const;
+    bool decideOrigin(std::string_view origin) const;
+
+    // The last few decisions on addresses and origins: a page sends the same few texts with every
+    // bridge call, and parsing them again was most of the check's cost. A decision depends only on
+    // the text and this immutable policy. File pages are decided afresh each time, since their
+    // answer follows the file system (symbolic links), not the text alone.
+    class RecentDecisions {
+    public:
+        RecentDecisions() = default;
+        // A copied policy starts with no decisions of its own.
+        RecentDecisions(const RecentDecisions&) {}
+        RecentDecisions& operator=(const RecentDecisions&) { return *this; }
+
+        // kind tells apart the questions asked about the same text (an address, an origin).
+        std::optional<bool> find(char kind, std::string_view text) const;
+        void remember(char kind, std::string_view text, bool allowed);
+
+    private:
+        static constexpr std::size_t kSize = 8;
+        static constexpr std::size_t kLongestText = 2048;
+        struct Entry {
+            char kind;
+            std::string text;
+            bool allowed;
+        };
+        mutable std::mutex m_mutex;
+        std::vector<Entry> m_entries;
+        std::size_t m_next = 0;
+    };
 
     std::vector<Site> m_sites;
     std::vector<std::string> m_localFolders;
+    mutable RecentDecisions m_recent;
 };
 
 } // namespace portico

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -99,6 +100,50 @@ TEST_F(CustomerSitePolicyTest, FilePagesCountOnlyInsideTheLocalFolders) {
         EXPECT_EQ(policy.allowsUrl(page), allowed);
     }
     EXPECT_FALSE(policy.allowsFrame("null", "https://shop.example.com/"));
+    std::filesystem::remove_all(bundle);
+}
+
+// The policy keeps its last decisions on addresses and origins; asked again (also after more
+// questions than it keeps), it answers as the first time. A file page is decided afresh: a link
+// inside the local folders that now leads elsewhere no longer counts.
+TEST_F(CustomerSitePolicyTest, RepeatedQuestionsGetTheSameAnswers) {
+    CustomerSitePolicy policy({"https://shop.example.com/", "http://other.example:8080/"});
+    const std::vector<std::pair<std::string, bool>> pages = {
+        {"https://shop.example.com/a", true},      {"https://m.shop.example.com/", true},
+        {"http://shop.example.com/", false},       {"https://shop.example.com:8443/", false},
+        {"http://other.example:8080/x", true},     {"http://other.example/x", false},
+        {"https://evil.example/", false},          {"portico-resource://bundle/p.html", true},
+        {"https://shop.example.com.evil/", false}, {"not an address", false},
+        {"https://SHOP.example.com/b", true},
+    };
+    const std::vector<std::pair<std::string, bool>> origins = {
+        {"https://shop.example.com", true},
+        {"https://evil.example", false},
+        {"http://other.example:8080", true},
+        {"http://other.example", false},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [page, allowed] : pages)
+            EXPECT_EQ(policy.allowsUrl(page), allowed) << page << " in round " << round;
+        for (const auto& [origin, allowed] : origins)
+            EXPECT_EQ(policy.allowsFrame(origin, ""), allowed) << origin << " in round " << round;
+    }
+
+    char pattern[] = "/tmp/portico-policy-XXXXXX";
+    const std::string bundle = mkdtemp(pattern);
+    std::filesystem::create_directories(bundle + "/LocalResource");
+    std::filesystem::create_directories(bundle + "/Other");
+    const auto local = CustomerSitePolicy::fromSettings({}, bundle);
+    for (const char* file : {"/LocalResource/real.html", "/Other/page.html"})
+        std::ofstream(bundle + file) << "<p>";
+    const std::string link = bundle + "/LocalResource/page.html";
+    std::filesystem::create_symlink(bundle + "/LocalResource/real.html", link);
+    EXPECT_TRUE(local.allowsUrl("file://" + link));
+    EXPECT_TRUE(local.allowsFrame("null", "file://" + link));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(bundle + "/Other/page.html", link);
+    EXPECT_FALSE(local.allowsUrl("file://" + link));
+    EXPECT_FALSE(local.allowsFrame("null", "file://" + link));
     std::filesystem::remove_all(bundle);
 }
 
