@@ -62,36 +62,55 @@ private:
     testing::PrivateMessageBus m_bus;
 };
 
-// The real program run to its end while this process's main loop runs (the program asks the running
-// instance, which is this process, for its actions); killed when it has not ended in time.
-std::optional<int> runPortico(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {std::string(PORTICO_BINARY_DIR) + "/portico"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    GPid pid = 0;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
-                       nullptr))
-        return std::nullopt;
-    // The watch owns the status it fills, since it can outlive this call.
-    auto status = std::make_shared<std::optional<int>>();
-    g_child_watch_add_full(
-        G_PRIORITY_DEFAULT, pid,
-        [](GPid child, gint wait, gpointer data) {
-            auto& out = *static_cast<std::shared_ptr<std::optional<int>>*>(data);
-            *out = g_spawn_check_wait_status(wait, nullptr) ? 0 : (WIFEXITED(wait) ? WEXITSTATUS(wait) : -1);
-            g_spawn_close_pid(child);
-        },
-        new std::shared_ptr<std::optional<int>>(status),
-        [](gpointer data) { delete static_cast<std::shared_ptr<std::optional<int>>*>(data); });
-    if (!support::spinUntil([&] { return status->has_value(); }, 30s)) {
-        kill(pid, SIGKILL);
-        support::spinUntil([&] { return status->has_value(); }, 5s);
+// The real program, run while this process's main loop runs (a later program asks the running
+// instance, which is this process, for its actions).
+class PorticoRun {
+public:
+    explicit PorticoRun(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {std::string(PORTICO_BINARY_DIR) + "/portico"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &m_pid,
+                           nullptr))
+            return;
+        // The watch owns the status it fills, since it can outlive this object.
+        g_child_watch_add_full(
+            G_PRIORITY_DEFAULT, m_pid,
+            [](GPid child, gint wait, gpointer data) {
+                auto& out = *static_cast<std::shared_ptr<std::optional<int>>*>(data);
+                *out =
+                    g_spawn_check_wait_status(wait, nullptr) ? 0 : (WIFEXITED(wait) ? WEXITSTATUS(wait) : -1);
+                g_spawn_close_pid(child);
+            },
+            new std::shared_ptr<std::optional<int>>(m_status),
+            [](gpointer data) { delete static_cast<std::shared_ptr<std::optional<int>>*>(data); });
+    }
+    ~PorticoRun() { stop(SIGKILL); }
+
+    // Its exit status once it has ended; killed, and nothing, when it has not ended in time.
+    std::optional<int> end(std::chrono::seconds timeout = 30s) {
+        if (m_pid <= 0) return std::nullopt;
+        if (support::spinUntil([&] { return m_status->has_value(); }, timeout)) return *m_status;
+        stop(SIGKILL);
         return std::nullopt;
     }
-    return *status;
+    // Ends it with the signal and waits for it.
+    void stop(int signal) {
+        if (m_pid <= 0 || m_status->has_value()) return;
+        kill(m_pid, signal);
+        support::spinUntil([&] { return m_status->has_value(); }, 5s);
+    }
+
+private:
+    GPid m_pid = 0;
+    std::shared_ptr<std::optional<int>> m_status = std::make_shared<std::optional<int>>();
+};
+
+std::optional<int> runPortico(const std::vector<std::string>& args) {
+    return PorticoRun(args).end();
 }
 
 class ApplicationEventsTest : public testing::DemoAppTest {
@@ -150,6 +169,16 @@ TEST_F(ApplicationEventsTest, OwnSchemeAddressFromAnotherProgramOpensTheSecondar
     args.push_back("porticodemo://url=" + m_server.url("/second.html?from=link"));
     EXPECT_EQ(runPortico(args), std::optional<int>(0));
     EXPECT_TRUE(requested("/second.html?from=link"));
+}
+
+// The first program of a data folder opens the address of its own command line once its window is up.
+TEST_F(ApplicationEventsTest, TheFirstProgramOfADataFolderOpensItsOwnAddress) {
+    const std::string home = m_home + "-first";
+    PorticoRun first({"--bundle", std::string(PORTICO_BINARY_DIR) + "/bundles/demo", "--home", home,
+                      "porticodemo://url=" + m_server.url("/second.html?from=start")});
+    EXPECT_TRUE(support::spinUntil([&] { return seen("/second.html?from=start"); }, 40s));
+    first.stop(SIGTERM);
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(ApplicationEventsTest, PushPayloadFromAnotherProgramOpensItsPage) {
