@@ -148,6 +148,10 @@ bool FakePointer::button(bool press, unsigned int number) {
     return until([&] { return count > before; });
 }
 
+bool FakePointer::click(GtkWindow* window, int x, int y, unsigned int number) {
+    return moveTo(window, x, y) && button(true, number) && button(false, number);
+}
+
 bool FakePointer::wheel(bool up) {
     Impl& d = *m_impl;
     const int before = d.scrolls;

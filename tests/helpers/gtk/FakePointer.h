@@ -25,6 +25,8 @@ public:
     bool button(bool press, unsigned int number = 1);
     // One step of the wheel, up or down (buttons 4 and 5), on the window of the last move.
     bool wheel(bool up);
+    // A move to the point of the window, then a press and a release of the button.
+    bool click(GtkWindow* window, int x, int y, unsigned int number = 1);
 
 private:
     struct Impl;

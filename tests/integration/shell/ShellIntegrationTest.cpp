@@ -13,6 +13,7 @@
 #include "helpers/gtk/DemoSettings.h"
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
+#include "helpers/gtk/ViewPoints.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -39,6 +40,8 @@
 
 namespace portico {
 namespace {
+
+using testing::centreInWindow;
 
 using namespace std::chrono_literals;
 using support::spinUntil;
@@ -118,13 +121,7 @@ protected:
     }
     // A click of the first button at a point of the window.
     void click(ui::Point at) {
-        EXPECT_TRUE(m_pointer.moveTo(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
-        EXPECT_TRUE(m_pointer.button(true));
-        EXPECT_TRUE(m_pointer.button(false));
-    }
-    static ui::Point centreInWindow(const ui::ViewPtr& view) {
-        const ui::Rect r = view->convertRectTo(view->bounds(), nullptr);
-        return {r.midX(), r.midY()};
+        EXPECT_TRUE(m_pointer.click(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
     }
 
     net::testing::ScopedFakeReachability m_reachability;
