@@ -25,6 +25,8 @@ pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-find_library(HTTPLIB_LIBRARY NAMES cpp-httplib REQUIRED) # Debian builds cpp-httplib as a library
+# Debian builds cpp-httplib as a library with TLS, zlib and brotli: its classes have members only under
+# those switches, so every user must compile with the library's own flags (pkg-config's), or the
+# objects it hands over and the ones it builds do not match (that corrupted memory).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_program(XVFB_RUN xvfb-run)
