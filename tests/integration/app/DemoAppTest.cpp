@@ -42,6 +42,8 @@ void DemoAppTest::addSettings(const fnd::Value& extra) {
 }
 
 void DemoAppTest::TearDown() {
+    // The server's handlers and logger may use the fixture's members: it stops while they all live.
+    m_server.stop();
     m_host.reset();
     if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
     m_window.reset();

@@ -101,6 +101,8 @@ protected:
         ASSERT_TRUE(m_server.start());
     }
     void TearDown() override {
+        // The server's handlers and logger use the fixture's members: it stops while they all live.
+        m_server.stop();
         stop();
         std::filesystem::remove_all(m_home);
         PorticoTest::TearDown();

@@ -155,20 +155,24 @@ TEST_F(WebPageEventsTest, ADeadAddressShowsTheFailurePageAndReloadLoadsOnceTheSe
 }
 
 TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    // The page's head comes at once, its end only when the test says so (or after 20 s).
-    m_server.server().Get("/slow.html", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/html", [&](std::size_t offset, httplib::DataSink& sink) {
+    // The page's head comes at once, its end only when the test says so (or after 20 s). The gate is
+    // shared with the server's handler, which can still run after the test's body has ended.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    m_server.server().Get("/slow.html", [gate](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/html", [gate](std::size_t offset, httplib::DataSink& sink) {
             if (offset == 0) {
                 const std::string head =
                     "<html><head><title>慢</title></head><body><img src='/ad.png'>" + std::string(4096, ' ');
                 sink.write(head.data(), head.size());
                 return true;
             }
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, 20s, [&] { return release; });
+            std::unique_lock lock(gate->mutex);
+            gate->released.wait_for(lock, 20s, [&] { return gate->release; });
             const std::string tail = "<p>done</p></body></html>";
             sink.write(tail.data(), tail.size());
             sink.done();
@@ -186,10 +190,10 @@ TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {
         [&] { return !bar->isHidden() && bar->progress() > 0.05f && bar->progress() < 1.0f; }, 20s);
     const float during = bar->progress();
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
     }
-    released.notify_all();
+    gate->released.notify_all();
     ASSERT_TRUE(moving) << "progress " << during << (bar->isHidden() ? ", hidden" : "");
     ASSERT_TRUE(support::spinUntil(
         [&] { return web->URL() == m_server.url("/slow.html") && !web->isLoading(); }, 20s));

@@ -61,6 +61,26 @@ public:
     }
 };
 
+// A request header as the server last saw it. Shared with the server's handler, which can still run
+// after the test's body has ended.
+class LastHeader {
+public:
+    explicit LastHeader(std::string name) : m_name(std::move(name)) {}
+    void note(const httplib::Request& request) {
+        std::lock_guard lock(m_lock);
+        m_value = request.get_header_value(m_name.c_str());
+    }
+    std::string value() {
+        std::lock_guard lock(m_lock);
+        return m_value;
+    }
+
+private:
+    const std::string m_name;
+    std::mutex m_lock;
+    std::string m_value;
+};
+
 class WebKitEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -285,12 +305,13 @@ TEST_F(WebKitEngineTest, ScriptResultsAndErrors) {
 }
 
 TEST_F(WebKitEngineTest, NavigationDecisionCanCancelNowOrLater) {
-    std::atomic<int> blockedRequests{0};
+    // The server's handlers can run after the test's body: what they touch lives as long as they do.
+    auto blockedRequests = std::make_shared<std::atomic<int>>(0);
     server.serve("/start.html", "<html><body>start</body></html>");
     server.serve("/after.html", "<html><body>after</body></html>");
     server.serve("/later.html", "<html><body>later</body></html>");
-    server.server().Get("/blocked.html", [&](const httplib::Request&, httplib::Response& res) {
-        ++blockedRequests;
+    server.server().Get("/blocked.html", [blockedRequests](const httplib::Request&, httplib::Response& res) {
+        ++*blockedRequests;
         res.set_content("blocked", "text/html");
     });
     auto webView = makeWebView();
@@ -314,7 +335,7 @@ TEST_F(WebKitEngineTest, NavigationDecisionCanCancelNowOrLater) {
         });
     }));
     ASSERT_TRUE(loadAndWait(*webView, server.url("/after.html")));
-    EXPECT_EQ(blockedRequests.load(), 0);
+    EXPECT_EQ(blockedRequests->load(), 0);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "commit", "finish"}));
     EXPECT_EQ(webView->URL(), server.url("/after.html"));
 
@@ -338,9 +359,9 @@ TEST_F(WebKitEngineTest, FailedLoadReportsItsErrorOnceAndCancelledLoadNothing) {
         closedPort = gone.port();
     }
     server.serve("/ok.html", "<html><body>ok</body></html>");
-    std::atomic<bool> release{false};
-    server.server().Get("/slow.html", [&](const httplib::Request&, httplib::Response& res) {
-        for (int i = 0; i < 500 && !release; ++i)
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.server().Get("/slow.html", [release](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 500 && !*release; ++i)
             std::this_thread::sleep_for(10ms);
         res.set_content("slow", "text/html");
     });
@@ -361,7 +382,7 @@ TEST_F(WebKitEngineTest, FailedLoadReportsItsErrorOnceAndCancelledLoadNothing) {
     webView->loadRequest(URLRequest(server.url("/slow.html")));
     ASSERT_TRUE(spinUntil([&] { return recorder->count("start") == 1; }));
     webView->stopLoading();
-    release = true;
+    *release = true;
     ASSERT_TRUE(loadAndWait(*webView, server.url("/ok.html")));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "start", "commit", "finish"}));
 }
@@ -477,15 +498,9 @@ TEST_F(WebKitEngineTest, CustomSchemeLoadsAreAnsweredByTheHandler) {
 }
 
 TEST_F(WebKitEngineTest, CookiesAreSharedWithPagesAndKeptPrivately) {
-    std::atomic<int> echoed{0};
-    std::string cookieHeader;
-    std::mutex mutex;
-    server.server().Get("/echo.html", [&](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            cookieHeader = req.get_header_value("Cookie");
-        }
-        ++echoed;
+    auto cookieHeader = std::make_shared<LastHeader>("Cookie");
+    server.server().Get("/echo.html", [cookieHeader](const httplib::Request& req, httplib::Response& res) {
+        cookieHeader->note(req);
         res.set_header("Set-Cookie", "fromServer=s1; Path=/");
         res.set_content("<html><body>echo</body></html>", "text/html");
     });
@@ -506,10 +521,7 @@ TEST_F(WebKitEngineTest, CookiesAreSharedWithPagesAndKeptPrivately) {
         support::awaitCompletion([&](auto done) { store->httpCookieStore().setCookie(cookie, done); }));
 
     ASSERT_TRUE(loadAndWait(*webView, server.url("/echo.html")));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_NE(cookieHeader.find("token=abc"), std::string::npos) << cookieHeader;
-    }
+    EXPECT_NE(cookieHeader->value().find("token=abc"), std::string::npos) << cookieHeader->value();
     auto allCookies = [&] {
         return support::awaitAnswer<std::vector<HTTPCookie>>(
             [&](auto done) { store->httpCookieStore().getAllCookies(done); });
@@ -536,11 +548,9 @@ TEST_F(WebKitEngineTest, CookiesAreSharedWithPagesAndKeptPrivately) {
 }
 
 TEST_F(WebKitEngineTest, CustomUserAgentReachesServerAndPage) {
-    std::string agent;
-    std::mutex mutex;
-    server.server().Get("/ua.html", [&](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(mutex);
-        agent = req.get_header_value("User-Agent");
+    auto agent = std::make_shared<LastHeader>("User-Agent");
+    server.server().Get("/ua.html", [agent](const httplib::Request& req, httplib::Response& res) {
+        agent->note(req);
         res.set_content("<html></html>", "text/html");
     });
     auto webView = makeWebView();
@@ -550,10 +560,7 @@ TEST_F(WebKitEngineTest, CustomUserAgentReachesServerAndPage) {
     const std::string custom = base->get<std::string>() + " qzm/1.0";
     webView->setCustomUserAgent(custom);
     ASSERT_TRUE(loadAndWait(*webView, server.url("/ua.html")));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(agent, custom);
-    }
+    EXPECT_EQ(agent->value(), custom);
     auto seen = evaluate(*webView, "navigator.userAgent");
     ASSERT_TRUE(seen.ok());
     EXPECT_EQ(*seen, custom);

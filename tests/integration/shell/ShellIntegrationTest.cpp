@@ -84,6 +84,8 @@ protected:
             });
     }
     void TearDown() override {
+        // The server's handlers use the fixture's members: it stops while they all live.
+        m_server.stop();
         m_observer.remove();
         m_host.reset();
         if (auto& window = AppDelegate::shareInstance().window) window->setRootViewController(nullptr);
