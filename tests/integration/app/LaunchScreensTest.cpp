@@ -221,9 +221,8 @@ TEST_F(LaunchScreensTest, StartPageCoversTheMainPageUntilSkipped) {
                           {"jumpCanRedeploy", "跳过 "}});
     ASSERT_TRUE(slider->imageView);
     // The start image is on screen from the first picture, with its count-down.
-    std::optional<Rgb> first;
-    EXPECT_TRUE(spinUntil([&] { return near(first = pixelAt(187, 400), kStartImage); }, 10s))
-        << describe(first);
+    const auto first = pixelAt(187, 400);
+    EXPECT_TRUE(near(first, kStartImage)) << describe(first);
     EXPECT_EQ(slider->timeButton()->currentTitle().rfind("跳过 ", 0), 0u);
     // The main page loads underneath while the start image is up.
     ASSERT_TRUE(waitForMainPage(slider));
