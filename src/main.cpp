@@ -1,7 +1,7 @@
 // portico: shows one customer's web site as a native app.
 //
 //   portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad] [--screenshot FILE]
-//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [URL...]
+//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [--camera-file FILE] [URL...]
 //
 // Reads the command line and runs the application on GTK (gtk/Program.h).
 #include "app/CommandLine.h"
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         argv[0],          options.bundle, options.home, deviceName(options.device), options.screenshot,
         options.exitAfter};
     program.urls = options.urls;
+    program.cameraFile = options.cameraFile;
     if (!options.push.empty()) {
         // Read here, where a relative name means what the user meant, whichever program delivers it.
         auto payload = fnd::readFile(options.push.string());

@@ -2,6 +2,7 @@
 
 #include "gtk/DesktopClipboard.h"
 #include "gtk/DesktopServices.h"
+#include "gtk/GstCameraSource.h"
 #include "gtk/GstVideoPlayer.h"
 #include "gtk/PageDrawn.h"
 #include "gtk/ProgramInstance.h"
@@ -166,6 +167,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installLocalResourceRouting();
     installDesktopClipboard();
     installGStreamerVideo();
+    installGStreamerCamera(options.cameraFile.empty() ? "" : fs::absolute(options.cameraFile, ec).string());
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
 

@@ -36,6 +36,7 @@ struct ProgramOptions {
     std::vector<std::string> urls;    // addresses another program opens in the app
     std::optional<std::string> push;  // a push payload (the text of the payload file)
     std::function<void(const std::string& payload)> deliverPush;
+    std::filesystem::path cameraFile; // a picture or video standing in for the camera; empty: none
 };
 
 // A desktop notification from the running program (nothing without a session bus).

@@ -51,16 +51,18 @@ TEST(CommandLineTest, EveryOptionInBothForms) {
     EXPECT_TRUE(parse({"--help"})->help);
 }
 
-// Addresses another program opens in the app, and a push payload, beside the options.
-TEST(CommandLineTest, AddressesAndPushPayload) {
+// Addresses another program opens in the app, a push payload and a camera file, beside the options.
+TEST(CommandLineTest, AddressesPushPayloadAndCameraFile) {
     auto options = parse({"porticodemo://url=https://a.example/?x=1", "--push", "/p.json", "--home=/h",
-                          "porticodemo://url=", "https://b.example/"});
+                          "porticodemo://url=", "https://b.example/", "--camera-file", "face.jpg"});
     ASSERT_TRUE(options.ok()) << options.error().message;
     EXPECT_EQ(options->urls, (std::vector<std::string>{"porticodemo://url=https://a.example/?x=1",
                                                        "porticodemo://url=", "https://b.example/"}));
     EXPECT_EQ(options->push, "/p.json");
     EXPECT_EQ(options->home, "/h");
+    EXPECT_EQ(options->cameraFile, "face.jpg");
     EXPECT_TRUE(parse({})->urls.empty());
+    EXPECT_TRUE(parse({})->cameraFile.empty());
 }
 
 TEST(CommandLineTest, BadArgumentsAreErrorsNamingTheArgument) {
@@ -81,6 +83,7 @@ TEST(CommandLineTest, BadArgumentsAreErrorsNamingTheArgument) {
         {{"--exit-after", "nan"}, "--exit-after"},
         {{"--screenshot", "/s.png", "--home"}, "--home"},
         {{"--push"}, "--push"},
+        {{"--camera-file="}, "--camera-file"},
         {{"://url=x"}, "://url=x"},
         {{"1abc:x"}, "1abc:x"},
     };
