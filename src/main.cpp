@@ -1,7 +1,8 @@
 // portico: shows one customer's web site as a native app.
 //
 //   portico [--bundle DIR] [--home DIR] [--device iphone8|iphonex|ipad] [--screenshot FILE]
-//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [--camera-file FILE] [URL...]
+//           [--exit-after SECONDS] [--key-file FILE] [--push FILE] [--camera-file FILE]
+//           [--sdk-script FILE] [URL...]
 //
 // Reads the command line and runs the application on GTK (gtk/Program.h).
 #include "app/CommandLine.h"
@@ -9,8 +10,10 @@
 #include "app/PushPayload.h"
 #include "gtk/Program.h"
 #include "platform/foundation/Files.h"
+#include "platform/sdk/SdkScript.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     using namespace portico;
@@ -24,6 +27,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     const LaunchOptions options = *parsed;
+    // The clients' outcomes: a bad script stops the start, naming the file and the fault.
+    std::string script = options.sdkScript.string();
+    if (const char* env = std::getenv(sdk::SdkScript::kEnvironment); script.empty() && env) script = env;
+    if (!script.empty()) {
+        if (auto loaded = sdk::SdkScript::loadFile(script); !loaded) {
+            std::fprintf(stderr, "portico: %s\n", loaded.error().message.c_str());
+            return 2;
+        }
+    }
     gtk::ProgramOptions program{
         argv[0],          options.bundle, options.home, deviceName(options.device), options.screenshot,
         options.exitAfter};

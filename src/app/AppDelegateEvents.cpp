@@ -1,6 +1,7 @@
 // What the application delegate does with the events that reach a running application: addresses
 // other programs open in it, push notifications, the moves between foreground and background and the
 // brightness a page asked for.
+#include "accounts/SocialHandBack.h"
 #include "app/AppDelegate.h"
 #include "app/PushPayload.h"
 #include "core/ReadUrlScheme.h"
@@ -81,8 +82,9 @@ void AppDelegate::receiveApplicationEvents(ui::Application& application) {
 // --- Incoming addresses ---
 
 bool AppDelegate::handleOpenURL(const std::string& url) {
-    // The social and payment clients of the phone do not exist on the desktop, so nothing comes back
-    // from them: the application's own scheme and the payment return remain, in that order.
+    // The social clients' hand-backs (each takes only its own outstanding requests), then the
+    // application's own scheme and the payment return, in that order.
+    if (handleSocialOpenURL(url)) return true;
     if (qzmOpenUrl(url)) return true;
     return MYheCallbackULR(url);
 }

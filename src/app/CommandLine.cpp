@@ -74,9 +74,9 @@ fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static constexpr std::string_view kKnown[] = {"--bundle",     "--home",       "--device",
-                                                      "--screenshot", "--exit-after", "--key-file",
-                                                      "--push",       "--camera-file"};
+        static constexpr std::string_view kKnown[] = {"--bundle",     "--home",        "--device",
+                                                      "--screenshot", "--exit-after",  "--key-file",
+                                                      "--push",       "--camera-file", "--sdk-script"};
         bool known = false;
         for (std::string_view k : kKnown) {
             known = known || name == k;
@@ -117,6 +117,8 @@ fnd::Result<LaunchOptions> parseCommandLine(int argc, const char* const* argv) {
             options.push = std::filesystem::path(*value);
         } else if (name == "--camera-file") {
             options.cameraFile = std::filesystem::path(*value);
+        } else if (name == "--sdk-script") {
+            options.sdkScript = std::filesystem::path(*value);
         } else {
             options.keyFile = std::filesystem::path(*value);
         }

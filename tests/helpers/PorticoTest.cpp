@@ -1,5 +1,6 @@
 #include "helpers/PorticoTest.h"
 
+#include "accounts/WXLoginAndShare.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
 #include "app/SliderViewController.h"
@@ -13,14 +14,16 @@
 #include "platform/net/CookieJar.h"
 #include "platform/sdk/NetAccessModel.h"
 #include "platform/sdk/SdkCalls.h"
+#include "platform/sdk/SdkScript.h"
+#include "platform/sdk/SocialClients.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "services/LCDownloadManager.h"
 #include "settings/GetPlist.h"
 #include "shell/PrimitiveTool.h"
 #include "shell/ShareServices.h"
 #include "web/BarCodeScanner.h"
-#include "web/SecondaryPage.h"
 #include "web/ScreenServices.h"
+#include "web/SecondaryPage.h"
 #include "web/WKCookieSyncManager.h"
 
 namespace portico::testing {
@@ -55,6 +58,9 @@ void resetAll() {
     resetScreenServices();
     resetSettings();
     sdk::testing::resetCalls();
+    sdk::testing::resetScript();
+    sdk::testing::resetSocialClients();
+    testing::resetWXLoginAndShare();
     sdk::testing::resetNetAccessModel();
     net::testing::resetCookieJar();
     if (engineReset()) engineReset()();

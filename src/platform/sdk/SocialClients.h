@@ -1,19 +1,42 @@
-// Stand-ins for the registration of the WeChat and Weibo client SDKs and the QQ installed check. Registration
-// is local and succeeds with an identifier; the client applications are never installed on this system, so
-// the installed checks answer NO, as the SDKs do on a device without those apps.
+// Stand-ins for the WeChat, Weibo and QQ client SDKs. Registration is local and succeeds with an
+// identifier; whether a client application is installed, and what it answers, comes from the SDK
+// script (SdkScript): by default none is installed, as on a device without those apps.
 //
-// Threads: any thread (locked), as the start-up registers them on a global queue.
+// WeChat: a request sent is answered by the script (or the user, through the asker) and comes back
+// as an address of the application's own WeChat scheme ("wx<app id>://"), through the application's
+// incoming-URL handling, to handleOpenURL. Only an address carrying the nonce of a request still
+// outstanding is taken; its response then goes to the delegate.
+//
+// Threads: registration and the installed checks on any thread (locked), as the start-up registers
+// them on a global queue; sending and handling on the main queue.
 #pragma once
 
+#include "platform/sdk/WeChatMessages.h"
+
 #include <string>
+#include <vector>
 
 namespace portico::sdk {
+
+class WXApiDelegate {
+public:
+    virtual ~WXApiDelegate() = default;
+    virtual void onResp(const WXResponse& response) = 0;
+};
 
 class WXApi {
 public:
     static bool registerApp(const std::string& appId, const std::string& universalLink);
     static bool isWXAppInstalled();
     static bool isRegistered();
+
+    // Sends a request to the client. False (and nothing comes back) when the SDK is not registered,
+    // the client is not installed or no nonce could be made.
+    static bool sendReq(const WXRequest& request);
+    // Takes an address the client handed back: true when it is a hand-back of an outstanding request,
+    // whose response then goes to the delegate; false for any other address (left to the next
+    // handler). A stale, repeated or foreign hand-back is refused.
+    static bool handleOpenURL(const std::string& url, WXApiDelegate& delegate);
 };
 
 class WeiboSDK {
@@ -27,5 +50,11 @@ class QQApiInterface {
 public:
     static bool isQQInstalled();
 };
+
+namespace testing {
+// The WeChat requests sent since the last reset, oldest first.
+std::vector<WXRequest> sentWXRequests();
+void resetSocialClients();
+} // namespace testing
 
 } // namespace portico::sdk

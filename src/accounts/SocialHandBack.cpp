@@ -1,0 +1,12 @@
+#include "accounts/SocialHandBack.h"
+
+#include "accounts/WXLoginAndShare.h"
+#include "platform/sdk/SocialClients.h"
+
+namespace portico {
+
+bool handleSocialOpenURL(const std::string& url) {
+    return sdk::WXApi::handleOpenURL(url, WXLoginAndShare::loginAndShare());
+}
+
+} // namespace portico
