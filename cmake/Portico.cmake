@@ -5,10 +5,6 @@ endfunction()
 
 file(WRITE ${CMAKE_BINARY_DIR}/portico_empty.cpp "// keeps a layer without sources linkable\n")
 
-# PORTICO_LAYER_DIRS (set before the first layer): every folder below src/ that is a layer of its own.
-# A layer's sources leave out the layers nested in its folder (src/bridge leaves out
-# src/bridge/handlers) and the test fakes in testing/ folders.
-
 # Makes ${farm}/<path> show src/<path> without the folders in `hidden` (paths below src/): a real
 # folder of symbolic links when something inside is hidden, one link otherwise.
 function(portico_farm_link farm path hidden)
@@ -47,17 +43,8 @@ function(portico_layer name)
     file(GLOB_RECURSE testing_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
          RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
     list(FILTER testing_dirs INCLUDE REGEX "(^|/)testing$")
+    # The test fakes in testing/ folders are neither built into a layer nor seen by one.
     set(hidden ${testing_dirs})
-    foreach(other IN LISTS PORTICO_LAYER_DIRS)
-        string(FIND "${other}" "${L_DIR}/" at)
-        if(at EQUAL 0)
-            list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${other}/")
-        endif()
-        # Layers nested in a seen folder that this layer does not see stay hidden.
-        if(NOT other IN_LIST L_SEES AND NOT other STREQUAL L_DIR)
-            list(APPEND hidden ${other})
-        endif()
-    endforeach()
     list(FILTER sources EXCLUDE REGEX "/testing/")
 
     set(farm ${CMAKE_BINARY_DIR}/layers/${name})

@@ -2,7 +2,7 @@
 # Checks the include rules of the source tree (docs/ARCHITECTURE.md, "Folders and their order"):
 #
 #   - the system folders, in their order, may include the platform and only the folders before them:
-#       settings core bridge web pages shell services accounts bridge/handlers app
+#       settings core bridge web pages shell services accounts commands app
 #   - the platform folders include only the platform folders below them; gtk/ includes only the
 #     platform and itself; nothing but tests and other testing/ folders includes a testing/ folder;
 #   - GTK, GDK and WebKit headers only in src/gtk/ (and src/main.cpp);
@@ -18,7 +18,7 @@ mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.
 awk '
 BEGIN {
     # The system folders in their order.
-    n = split("settings core bridge web pages shell services accounts bridge/handlers app", sys, " ")
+    n = split("settings core bridge web pages shell services accounts commands app", sys, " ")
     for (i = 1; i <= n; i++) rank[sys[i]] = i
     # The platform folders and what each may include besides itself.
     below["platform/foundation"] = ""

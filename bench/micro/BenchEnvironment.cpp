@@ -1,7 +1,7 @@
 #include "BenchEnvironment.h"
 
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/ui/testing/UiTesting.h"
@@ -21,7 +21,7 @@ void setUpEnvironment() {
     webview::testing::reset();
     fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
     g_scheduler = std::make_unique<fnd::testing::ScopedVirtualScheduler>();
-    (void)plugBridgeHandlers(BridgeCommandTable::shareInstance());
+    (void)plugCommands(BridgeCommandTable::shareInstance());
 }
 
 fnd::testing::VirtualScheduler& scheduler() {

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "settings/GetPlist.h"
@@ -17,7 +17,7 @@ fnd::Status launchApplication(const LaunchOptions& options, const std::shared_pt
         std::error_code ec;
         GetPlist::setKeyFile(std::filesystem::absolute(options.keyFile, ec).string());
     }
-    if (auto plugged = plugBridgeHandlers(BridgeCommandTable::shareInstance()); !plugged.ok()) return plugged;
+    if (auto plugged = plugCommands(BridgeCommandTable::shareInstance()); !plugged.ok()) return plugged;
     // The host's window becomes the delegate's window; the start-up builds the root container, the
     // side menu and the main page in it and makes it key and visible.
     auto& delegate = AppDelegate::shareInstance();

@@ -1,7 +1,7 @@
 #include "helpers/BridgeHarness.h"
 
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
@@ -12,7 +12,7 @@ namespace portico::testing {
 
 BridgeHarness::BridgeHarness(const fnd::Value& settings) {
     resetAll();
-    auto plugged = plugBridgeHandlers(BridgeCommandTable::shareInstance());
+    auto plugged = plugCommands(BridgeCommandTable::shareInstance());
     EXPECT_TRUE(plugged.ok()) << (plugged.ok() ? "" : plugged.error().message);
     installSettings(settings);
     m_container = PWKWebView::create({0, 0, 375, 667});

@@ -3,7 +3,7 @@
 // screen, the root container, the windows or the fake device services.
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "core/NotificationNames.h"
 #include "core/UUID.h"
 #include "gtk/DesktopClipboard.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         ui::testing::reset();
         portico::testing::resetBridgeCommandTable();
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+        ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         char pattern[] = "/tmp/portico-commands-it-XXXXXX";
         bundleDir = mkdtemp(pattern);

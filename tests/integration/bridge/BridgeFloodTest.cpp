@@ -1,7 +1,7 @@
 // The bridge under load and under abuse on real WebKitGTK: a page that fires calls from its top page
 // and its child frame without waiting, and a page that sends bodies no page of the site would send.
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "core/UUID.h"
 #include "gtk/WebKitEngine.h"
 #include "helpers/PorticoTest.h"
@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         PorticoTest::SetUp();
         gtk::installWebKitEngine();
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+        ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         server.serve("/flood.html", std::string("<html><body>") + kFloodScript +
                                         "<iframe src='/flood-child.html'></iframe></body></html>");

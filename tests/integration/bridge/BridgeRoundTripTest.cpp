@@ -1,7 +1,7 @@
 // The road of one bridge request through a real WebKitGTK page: the page-side function, the private
 // relay with the frame's origin, the dispatcher's gate and the answer in the frame that called.
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "core/UUID.h"
 #include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
@@ -41,7 +41,7 @@ protected:
         PorticoTest::SetUp();
         gtk::installWebKitEngine();
         gtk::installLocalResourceRouting(std::string(PORTICO_BINARY_DIR) + "/web-extensions");
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+        ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         char pattern[] = "/tmp/portico-bridge-it-XXXXXX";
         bundleDir = mkdtemp(pattern);

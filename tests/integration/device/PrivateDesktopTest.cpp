@@ -4,7 +4,7 @@
 // them once). There a desktop file claims a private URL scheme, found through GIO's real lookup, and
 // a throwaway PulseAudio server with a null sink is the default output.
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "helpers/PorticoTest.h"
 #include "helpers/TestDaemon.h"
 #include "helpers/gtk/ContainerPage.h"
@@ -74,7 +74,7 @@ protected:
         fs::create_directories(folder / "config");
         fs::permissions(folder, fs::perms::owner_all);
         portico::testing::resetBridgeCommandTable();
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+        ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
     }
     void TearDown() override {

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "settings/GetPlist.h"
@@ -24,7 +24,7 @@ protected:
 // Handlers that do not fit the command table (here: plugged already) stop the start-up before any
 // screen is built, with a message naming the command.
 TEST_F(LaunchTest, HandlersThatDoNotFitTheTableStopTheStartUp) {
-    ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+    ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
     auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
     auto launched = launchApplication(LaunchOptions{}, window);
     ASSERT_FALSE(launched.ok());

@@ -2,7 +2,7 @@
 
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
@@ -286,7 +286,7 @@ TEST_F(SecondaryPageTest, PageTogglesTheBarAndRotationShowsItAgain) {
 }
 
 TEST_F(SecondaryPageTest, ForeignPagesGetNoCommandRun) {
-    ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+    ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
     const Value call = {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "got"}};
     auto answered = [](FakeEngine& fake) {
         for (const auto& script : fake.evaluatedScripts())

@@ -20,7 +20,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> answers; // (page function, text)
 };
 
-TEST(DeviceAndSystemHandlers, TableOfCalls) {
+TEST(DeviceCommandsTable, TableOfCalls) {
     const Value open = {{"JSControlDeviceID", "1"}};
     const std::vector<Case> cases = {
         {"the identifier",

@@ -1,4 +1,4 @@
-#include "shell/NavView.h"
+#include "pages/NavView.h"
 
 #include "core/AutoScale.h"
 #include "core/helpers/ImageHelpers.h"

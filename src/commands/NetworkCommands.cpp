@@ -1,8 +1,8 @@
 // Network commands: the connection type on demand, and its changes while a page watches them.
-#include "bridge/handlers/BodyReaders.h"
-#include "bridge/handlers/Families.h"
+#include "commands/BodyReaders.h"
+#include "commands/Families.h"
 
-namespace portico::handlers {
+namespace portico::commands {
 
 namespace {
 
@@ -25,4 +25,4 @@ fnd::Status plugNetwork(BridgeCommandTable& table) {
         });
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

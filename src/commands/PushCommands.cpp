@@ -1,13 +1,13 @@
 // Push commands: the device's tags and alias at the push service, and its registration identifier.
 // Tag results hold the container until they run; alias and identifier results hold it weakly.
-#include "bridge/handlers/BodyReaders.h"
-#include "bridge/handlers/Families.h"
+#include "commands/BodyReaders.h"
+#include "commands/Families.h"
 
 #include "platform/sdk/PushService.h"
 
 #include <memory>
 
-namespace portico::handlers {
+namespace portico::commands {
 
 namespace {
 
@@ -79,4 +79,4 @@ fnd::Status plugPush(BridgeCommandTable& table) {
                            });
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

@@ -1,9 +1,9 @@
 // Commands that open other applications: browsers, applications by URL scheme, and the payment
 // apps' presence.
-#include "bridge/handlers/BodyReaders.h"
-#include "bridge/handlers/Families.h"
+#include "commands/BodyReaders.h"
+#include "commands/Families.h"
 
-namespace portico::handlers {
+namespace portico::commands {
 
 namespace {
 
@@ -38,4 +38,4 @@ fnd::Status plugOtherApps(BridgeCommandTable& table) {
         });
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

@@ -79,7 +79,7 @@ struct Posted {
     fnd::NotificationCenter::Observer observer;
 };
 
-TEST(PageBarHandlers, BarsShowHideAndTheLastingChoice) {
+TEST(PageBarCommands, BarsShowHideAndTheLastingChoice) {
     struct Case {
         const char* what;
         Value keys;
@@ -115,7 +115,7 @@ TEST(PageBarHandlers, BarsShowHideAndTheLastingChoice) {
     }
 }
 
-TEST(PageBarHandlers, TheSecondaryPageServesOnlyTheNavigationBarHiding) {
+TEST(PageBarCommands, TheSecondaryPageServesOnlyTheNavigationBarHiding) {
     Page page(kGatesOpen, RecordingScreen::Serves::SecondaryPage);
     page.root->showTabBar = page.root->showNavBar = true;
     // Not served: nothing happens, and the lasting choice stays.
@@ -130,7 +130,7 @@ TEST(PageBarHandlers, TheSecondaryPageServesOnlyTheNavigationBarHiding) {
     EXPECT_EQ(page.run({{"methodName", "controllNavigateLayout"}}), Calls{"jsHiddenNavBarNonParametric"});
 }
 
-TEST(PageBarHandlers, TabBarColourTakesItsAlphaFromTheTabBar) {
+TEST(PageBarCommands, TabBarColourTakesItsAlphaFromTheTabBar) {
     struct Case {
         const char* what;
         Value settings;
@@ -179,7 +179,7 @@ TEST(PageBarHandlers, TabBarColourTakesItsAlphaFromTheTabBar) {
     EXPECT_TRUE(posted.userInfo.empty());
 }
 
-TEST(PageBarHandlers, TabBarAlphaPassesTheBodyOn) {
+TEST(PageBarCommands, TabBarAlphaPassesTheBodyOn) {
     Page page;
     Posted posted("tabbarcolor");
     page.run({{"methodName", "tabbarAlpha"}, {"alpha", "0.3"}, {"forever", 1}});
@@ -187,7 +187,7 @@ TEST(PageBarHandlers, TabBarAlphaPassesTheBodyOn) {
     EXPECT_EQ(posted.userInfo, (std::vector<Value>{{{"alpha", "0.3"}, {"forever", 1}}}));
 }
 
-TEST(PageBarHandlers, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
+TEST(PageBarCommands, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
     const std::string red50 = RecordingScreen::describe(ui::Color::rgba(1, 0, 0, 0.5));
     {
         SCOPED_TRACE("for this page");
@@ -215,7 +215,7 @@ TEST(PageBarHandlers, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
     }
 }
 
-TEST(PageBarHandlers, ChangeTabbarPassesThirteenValues) {
+TEST(PageBarCommands, ChangeTabbarPassesThirteenValues) {
     Page page;
     const Value content = {{"title", "新"},
                            {"fontSize", "12"},
@@ -242,7 +242,7 @@ TEST(PageBarHandlers, ChangeTabbarPassesThirteenValues) {
     }
 }
 
-TEST(PageBarHandlers, OpenWindowLoadsOnlyWebAddresses) {
+TEST(PageBarCommands, OpenWindowLoadsOnlyWebAddresses) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"https://shop.example.com/more.html", true},
         {"http://other.example.org/", true},
@@ -260,7 +260,7 @@ TEST(PageBarHandlers, OpenWindowLoadsOnlyWebAddresses) {
     }
 }
 
-TEST(PageBarHandlers, StatusBarHiddenIsTheInverseOfHidden) {
+TEST(PageBarCommands, StatusBarHiddenIsTheInverseOfHidden) {
     struct Case {
         Value body;
         bool hidden;
@@ -283,7 +283,7 @@ TEST(PageBarHandlers, StatusBarHiddenIsTheInverseOfHidden) {
     }
 }
 
-TEST(PageBarHandlers, ScreenStateAndContainerFields) {
+TEST(PageBarCommands, ScreenStateAndContainerFields) {
     Page page(with(kGatesOpen, {{"WebAppCodeVersion", "3"}}));
     auto& container = page.harness.container();
     EXPECT_EQ(page.run({{"methodName", "navbarTitle"}, {"title", "标题"}, {"color", "00FF00"}}),

@@ -1,8 +1,8 @@
 // Page, bar and window commands: the owner screen's bars (through the container's bar operations),
 // the root container's shared display state, the container's windows and its bridge fields. None of
 // them answers the page.
-#include "bridge/handlers/BodyReaders.h"
-#include "bridge/handlers/Families.h"
+#include "commands/BodyReaders.h"
+#include "commands/Families.h"
 
 #include "core/NotificationNames.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-namespace portico::handlers {
+namespace portico::commands {
 
 namespace {
 
@@ -238,4 +238,4 @@ fnd::Status plugPageBars(BridgeCommandTable& table) {
         });
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

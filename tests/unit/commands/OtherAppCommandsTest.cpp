@@ -40,7 +40,7 @@ Answers answered(const std::string& text) {
     return {BridgeHarness::answer("cb", text)};
 }
 
-TEST(OtherAppHandlers, BrowsersByNameAndTheirCodes) {
+TEST(OtherAppCommands, BrowsersByNameAndTheirCodes) {
     struct Case {
         const char* type;
         const char* url;
@@ -67,7 +67,7 @@ TEST(OtherAppHandlers, BrowsersByNameAndTheirCodes) {
     }
 }
 
-TEST(OtherAppHandlers, OpeningNeedsTheSwitch) {
+TEST(OtherAppCommands, OpeningNeedsTheSwitch) {
     Apps apps;
     // The container on a screen in a window, where its alerts show.
     auto owner = std::make_shared<ui::ViewController>();
@@ -89,7 +89,7 @@ TEST(OtherAppHandlers, OpeningNeedsTheSwitch) {
               answered("{code:1,app:weixin://}"));
 }
 
-TEST(OtherAppHandlers, ApplicationsBySchemeEchoTheScheme) {
+TEST(OtherAppCommands, ApplicationsBySchemeEchoTheScheme) {
     struct Case {
         std::string scheme;
         bool handler;
@@ -127,7 +127,7 @@ TEST(OtherAppHandlers, ApplicationsBySchemeEchoTheScheme) {
     EXPECT_TRUE(apps.devices.launcher().askedSchemes().empty());
 }
 
-TEST(OtherAppHandlers, PaymentAppsAndTheConfiguredBrowser) {
+TEST(OtherAppCommands, PaymentAppsAndTheConfiguredBrowser) {
     Apps apps(Value{{"BrowserType", ""}});
     apps.devices.launcher().addHandler("wechat");
     EXPECT_EQ(apps.call({{"methodName", "checkWX"}}), answered("1"));
@@ -144,7 +144,7 @@ TEST(OtherAppHandlers, PaymentAppsAndTheConfiguredBrowser) {
     EXPECT_TRUE(unknown.devices.launcher().opened().empty());
 }
 
-TEST(OtherAppHandlers, ChatScreenGoesOntoTheOwnersNavigation) {
+TEST(OtherAppCommands, ChatScreenGoesOntoTheOwnersNavigation) {
     Apps apps;
     auto owner = std::make_shared<ui::ViewController>();
     owner->view()->addSubview(

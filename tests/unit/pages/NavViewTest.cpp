@@ -1,7 +1,7 @@
-#include "shell/NavView.h"
+#include "pages/NavView.h"
 
-#include "ShellFixture.h"
 #include "core/AutoScale.h"
+#include "unit/shell/ShellFixture.h"
 
 namespace portico {
 namespace {

@@ -30,7 +30,7 @@ Answers code(const std::string& text) {
     return {BridgeHarness::answer("cb", text)};
 }
 
-TEST(PushHandlers, TagsAreSplitAtEveryComma) {
+TEST(PushCommands, TagsAreSplitAtEveryComma) {
     struct Case {
         Value tag;
         Tags added;
@@ -45,7 +45,7 @@ TEST(PushHandlers, TagsAreSplitAtEveryComma) {
     }
 }
 
-TEST(PushHandlers, DeletePushTagsReplacesTheSet) {
+TEST(PushCommands, DeletePushTagsReplacesTheSet) {
     Push push;
     push.call({{"methodName", "registerPushTag"}, {"tag", "a,b"}});
     EXPECT_EQ(push.call({{"methodName", "deletePushTags"}, {"tag", "c"}}), code("0"));
@@ -58,7 +58,7 @@ TEST(PushHandlers, DeletePushTagsReplacesTheSet) {
     EXPECT_EQ(sdk::JPUSHService::currentTags(), Tags{});
 }
 
-TEST(PushHandlers, AliasAndRegistrationIdentifier) {
+TEST(PushCommands, AliasAndRegistrationIdentifier) {
     Push push;
     EXPECT_EQ(push.call({{"methodName", "SetJPushAlias"}, {"alias", "bob"}}), code("0"));
     EXPECT_EQ(sdk::JPUSHService::currentAlias(), "bob");

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace portico::handlers {
+namespace portico::commands {
 
 inline bool has(const fnd::Value& body, std::string_view key) {
     return fnd::find(body, key) != nullptr;
@@ -34,4 +34,4 @@ inline bool truthOrTrue(const fnd::Value& body, std::string_view key) {
     return !has(body, key) || truthOf(body, key);
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

@@ -21,7 +21,7 @@ using Answers = std::vector<std::string>;
 
 const Value kGatesOpen = {{"isNetwork", "1"}, {"JSGetNetworkType", "1"}};
 
-TEST(NetworkHandlers, TypeOnDemand) {
+TEST(NetworkCommands, TypeOnDemand) {
     struct Case {
         NetworkStatus status;
         const char* technology;
@@ -45,7 +45,7 @@ TEST(NetworkHandlers, TypeOnDemand) {
     }
 }
 
-TEST(NetworkHandlers, ChangesAreAnsweredOnceEachUntilClosed) {
+TEST(NetworkCommands, ChangesAreAnsweredOnceEachUntilClosed) {
     net::testing::ScopedFakeReachability reachability(NetworkStatus::ReachableViaWiFi);
     BridgeHarness harness(kGatesOpen);
     auto root = SliderViewController::sharedSliderController();
@@ -72,7 +72,7 @@ TEST(NetworkHandlers, ChangesAreAnsweredOnceEachUntilClosed) {
     portico::testing::resetSliderViewController();
 }
 
-TEST(NetworkHandlers, TheWebPageScreenAnnouncesEveryChange) {
+TEST(NetworkCommands, TheWebPageScreenAnnouncesEveryChange) {
     net::testing::ScopedFakeReachability reachability(NetworkStatus::ReachableViaWiFi);
     BridgeHarness harness(kGatesOpen);
     std::vector<Value> posted;

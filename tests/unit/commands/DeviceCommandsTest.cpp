@@ -45,7 +45,7 @@ struct Device {
     device::testing::ScopedFakeDevices devices;
 };
 
-TEST(DeviceHandlers, ClipboardKeepsTheTextExactly) {
+TEST(DeviceCommands, ClipboardKeepsTheTextExactly) {
     Device d;
     EXPECT_EQ(d.call({{"methodName", "getClipboardText"}}), answered("(null)")); // holds no text yet
     for (const std::string& text :
@@ -59,7 +59,7 @@ TEST(DeviceHandlers, ClipboardKeepsTheTextExactly) {
     EXPECT_EQ(d.devices.clipboard().text(), BridgeHarness::kPage);
 }
 
-TEST(DeviceHandlers, BrightnessIsClampedAndKeptForTheApplication) {
+TEST(DeviceCommands, BrightnessIsClampedAndKeptForTheApplication) {
     struct Case {
         Value brightness;
         Value system;
@@ -87,7 +87,7 @@ TEST(DeviceHandlers, BrightnessIsClampedAndKeptForTheApplication) {
     EXPECT_EQ(d.call({{"methodName", "brightness"}}), answered("0.500000"));
 }
 
-TEST(DeviceHandlers, VolumeIsClamped) {
+TEST(DeviceCommands, VolumeIsClamped) {
     Device d;
     d.call({{"methodName", "setVolume"}, {"volume", 0.3}});
     EXPECT_EQ(d.call({{"methodName", "getVolume"}}), answered("0.300000"));
@@ -97,7 +97,7 @@ TEST(DeviceHandlers, VolumeIsClamped) {
     EXPECT_EQ(d.devices.volume().sets, (std::vector<double>{0.3, 1.0, 0.0, 0.0}));
 }
 
-TEST(DeviceHandlers, CacheSizeInTheLargestUnit) {
+TEST(DeviceCommands, CacheSizeInTheLargestUnit) {
     for (const auto& [bytes, text] : std::vector<std::pair<std::size_t, std::string>>{
              {0, "0.00 B"}, {1024, "1024.00 B"}, {1025, "1.00 K"}, {1536, "1.50 K"}}) {
         SCOPED_TRACE(bytes);
@@ -115,7 +115,7 @@ TEST(DeviceHandlers, CacheSizeInTheLargestUnit) {
 
 // The handler reads its own switch: off, the alert and nothing cleaned; on, a HUD over the
 // container's window while the cache goes. The page gets no answer either way.
-TEST(DeviceHandlers, CleanCacheChecksItsSwitchAndCleansBehindAHud) {
+TEST(DeviceCommands, CleanCacheChecksItsSwitchAndCleansBehindAHud) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
         Value settings = kGatesOpen;
@@ -147,7 +147,7 @@ TEST(DeviceHandlers, CleanCacheChecksItsSwitchAndCleansBehindAHud) {
     }
 }
 
-TEST(DeviceHandlers, PhoneInfoLeavesOutWhatCannotBeRead) {
+TEST(DeviceCommands, PhoneInfoLeavesOutWhatCannotBeRead) {
     Device d;
     const Answers answers = d.call({{"methodName", "phoneInfo"}});
     ASSERT_EQ(answers.size(), 1u);
@@ -163,7 +163,7 @@ TEST(DeviceHandlers, PhoneInfoLeavesOutWhatCannotBeRead) {
     EXPECT_EQ(text.find('\n'), std::string::npos);
 }
 
-TEST(DeviceHandlers, SmallDeviceActions) {
+TEST(DeviceCommands, SmallDeviceActions) {
     Device d;
     d.call({{"methodName", "msgRing"}});
     d.call({{"methodName", "Vibration"}});
@@ -188,7 +188,7 @@ TEST(DeviceHandlers, SmallDeviceActions) {
     EXPECT_EQ(d.call({{"methodName", "pushMsg"}}), answered("0"));
 }
 
-TEST(DeviceHandlers, BuildAndFirstInstall) {
+TEST(DeviceCommands, BuildAndFirstInstall) {
     {
         Device d(Value{{"buildVersion", 42}});
         EXPECT_EQ(d.call({{"methodName", "getBuild"}}), answered("42"));
@@ -201,7 +201,7 @@ TEST(DeviceHandlers, BuildAndFirstInstall) {
     EXPECT_EQ(d.call({{"methodName", "CheckFirstInstall"}}), answered("0"));
 }
 
-TEST(DeviceHandlers, ScreenshotMonitorAnswersTheEmptyText) {
+TEST(DeviceCommands, ScreenshotMonitorAnswersTheEmptyText) {
     Device d;
     auto screenshot = [&d] {
         fnd::NotificationCenter::defaultCenter().post(ui::kApplicationUserDidTakeScreenshotNotification);
@@ -218,7 +218,7 @@ TEST(DeviceHandlers, ScreenshotMonitorAnswersTheEmptyText) {
     EXPECT_EQ(screenshot(), before + 1);
 }
 
-TEST(DeviceHandlers, ClosedGatesAnswerNothing) {
+TEST(DeviceCommands, ClosedGatesAnswerNothing) {
     Device d(Value::object());
     for (const char* name : {"copyText", "setBrightness", "brightness", "phoneInfo", "UnlockScreen",
                              "AudioPlayBG", "MonitorScreenshot", "copyUrlToClipboard"}) {

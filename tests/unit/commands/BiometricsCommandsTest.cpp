@@ -43,7 +43,7 @@ Answers answered(const std::string& text) {
     return {BridgeHarness::answer("cb", text)};
 }
 
-TEST(BiometricsHandlers, SensorType) {
+TEST(BiometricsCommands, SensorType) {
     for (const auto& [type, text] : std::vector<std::pair<BiometryType, std::string>>{
              {BiometryType::None, "0"}, {BiometryType::Fingerprint, "1"}, {BiometryType::Face, "2"}}) {
         Finger f;
@@ -52,7 +52,7 @@ TEST(BiometricsHandlers, SensorType) {
     }
 }
 
-TEST(BiometricsHandlers, ConfirmationOutcomes) {
+TEST(BiometricsCommands, ConfirmationOutcomes) {
     for (const auto& [outcome, text] : std::vector<std::pair<VerifyOutcome, std::string>>{
              {VerifyOutcome::Match, "1"}, {VerifyOutcome::NoMatch, "0"}, {VerifyOutcome::Unavailable, "0"}}) {
         Finger f;
@@ -67,7 +67,7 @@ TEST(BiometricsHandlers, ConfirmationOutcomes) {
     }
 }
 
-TEST(BiometricsHandlers, CancelOnThePromptAnswersNo) {
+TEST(BiometricsCommands, CancelOnThePromptAnswersNo) {
     Finger f;
     f.call("fingerprint");
     auto prompt = ui::testing::lastAlert();
@@ -77,7 +77,7 @@ TEST(BiometricsHandlers, CancelOnThePromptAnswersNo) {
     EXPECT_EQ(f.devices.biometrics().cancels, 1);
 }
 
-TEST(BiometricsHandlers, NoUsableReaderOnlyLogs) {
+TEST(BiometricsCommands, NoUsableReaderOnlyLogs) {
     Finger f;
     f.devices.biometrics().type = BiometryType::None;
     fnd::testing::LogCapture log;

@@ -33,7 +33,7 @@ Value allOpen() {
     return settings;
 }
 
-TEST(BadInputHandlers, WrongOrMissingKeysNeverFailACommand) {
+TEST(BadInputCommands, WrongOrMissingKeysNeverFailACommand) {
     const std::vector<std::pair<const char*, Value>> kinds = {
         {"missing", Value()},
         {"array", Value::array({1, "a"})},

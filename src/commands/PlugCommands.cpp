@@ -1,12 +1,12 @@
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 
-#include "bridge/handlers/Families.h"
+#include "commands/Families.h"
 
 #include <string>
 
 namespace portico {
 
-namespace handlers {
+namespace commands {
 
 fnd::Status plugRows(BridgeCommandTable& table, std::initializer_list<Row> rows) {
     for (const auto& [name, handler] : rows)
@@ -14,7 +14,7 @@ fnd::Status plugRows(BridgeCommandTable& table, std::initializer_list<Row> rows)
     return fnd::Ok{};
 }
 
-} // namespace handlers
+} // namespace commands
 
 namespace {
 
@@ -24,16 +24,16 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {"device and system", handlers::plugDeviceAndSystem},
-    {"page, bar and window", handlers::plugPageBars},
-    {"network", handlers::plugNetwork},
-    {"push", handlers::plugPush},
-    {"other application", handlers::plugOtherApps},
+    {"device and system", commands::plugDevice},
+    {"page, bar and window", commands::plugPageBars},
+    {"network", commands::plugNetwork},
+    {"push", commands::plugPush},
+    {"other application", commands::plugOtherApps},
 };
 
 } // namespace
 
-fnd::Status plugBridgeHandlers(BridgeCommandTable& table) {
+fnd::Status plugCommands(BridgeCommandTable& table) {
     for (const auto& family : kFamilies) {
         auto status = family.plug(table);
         if (!status.ok())

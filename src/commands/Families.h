@@ -1,5 +1,5 @@
 // The command families and the helper they plug their rows with. Included by the family files and
-// by BridgeHandlers.cpp only.
+// by PlugCommands.cpp only.
 //
 // To build a command: write its handler, a function taking the BridgeCall, in its family's file and
 // add its row to that family's plugRows list. A new family is a new file with one plug function,
@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace portico::handlers {
+namespace portico::commands {
 
 using Row = std::pair<const char*, BridgeHandler>;
 
@@ -23,9 +23,9 @@ fnd::Status plugRows(BridgeCommandTable& table, std::initializer_list<Row> rows)
 
 // One function per family file.
 fnd::Status plugPageBars(BridgeCommandTable& table);
-fnd::Status plugDeviceAndSystem(BridgeCommandTable& table);
+fnd::Status plugDevice(BridgeCommandTable& table);
 fnd::Status plugNetwork(BridgeCommandTable& table);
 fnd::Status plugPush(BridgeCommandTable& table);
 fnd::Status plugOtherApps(BridgeCommandTable& table);
 
-} // namespace portico::handlers
+} // namespace portico::commands

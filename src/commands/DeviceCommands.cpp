@@ -1,7 +1,7 @@
 // Device, system and clipboard commands: identity and versions, screen, volume, sounds, background
 // audio, screenshots, notifications, biometrics, and the container's device facts.
-#include "bridge/handlers/BodyReaders.h"
-#include "bridge/handlers/Families.h"
+#include "commands/BodyReaders.h"
+#include "commands/Families.h"
 
 #include "core/KeyChainStore.h"
 #include "core/UUID.h"
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace portico::handlers {
+namespace portico::commands {
 
 namespace {
 
@@ -93,7 +93,7 @@ void checkFirstInstall(BridgeCall& call) {
 
 } // namespace
 
-fnd::Status plugDeviceAndSystem(BridgeCommandTable& table) {
+fnd::Status plugDevice(BridgeCommandTable& table) {
     auto fn = [](void (BridgeDeviceServices::*operation)(const std::string&)) {
         return [operation](BridgeCall& c) { (c.container().*operation)(c.callbackMethod()); };
     };
@@ -125,4 +125,4 @@ fnd::Status plugDeviceAndSystem(BridgeCommandTable& table) {
         });
 }
 
-} // namespace portico::handlers
+} // namespace portico::commands

@@ -1,4 +1,4 @@
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 
 #include "bridge/BridgeCommandTable.h"
 #include "helpers/PorticoTest.h"
@@ -12,17 +12,17 @@
 namespace portico {
 namespace {
 
-class BridgeHandlersTest : public portico::testing::PorticoTest {
+class PlugCommandsTest : public portico::testing::PorticoTest {
 protected:
 };
 
-TEST_F(BridgeHandlersTest, PlugIntoTheSharedTableOnceOnly) {
+TEST_F(PlugCommandsTest, PlugIntoTheSharedTableOnceOnly) {
     auto& table = BridgeCommandTable::shareInstance();
     EXPECT_FALSE(table.find("getDeviceIdentifier")->handler); // the table comes without handlers
-    ASSERT_TRUE(plugBridgeHandlers(table).ok());
+    ASSERT_TRUE(plugCommands(table).ok());
     EXPECT_TRUE(table.find("getDeviceIdentifier")->handler);
     // A second start-up on the same table is refused, naming the family and the command.
-    auto again = plugBridgeHandlers(table);
+    auto again = plugCommands(table);
     ASSERT_FALSE(again.ok());
     EXPECT_NE(again.error().message.find("device and system"), std::string::npos);
     EXPECT_NE(again.error().message.find("getDeviceIdentifier"), std::string::npos);
@@ -30,9 +30,9 @@ TEST_F(BridgeHandlersTest, PlugIntoTheSharedTableOnceOnly) {
 
 // Keeps the number of commands without a handler in sight: the list is printed, and it shrinks as the
 // families grow. It does not fail for a command that is not built yet.
-TEST_F(BridgeHandlersTest, CommandsWithoutAHandlerAreListed) {
+TEST_F(PlugCommandsTest, CommandsWithoutAHandlerAreListed) {
     auto& table = BridgeCommandTable::shareInstance();
-    ASSERT_TRUE(plugBridgeHandlers(table).ok());
+    ASSERT_TRUE(plugCommands(table).ok());
     std::vector<std::string> unbuilt;
     for (const auto& row : table.rows())
         if (!row.handler) unbuilt.push_back(row.name);
