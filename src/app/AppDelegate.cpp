@@ -19,12 +19,12 @@
 #include "platform/sdk/AdSdks.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/ChatService.h"
-#include "platform/sdk/NetAccessModel.h"
 #include "platform/sdk/PushService.h"
 #include "platform/sdk/SocialClients.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/webview/WebsiteDataStore.h"
+#include "services/face/NetAccessModel.h"
 #include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
@@ -62,28 +62,6 @@ AppDelegate& AppDelegate::shareInstance() {
     }
     return *g_delegate;
 }
-
-namespace {
-
-// The face service's token request goes through the HTTP client (form POST, answer on the main queue).
-void installFaceTransport() {
-    sdk::NetAccessModel::sharedInstance().setTransport(
-        [](const std::string& url, const std::string& body,
-           std::function<void(std::optional<std::string>)> done) {
-            net::HttpRequest request;
-            request.method = "POST";
-            request.url = url;
-            request.body = body;
-            request.setHeader("Content-Type", "application/x-www-form-urlencoded");
-            net::HttpClient::shared().send(request,
-                                           [done](std::shared_ptr<const net::HttpOperation> operation) {
-                                               if (!operation || operation->error) return done(std::nullopt);
-                                               done(operation->response.body);
-                                           });
-        });
-}
-
-} // namespace
 
 namespace {
 
@@ -167,9 +145,8 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     if (settingOn("isTodayOpenNumber")) getAppOpenNum();
     // Face liveness needs its access token early.
     if (settingOn("isFaceLiveness")) {
-        installFaceTransport();
-        sdk::NetAccessModel::sharedInstance().getAccessTokenWithAK(settingText("baidu_face_api_key"),
-                                                                   settingText("baidu_face_secret_key"));
+        NetAccessModel::sharedInstance().getAccessTokenWithAK(settingText("baidu_face_api_key"),
+                                                              settingText("baidu_face_secret_key"));
     }
     receiveApplicationEvents(application);
     return true;
