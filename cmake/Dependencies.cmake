@@ -25,6 +25,24 @@ pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
+# The face SDK stand-in: OpenCV finds faces (opencv-data's cascade), dlib places their landmarks
+# (libdlib-data's model). Debian's OpenCV module packages bring no CMake or pkg-config files of their
+# own; its headers warn under C++20, so they come in as system headers.
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
+find_library(OPENCV_OBJDETECT_LIBRARY opencv_objdetect REQUIRED)
+find_path(OPENCV_INCLUDE_DIR opencv2/objdetect.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(portico_opencv INTERFACE)
+target_include_directories(portico_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(portico_opencv INTERFACE ${OPENCV_OBJDETECT_LIBRARY} ${OPENCV_IMGPROC_LIBRARY}
+    ${OPENCV_CORE_LIBRARY})
+# dlib's pkg-config file lists its libraries as bare paths, which CMake puts before the objects; its
+# headers call LAPACK and BLAS directly.
+find_library(DLIB_LIBRARY dlib REQUIRED)
+find_library(LAPACK_LIBRARY lapack REQUIRED)
+find_library(BLAS_LIBRARY blas REQUIRED)
+add_library(portico_dlib INTERFACE)
+target_link_libraries(portico_dlib INTERFACE ${DLIB_LIBRARY} ${LAPACK_LIBRARY} ${BLAS_LIBRARY})
 # Debian builds cpp-httplib as a library with TLS, zlib and brotli: its classes have members only under
 # those switches, so every user must compile with the library's own flags (pkg-config's), or the
 # objects it hands over and the ones it builds do not match (that corrupted memory).
