@@ -12,11 +12,13 @@
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/net/CookieJar.h"
+#include "platform/sdk/IDLFaceDetectionManager.h"
 #include "platform/sdk/SdkCalls.h"
 #include "platform/sdk/SdkScript.h"
 #include "platform/sdk/SocialClients.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "services/LCDownloadManager.h"
+#include "services/face/LivingConfigModel.h"
 #include "services/face/NetAccessModel.h"
 #include "settings/GetPlist.h"
 #include "shell/PrimitiveTool.h"
@@ -61,7 +63,9 @@ void resetAll() {
     sdk::testing::resetScript();
     sdk::testing::resetSocialClients();
     testing::resetWXLoginAndShare();
+    sdk::resetFaceManagers();
     resetNetAccessModel();
+    resetLivingConfigModel();
     net::testing::resetCookieJar();
     if (engineReset()) engineReset()();
     ui::testing::reset();
