@@ -1,6 +1,7 @@
 #include "FaceScreenFixture.h"
 
 #include "platform/sdk/FaceSDKManager.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
 #include "services/face/FaceImageHelpers.h"
 #include "services/face/ImageUtils.h"
@@ -176,6 +177,34 @@ TEST(FaceImageHelpersTest, PicturesAreCutInsideAndScaledToTheLimit) {
     ASSERT_TRUE(band);
     EXPECT_EQ(band->pixelHeight(), 50);
     EXPECT_EQ(ImageUtils::convertPointFrom({10, 10}, {100, 200}, {50, 50}), ui::Point(5, -20));
+}
+
+} // namespace
+} // namespace portico
+
+namespace portico {
+namespace {
+
+// What the user sees: the camera picture in the round window of the white cover, the circle's ring,
+// the close button and the prompt.
+TEST_F(FaceBaseViewControllerTest, TheScreenShowsTheCameraInTheRoundWindow) {
+    auto screen = std::make_shared<FaceBaseViewController>();
+    present(screen);
+    screen->captureOutputSampleBuffer(ui::Image::filled({640, 480}, ui::Color::rgb255(0, 0, 200)));
+    screen->warningStatus(RemindType::Plain, "把脸移入框内");
+    m_clock->runPending();
+    const auto picture = ui::Painter::snapshot(*m_window, 1);
+    ASSERT_TRUE(picture);
+    if (const char* keep = std::getenv("PORTICO_KEEP_FACE_PNG")) picture->writePNG(keep);
+    const ui::Rect& C = screen->circleRect;
+    const auto at = [&](double x, double y) { return picture->pixelAt(int(x), int(y)); };
+    EXPECT_GT(at(C.midX(), C.midY()).blue, 0.7); // the camera through the window
+    EXPECT_LT(at(C.midX(), C.midY()).red, 0.1);
+    const auto cover = at(10, C.midY());
+    EXPECT_GT(cover.red + cover.green + cover.blue, 2.9); // the white cover around it
+    const auto ring = at(C.midX(), C.minY() + 1);
+    EXPECT_GT(ring.red, 0.9); // the ring: white, dashed orange over it
+    EXPECT_LT(ring.blue, 0.9 + 0.1 * ring.green);
 }
 
 } // namespace
