@@ -60,6 +60,12 @@ if [ "$ready" != 1 ]; then
 fi
 echo "demo: server on http://127.0.0.1:$PORT/ (log: $SERVER_LOG)"
 
+# Without a camera the face screens show the test portrait as the camera (unless one is named).
+PORTRAIT=/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg
+if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --camera-file "* ]]; then
+    set -- --camera-file "$PORTRAIT" "$@"
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT="$BUILD/demo.png"
     rm -f "$SHOT"
