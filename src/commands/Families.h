@@ -27,5 +27,6 @@ fnd::Status plugDevice(BridgeCommandTable& table);
 fnd::Status plugNetwork(BridgeCommandTable& table);
 fnd::Status plugPush(BridgeCommandTable& table);
 fnd::Status plugOtherApps(BridgeCommandTable& table);
+fnd::Status plugFace(BridgeCommandTable& table);
 
 } // namespace portico::commands

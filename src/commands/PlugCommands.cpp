@@ -29,6 +29,7 @@ constexpr Family kFamilies[] = {
     {"network", commands::plugNetwork},
     {"push", commands::plugPush},
     {"other application", commands::plugOtherApps},
+    {"face", commands::plugFace},
 };
 
 } // namespace
