@@ -1,6 +1,7 @@
 #include "services/face/VideoCaptureDevice.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
 
 namespace portico {
 
@@ -24,10 +25,17 @@ void VideoCaptureDevice::startSession() {
     m_source->start(
         [weak, mirrored](const device::CameraFramePtr& frame) {
             auto self = weak.lock();
-            if (!self || !frame || !self->runningStatus.load()) return;
-            const auto image = imageFromSamplePlanerPixelBuffer(*frame, mirrored);
-            if (!image) return;
-            if (auto target = self->delegate.lock()) target->captureOutputSampleBuffer(image);
+            std::shared_ptr<CaptureDataOutputProtocol> target;
+            if (self && frame && self->runningStatus.load()) {
+                if (const auto image = imageFromSamplePlanerPixelBuffer(*frame, mirrored)) {
+                    target = self->delegate.lock();
+                    if (target) target->captureOutputSampleBuffer(image);
+                }
+            }
+            // The screen or the camera may have been let go meanwhile: the last hold of either ends on
+            // the main queue, where they live.
+            if (self || target)
+                fnd::Scheduler::main().async([self = std::move(self), target = std::move(target)] {});
         },
         [weak](device::CameraError error) {
             auto self = weak.lock();
