@@ -123,3 +123,28 @@ TEST_F(FaceRecognitionTest, LivenessAnswersTheCodeAndMessage) {
 
 } // namespace
 } // namespace portico
+
+namespace portico {
+namespace {
+
+// The demo server answers the face paths from these files: the demo's face buttons succeed.
+TEST(FaceRecognitionAnswerTest, TheDemoFixturesAnswerAsTheServiceDoes) {
+    const std::string fixtures = std::string(PORTICO_SOURCE_DIR) + "/examples/demo/fixtures";
+    const auto file = [&](const std::string& path) -> std::optional<std::string> {
+        auto bytes = fnd::readFile(fixtures + path);
+        return bytes.ok() ? std::optional<std::string>(*bytes) : std::nullopt;
+    };
+    const auto token = file("/oauth/2.0/token.json");
+    ASSERT_TRUE(token);
+    EXPECT_TRUE(fnd::textOf(fnd::Value::parse(*token), "access_token"));
+    bool registered = false;
+    EXPECT_EQ(FaceRecognition::registerAnswer(std::nullopt, file("/rest/2.0/face/v3/faceset/user/add.json"),
+                                              &registered),
+              "0,注册完毕!");
+    const auto search = file("/rest/2.0/face/v3/search.json");
+    EXPECT_EQ(FaceRecognition::signinAnswer(std::nullopt, search), "0,SUCCESS");
+    EXPECT_EQ(FaceRecognition::verifyAnswer(std::nullopt, search), "0,SUCCESS");
+}
+
+} // namespace
+} // namespace portico
