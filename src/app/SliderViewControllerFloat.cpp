@@ -14,8 +14,11 @@ std::shared_ptr<SuspersionBtn> SliderViewController::suBtn() {
     if (m_suBtn) return m_suBtn;
     getBtnData();
     m_suBtn = SuspersionBtn::buttonWithType(ui::ButtonType::Custom, {100, 100, 50, 50});
+    // The picture is the button's own for every state: a picture put only on its image view is
+    // hidden by the button, which shows the picture of its current state there.
+    m_suBtn->setImage(imageNamed("float_bt"));
+    m_suBtn->imageView()->setContentMode(ui::ContentMode::ScaleToFill);
     m_suBtn->imageView()->setFrame(m_suBtn->bounds());
-    m_suBtn->imageView()->setImage(imageNamed("float_bt"));
     m_suBtn->setAccessibilityIdentifier("floatButton");
     m_suBtn->target = weak_from_this();
     m_suBtn->superView = view();

@@ -71,6 +71,8 @@ void SuspersionShowView::setupNewWindow() {
     m_alertWindow = std::make_shared<ui::View>(mainScreenFrame());
     m_alertWindow->setBackgroundColor(ui::Color::clear());
     m_alertWindow->setAccessibilityIdentifier("SuspersionShowView.window");
+    m_windowRootController = std::make_shared<ui::ViewController>();
+    m_windowRootController->setView(m_alertWindow);
 }
 
 std::shared_ptr<SuspersionShowButton> SuspersionShowView::addCustomButtonTitle(const std::string& title,
@@ -191,6 +193,7 @@ void SuspersionShowView::showViewController(const ui::ViewControllerPtr& control
         if (!window) return;
         m_alertWindow->setFrame(window->bounds());
         window->addSubview(m_alertWindow);
+        m_windowRootController->addChildViewController(shared_from_this());
         host = m_alertWindow;
     } else {
         if (!controller) return;
@@ -336,6 +339,7 @@ void SuspersionShowView::removePanel() {
     if (m_alertWindow) {
         m_alertWindow->removeFromSuperview();
         m_alertWindow.reset();
+        m_windowRootController.reset();
     }
     if (dismissAnimationCompletionBlock) dismissAnimationCompletionBlock();
 }

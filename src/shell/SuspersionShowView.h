@@ -3,7 +3,9 @@
 //
 // "A window of its own" is an overlay layer over the whole key window (the desktop window shows one
 // view tree): it keeps the phone's key-window bookkeeping, remembering the key window when it is made
-// and making that window key again when it closes.
+// and making that window key again when it closes. As a window holds its root controller, the layer's
+// controller holds the shown panel as its child until the panel has faded out: the floating menu
+// keeps no reference of its own.
 //
 // Threads: main queue only.
 #pragma once
@@ -81,6 +83,8 @@ private:
     ui::ViewPtr m_contentView;
     std::shared_ptr<ui::ImageView> m_backgroundView;
     ui::ViewPtr m_alertWindow;
+    // The root controller of the panel's own layer; while shown, the panel is its child.
+    ui::ViewControllerPtr m_windowRootController;
     std::weak_ptr<ui::Window> m_previousWindow;
     std::weak_ptr<ui::ViewController> m_rootViewController;
     std::shared_ptr<ui::TapGestureRecognizer> m_gestureRecognizer;

@@ -17,6 +17,7 @@
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
 #include "helpers/gtk/ViewPoints.h"
+#include "helpers/gtk/WindowPicture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
@@ -36,7 +37,6 @@
 #include "support/MainLoop.h"
 #include "web/ViewController.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -51,26 +51,19 @@ namespace portico {
 namespace {
 
 using testing::centreInWindow;
+using testing::describe;
+using testing::near;
+using testing::Rgb;
 
 using namespace std::chrono_literals;
 using support::spinUntil;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-bool near(const std::optional<Rgb>& a, Rgb b) {
-    return a && std::abs(a->r - b.r) < 16 && std::abs(a->g - b.g) < 16 && std::abs(a->b - b.b) < 16;
-}
-
-std::string describe(const std::optional<Rgb>& a) {
-    return a ? std::to_string(a->r) + "," + std::to_string(a->g) + "," + std::to_string(a->b) : "no picture";
-}
 
 // The demo's start image is one colour (examples/demo/bundle/MyNewlauchImg.png).
 constexpr Rgb kStartImage{0xFF, 0xB3, 0x00};
 // The advertisement picture the test's service hands out (the demo site has an "ad.png" of its own).
 constexpr Rgb kAdvertisement{0x20, 0x40, 0xC0};
+// The demo's floating button picture is one colour (examples/demo/bundle/float_bt.png).
+constexpr Rgb kFloatButton{0xF5, 0x7C, 0x00};
 // Longer than any wait of a test: covers end by the user's skip.
 constexpr const char* kLongCover = "120";
 
@@ -179,23 +172,7 @@ protected:
     }
 
     // The colour of a point (in points) of the window as it is drawn next.
-    std::optional<Rgb> pixelAt(double x, double y) {
-        const std::string shot = m_home + "-shot.png";
-        auto status = support::awaitAnswer<fnd::Status>(
-            [&](auto done) { gtk::saveWindowScreenshotAfterNextFrame(m_host->gtkWindow(), shot, done); },
-            10s);
-        if (!status || !status->ok()) return std::nullopt;
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
-        std::filesystem::remove(shot);
-        if (!pixbuf) return std::nullopt;
-        const double scale = gdk_pixbuf_get_width(pixbuf) / 375.0;
-        const guchar* p = gdk_pixbuf_get_pixels(pixbuf) +
-                          static_cast<int>(y * scale) * gdk_pixbuf_get_rowstride(pixbuf) +
-                          static_cast<int>(x * scale) * gdk_pixbuf_get_n_channels(pixbuf);
-        Rgb rgb{p[0], p[1], p[2]};
-        g_object_unref(pixbuf);
-        return rgb;
-    }
+    std::optional<Rgb> pixelAt(double x, double y) { return testing::windowPixel(m_host->gtkWindow(), x, y); }
     // A click of the first button at a point of the window (in points).
     void click(ui::Point at) {
         ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
@@ -335,7 +312,8 @@ TEST_F(LaunchScreensTest, StoredImageAdvertisementShowsAtTheSecondLaunch) {
     EXPECT_FALSE(near(after, kAdvertisement)) << describe(after);
 }
 
-TEST_F(LaunchScreensTest, FloatingButtonOpensItsMenu) {
+// The floating button shows its picture over the page; its menu runs an item, goes, and opens again.
+TEST_F(LaunchScreensTest, FloatingButtonShowsItsMenuWhichClosesAfterAnItem) {
     if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
     fnd::Value item = {{"floatMenuItemTitle", "刷新"},
                        {"floatMenuItemImage", "refresh"},
@@ -345,17 +323,27 @@ TEST_F(LaunchScreensTest, FloatingButtonOpensItsMenu) {
     ASSERT_TRUE(waitForMainPage(slider));
     auto button = slider->suBtn();
     ASSERT_TRUE(button->superview());
-    click(centreInWindow(button));
-    ui::ViewPtr layer;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            layer = ui::findView(AppDelegate::shareInstance().window, [](const ui::View& v) {
-                return v.accessibilityIdentifier() == "SuspersionShowView.window";
-            });
-            return layer != nullptr;
-        },
-        10s));
-    EXPECT_EQ(ui::findViews<SuspersionShowButton>(layer).size(), 1u);
+    const ui::Point centre = centreInWindow(button);
+    const auto picture = pixelAt(centre.x, centre.y);
+    EXPECT_TRUE(near(picture, kFloatButton)) << describe(picture);
+
+    auto menuLayer = [] {
+        return ui::findView(AppDelegate::shareInstance().window, [](const ui::View& v) {
+            return v.accessibilityIdentifier() == "SuspersionShowView.window";
+        });
+    };
+    click(centre);
+    ASSERT_TRUE(spinUntil([&] { return menuLayer() != nullptr; }, 10s));
+    const auto items = ui::findViews<SuspersionShowButton>(menuLayer());
+    ASSERT_EQ(items.size(), 1u);
+    // The item ("7") loads the page again, and the menu goes from the window.
+    const int loads = requests("/index.html");
+    click(centreInWindow(items[0]));
+    ASSERT_TRUE(spinUntil([&] { return requests("/index.html") > loads && !menuLayer(); }, 10s))
+        << "page loads " << requests("/index.html") - loads << (menuLayer() ? ", menu still up" : "");
+    // The button takes taps again.
+    click(centre);
+    ASSERT_TRUE(spinUntil([&] { return menuLayer() != nullptr; }, 10s));
 }
 
 } // namespace
