@@ -13,8 +13,8 @@
 #include "platform/ui/TabBarController.h"
 #include "settings/ColorHelpers.h"
 #include "settings/SettingsReaders.h"
-#include "web/RootContainer.h"
 #include "web/CustomTabBar.h"
+#include "web/RootContainer.h"
 #include "web/ViewController.h"
 #include "web/ViewControllerLayout.h"
 
@@ -57,7 +57,9 @@ bool ViewController::jsHiddenNavBar(bool hide) {
     in.navBarHeight = navBarHeight;
     in.navHight = navHight;
     auto line = navBarLineView();
-    in.lineAlpha = line ? line->backgroundColor().alpha : 1;
+    // The bar's own lasting alpha tells whether the page runs under it; the line's colour carries
+    // that alpha too, but only when the settings give the line a colour.
+    in.barAlpha = m_myWebView ? m_myWebView->navAlpha : 1;
     const NavBarHideLayout layout = navBarLayoutForHide(in);
     if (line) line->setHidden(hide);
     if (layout.leftBtnTop) leftBtnTop = *layout.leftBtnTop;

@@ -155,7 +155,7 @@ NavBarHideLayout navBarLayoutForHide(const NavBarHideInputs& in) {
         }
         if (in.hide) c = in.navBarHeight - kSpan;
     }
-    const bool seeThrough = in.lineAlpha < 1;
+    const bool seeThrough = in.barAlpha < 1;
     if (in.hide) {
         out.duration = std::max(0.0, (in.navHight - in.navBarHeight + kSpan) / kSpan * kFullSlide);
         out.navHight = c - kSpan;

@@ -69,7 +69,7 @@ struct NavBarHideInputs {
     bool isStatusBarHidden = false; // the page hid the status bar ("StatusBarHidden")
     double navBarHeight = 64;
     double navHight = 64; // the bar's height now
-    double lineAlpha = 1; // the line's colour alpha: below 1 the bar is see-through
+    double barAlpha = 1;  // the bar's lasting alpha: below 1 the bar is see-through
 };
 
 struct NavBarHideLayout {

@@ -190,7 +190,7 @@ TEST(NavBarHideTest, BarHeightsWhenAPageHidesOrShowsTheBar) {
         NavBarHideLayout out;
     };
     auto inputs = [](bool hide, bool landscape, bool notch, bool systemHidden, bool pageHidden,
-                     double navBarHeight, double now, double lineAlpha) {
+                     double navBarHeight, double now, double barAlpha) {
         NavBarHideInputs in;
         in.hide = hide;
         in.landscape = landscape;
@@ -199,7 +199,7 @@ TEST(NavBarHideTest, BarHeightsWhenAPageHidesOrShowsTheBar) {
         in.isStatusBarHidden = pageHidden;
         in.navBarHeight = navBarHeight;
         in.navHight = now;
-        in.lineAlpha = lineAlpha;
+        in.barAlpha = barAlpha;
         return in;
     };
     const Case cases[] = {

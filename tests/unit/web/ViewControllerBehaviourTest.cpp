@@ -129,6 +129,32 @@ TEST_F(ScreenBehaviourTest, DraggingMovesTheBarBetweenItsLimitsAndReleasingSnaps
     EXPECT_DOUBLE_EQ(screen->navHight, h);
 }
 
+// Each page start lays the bar out again: the page starts under an opaque bar, whether or not the
+// settings colour the bar's line, and runs up under a see-through one.
+TEST_F(ScreenBehaviourTest, APageStartsUnderAnOpaqueBarAndRunsUnderASeeThroughOne) {
+    struct Case {
+        const char* name;
+        Value settings;
+        double top;
+    };
+    const Case cases[] = {
+        {"opaque, line without a colour", {{"NavBarAlpha", "1"}}, 64},
+        {"opaque, coloured line", {{"NavBarAlpha", "1"}, {"NavBarLineColor", "cccccc"}}, 64},
+        {"see-through, coloured line", {{"NavBarAlpha", "0.5"}, {"NavBarLineColor", "cccccc"}}, 0},
+        {"see-through, line without a colour", {{"NavBarAlpha", "0.5"}}, 0},
+    };
+    for (const auto& c : cases) {
+        Value settings = c.settings;
+        settings["is_nav_menu"] = "1";
+        auto screen = make(settings);
+        slider->showNavBar = true;
+        engine(screen).startLoad("https://shop.example.com/next");
+        scheduler->advance(1);
+        EXPECT_DOUBLE_EQ(screen->navHight, 64) << c.name;
+        EXPECT_DOUBLE_EQ(screen->myWebView()->frame().y(), c.top) << c.name;
+    }
+}
+
 TEST_F(ScreenBehaviourTest, PageSettingsChangeTitleAndButtonsForTheirPageOnly) {
     slider->preloadList = Value::array({{{"Url", "https://shop.example.com/p.*"},
                                          {"NavBarShow", "1"},
