@@ -179,7 +179,8 @@ void setColor(cairo_t* cr, const portico::ui::Color& c) {
 }
 
 // A text field shown by a real entry: the entry draws the text and placeholder, so only the
-// field's background and border are drawn here (as the painter draws them).
+// field's background and border style are drawn here (as the painter draws them; the layer border
+// comes over the entry, as for every view).
 void drawTextFieldFrame(cairo_t* cr, portico::ui::TextField& field) {
     using portico::ui::Color;
     using portico::ui::TextBorderStyle;
@@ -203,13 +204,18 @@ void drawTextFieldFrame(cairo_t* cr, portico::ui::TextField& field) {
         cairo_rectangle(cr, b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1);
         cairo_stroke(cr);
     }
-    if (field.borderWidth() > 0 && !field.borderColor().isClear()) {
-        const double w = field.borderWidth();
-        setColor(cr, field.borderColor());
-        cairo_set_line_width(cr, w);
-        roundedRectPath(cr, b.insetBy(w / 2, w / 2), std::max(0.0, field.cornerRadius() - w / 2));
-        cairo_stroke(cr);
-    }
+}
+
+// The layer border, drawn as the painter draws it, over the view's subviews.
+void appendBorder(GtkSnapshot* snapshot, View& view) {
+    if (!portico::ui::Painter::hasBorder(view)) return;
+    const portico::ui::Rect bounds = view.bounds();
+    graphene_rect_t area =
+        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(bounds.width()), static_cast<float>(bounds.height()));
+    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
+    cairo_translate(cr, -bounds.x(), -bounds.y());
+    portico::ui::Painter::drawBorder(cr, view);
+    cairo_destroy(cr);
 }
 
 // The layer shadow, drawn by GSK under the view's content.
@@ -314,6 +320,9 @@ void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     }
     if (roundedClip) {
         gtk_snapshot_pop(snapshot);
+    }
+    if (view && !view->bounds().isEmpty()) {
+        appendBorder(snapshot, *view);
     }
 }
 

@@ -311,16 +311,20 @@ void clipToInk(cairo_t* cr, const View& v) {
     cairo_clip(cr);
 }
 
-void drawBorder(cairo_t* cr, View& v) {
-    if (v.borderWidth() <= 0 || v.borderColor().isClear()) return;
-    double w = v.borderWidth();
-    setColor(cr, v.borderColor());
-    cairo_set_line_width(cr, w);
-    roundedRect(cr, v.bounds().insetBy(w / 2, w / 2), std::max(0.0, v.cornerRadius() - w / 2));
-    cairo_stroke(cr);
+} // namespace
+
+bool Painter::hasBorder(const View& view) {
+    return view.borderWidth() > 0 && !view.borderColor().isClear();
 }
 
-} // namespace
+void Painter::drawBorder(cairo_t* cr, View& view) {
+    if (!hasBorder(view)) return;
+    const double w = view.borderWidth();
+    setColor(cr, view.borderColor());
+    cairo_set_line_width(cr, w);
+    roundedRect(cr, view.bounds().insetBy(w / 2, w / 2), std::max(0.0, view.cornerRadius() - w / 2));
+    cairo_stroke(cr);
+}
 
 void Painter::drawContent(cairo_t* cr, View& view) {
     Rect b = view.bounds();

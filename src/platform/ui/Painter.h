@@ -1,7 +1,7 @@
 // Draws views with Cairo and Pango: backgrounds, corner radius, borders, shadows, alpha, transforms
 // and clipping, texts, images by content mode, bars and indicators. The window host draws each
-// view's own content with drawContent; a PNG of any subtree is made without a display with
-// renderPNG. Main queue only.
+// view's own content with drawContent and its border with drawBorder; a PNG of any subtree is made
+// without a display with renderPNG. Main queue only.
 #pragma once
 
 #include "platform/foundation/Result.h"
@@ -16,9 +16,13 @@ namespace portico::ui {
 
 class Painter {
 public:
-    // The view's own content (background, text, image, bar, border; not its subviews, shadow or
+    // The view's own content (background, text, image, bar; not its border, subviews, shadow or
     // alpha) in its bounds coordinates on cr.
     static void drawContent(cairo_t* cr, View& view);
+    // The view's layer border (width, colour, following the corner radius), drawn over its
+    // subviews, in its bounds coordinates on cr; nothing when it has none.
+    static void drawBorder(cairo_t* cr, View& view);
+    static bool hasBorder(const View& view);
     // The view and its subtree, composited (alpha, shadow, clipping, transforms of the subviews),
     // in the view's bounds coordinates on cr.
     static void drawTree(cairo_t* cr, View& view);

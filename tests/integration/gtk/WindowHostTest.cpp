@@ -5,6 +5,7 @@
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
 #include "platform/ui/Indicators.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -186,6 +188,53 @@ TEST_F(WindowHostTest, ScreenshotShowsViewsAtTheirFrames) {
     auto grey = pixel(225, 125);                                   // black at half alpha on white
     for (int c : grey) {
         EXPECT_NEAR(c, 128, 3);
+    }
+    g_object_unref(pixbuf);
+}
+
+// A layer border shows in the window as the headless painter draws it: over the view's subviews,
+// following its rounded corners, on a text field's entry too.
+TEST_F(WindowHostTest, BordersShowOverSubviewsAsThePainterDrawsThem) {
+    auto card = std::make_shared<ui::View>(ui::Rect(20, 100, 200, 100));
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->setBorderWidth(4);
+    card->setBorderColor(ui::Color::rgb255(0, 160, 0, 1));
+    card->setCornerRadius(16);
+    auto filling = std::make_shared<ui::View>(ui::Rect(0, 0, 200, 100));
+    filling->setBackgroundColor(ui::Color::blueColor());
+    card->addSubview(filling);
+    auto field = std::make_shared<ui::TextField>(ui::Rect(20, 300, 200, 40));
+    field->setBorderWidth(3);
+    field->setBorderColor(ui::Color::redColor());
+    window->addSubview(card);
+    window->addSubview(field);
+    host->sync();
+    settle();
+
+    GdkPixbuf* pixbuf = screenshot();
+    ASSERT_NE(pixbuf, nullptr);
+    auto headless = ui::Painter::snapshot(*window, 1);
+    ASSERT_TRUE(headless);
+    auto drawn = [&](int x, int y) {
+        const ui::Color c = headless->pixelAt(x, y);
+        return std::vector<int>{static_cast<int>(std::lround(c.red * 255)),
+                                static_cast<int>(std::lround(c.green * 255)),
+                                static_cast<int>(std::lround(c.blue * 255))};
+    };
+    struct Point {
+        const char* what;
+        int x, y;
+        std::vector<int> colour;
+    };
+    const Point points[] = {
+        {"the card's left border, over the subview", 21, 150, {0, 160, 0}},
+        {"its top border", 120, 101, {0, 160, 0}},
+        {"its subview inside the border", 120, 150, {0, 0, 255}},
+        {"the field's border", 21, 320, {255, 0, 0}},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(pixel(pixbuf, p.x, p.y), p.colour) << p.what;
+        EXPECT_EQ(drawn(p.x, p.y), p.colour) << p.what << ", headless";
     }
     g_object_unref(pixbuf);
 }
