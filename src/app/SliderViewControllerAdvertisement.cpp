@@ -427,9 +427,10 @@ void SliderViewController::removeAD() {
     if (settingFloat("HiddeLunchImgProsess") == 0) isReachProgress = true;
     if (count > 0 || startPageTime != 0) return;
     if (!isReachProgress) return waitForReadyThen(&SliderViewController::removeAD);
-    const fnd::Value stored = AdvData::stored();
     const bool gif = settingOn("isGifADV");
-    if (stored.is_object() && isVideo(stored)) {
+    // What is on screen decides, not the stored answer: this launch's answer has replaced the one
+    // whose video is playing.
+    if (m_video) {
         if (gif) {
             advImageDisappear();
             addObserverFunction();

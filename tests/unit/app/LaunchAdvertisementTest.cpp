@@ -264,6 +264,42 @@ TEST_F(LaunchAdvertisementTest, VideoThatDoesNotPlay) {
     EXPECT_EQ(*fnd::readFile(videoPath()), "0123456789");
 }
 
+// A player that plays whatever it is given.
+class PlayingVideo : public ui::VideoPlayer {
+public:
+    explicit PlayingVideo(Events events) : m_events(std::move(events)) {}
+    void play() override { m_events.status(Status::ReadyToPlay); }
+    void pause() override {}
+    void seekToStart() override {}
+    void setVolume(double) override {}
+
+private:
+    Events m_events;
+};
+
+// The stored video plays while this launch's answer, an image, replaces it in store: the video still
+// ends at its countdown and the main page is told the launch is over.
+TEST_F(LaunchAdvertisementTest, AStoredVideoEndsAtItsCountdownWhenTodaysAnswerIsAnImage) {
+    ui::VideoPlayer::setFactory([](const std::string&, ui::VideoPlayer::Events events) {
+        return std::make_unique<PlayingVideo>(std::move(events));
+    });
+    auto& defaults = fnd::UserDefaults::standardUserDefaults();
+    AdvData::store({{"ad_type", "1"}, {"is_video", true}, {"ad_pic", movie()}, {"ad_delay_time", 3000}});
+    defaults.setObject("videoADVUrl", movie());
+    defaults.setBool("AdvVideoDownloadFinish", true);
+    ASSERT_TRUE(fnd::writeFileAtomically(videoPath(), "0123456789").ok());
+    answer(imageAnswer(pic()));
+    auto slider = launch(settings());
+    ASSERT_TRUE(slider->videoADVView);
+    EXPECT_TRUE(slider->videoADVView->superview());
+    EXPECT_FALSE(fnd::boolValue(AdvData::stored().value("is_video", Value(false))));
+    advance(3 + 1 + 1);
+    EXPECT_FALSE(slider->videoADVView);
+    EXPECT_FALSE(slider->adVideoPlayer());
+    EXPECT_FALSE(slider->imageView);
+    EXPECT_EQ(count999(), 1);
+}
+
 // The cached video: downloaded when missing, resumed when unfinished, fetched anew for a new address;
 // shown only when complete.
 TEST_F(LaunchAdvertisementTest, VideoCacheTable) {
