@@ -70,7 +70,9 @@ void SliderViewController::didSelectRightUrl() {
 }
 
 void SliderViewController::goToQRVCWithURL(const std::string& url) {
-    auto page = SecondaryPage::make(SecondaryPage::requestWithSettings(url, {}));
+    SecondaryPageRequest request = SecondaryPage::requestWithSettings(url, {});
+    request.showNavView = true;
+    auto page = SecondaryPage::make(request);
     if (!page) return;
     page->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     presentViewController(page, ui::Animated::Yes);

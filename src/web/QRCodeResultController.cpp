@@ -40,6 +40,7 @@ QRCodeResultController::makeFromRequest(const SecondaryPageRequest& request) {
     page->setTitle(request.title);
     page->titleColor = request.titleColor;
     page->navBgColor = request.navBgColor;
+    page->showNavView = request.showNavView;
     return page;
 }
 

@@ -24,6 +24,8 @@ struct SecondaryPageRequest {
     std::optional<ui::Color> navBgColor;
     // A picture for the bar's background ("navBackgroundType" "1"), already drawn at its alpha.
     ui::ImagePtr navBackgroundImage;
+    // The bar in its close style ("showNavView": the privacy statement's clauses).
+    bool showNavView = false;
 };
 
 class SecondaryPage {

@@ -2,6 +2,7 @@
 
 #include "app/IntroductionView.h"
 #include "app/PrivacyView.h"
+#include "web/QRCodeResultController.h"
 
 namespace portico::launchtest {
 namespace {
@@ -163,6 +164,18 @@ TEST_F(PrivacyTest, CardTextLinksAndButtons) {
     EXPECT_FALSE(slider->pView);
     EXPECT_FALSE(view->superview());
     EXPECT_TRUE(fnd::UserDefaults::standardUserDefaults().boolForKey("standardEveryPrivacyStatement"));
+}
+
+// A clause opens the secondary page over the root container in its close style.
+TEST_F(PrivacyTest, AClauseOpensTheSecondaryPageInItsCloseStyle) {
+    QRCodeResultController::plugIn();
+    auto slider = start(card());
+    ASSERT_TRUE(slider->pView);
+    slider->pView->shouldInteractWithURL(*slider->pView->myContentView(), PrivacyView::kLeftLink, {});
+    auto page = std::dynamic_pointer_cast<QRCodeResultController>(slider->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->beginUrl, "https://shop.example.com/terms");
+    EXPECT_TRUE(page->showNavView);
 }
 
 // A clause name that is not in the text gets no link.
