@@ -293,6 +293,13 @@ void ViewController::reserveBottomSpace() {
         m_copyrightBtn->titleLabel()->setFont(ui::Font::systemFont(13));
         m_copyrightBtn->setTitleColor(ui::Color::black());
         if (settingText("WebAppCodeVersion") == "3") m_copyrightBtn->setTitle(settingText("copyrightTitle"));
+        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+        m_copyrightBtn->addTarget(
+            [weakSelf](ui::Control&) {
+                if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock()))
+                    screen->jumpToQELM();
+            },
+            ui::kControlEventTouchUpInside);
         view()->addSubview(m_copyrightBtn);
     }
     m_showMenuView->setHidden(true);
@@ -403,12 +410,14 @@ void ViewController::addObserver() {
         {notification::kFunctionPWKWebview, &ViewController::functionPWKWebview},
         {notification::kTabbarcolor, &ViewController::changeTabbarBgColor},
         {notification::kSuspersionBtnClick, &ViewController::suspersionBtnClick},
+        {notification::kSetCopyrightBtn, &ViewController::setCopyrightBtn},
     };
     for (const auto& entry : handlers) {
         const auto handler = entry.second;
-        m_observers.push_back(center.addObserver(entry.first, [screen, handler](const fnd::Notification& note) {
-            if (auto s = screen()) ((*s).*handler)(note);
-        }));
+        m_observers.push_back(
+            center.addObserver(entry.first, [screen, handler](const fnd::Notification& note) {
+                if (auto s = screen()) ((*s).*handler)(note);
+            }));
     }
     m_observers.push_back(center.addObserver("UIKeyboardWillShowNotification", [screen](const auto&) {
         if (auto s = screen()) s->keyboardWillShow();
@@ -454,6 +463,9 @@ void ViewController::errorPageMessage(const webview::ScriptMessage& message) {
 
 void ViewController::localReload() {
     auto web = m_myWebView->myWebView();
+    // The page that failed is loaded again. The view still holds the page before it (a load that
+    // fails before its answer leaves no history entry), which a reload would load instead.
+    if (fnd::isHttpUrl(m_failedUrl)) return web->loadRequest(webview::URLRequest(m_failedUrl));
     if (web->canGoBack()) return web->reload();
     if (isLocalHTML) return web->loadRequest(webview::URLRequest(fileUrl(m_localHtmlPath)));
     web->loadRequest(webview::URLRequest(beginUrl));

@@ -227,6 +227,12 @@ public:
     std::string SuspersionShowIndex; // the tab of the last "TabBarClick"; "" reads as 0
     std::string hongbaoURL;
     std::string hongbaoTitle;
+    std::string redpacketID;
+    // The red-packet offer of "setCopyrightBtn"; the copyright button's tap; the report of a tap,
+    // whose answer brings the next offer.
+    void setCopyrightBtn(const fnd::Notification& note);
+    void jumpToQELM();
+    void getHongBao();
     const std::shared_ptr<ui::ProgressHUD>& cleanHud() const { return m_cleanHud; }
 
     // --- Navigation-bar drop-down lists ---
@@ -315,6 +321,8 @@ private:
     std::optional<net::Reachability::ObserverId> m_reachabilityObserver;
     std::shared_ptr<ErrorPagePanels> m_errorPagePanels;
     std::optional<std::pair<std::string, std::string>> m_failureTexts; // the failure page's title and code
+    std::string m_startedUrl; // the address of the last load that started
+    std::string m_failedUrl;  // the address of the load the failure page shows
     bool m_failurePageRequested = false;
     std::shared_ptr<ui::ProgressHUD> m_cleanHud;
     std::shared_ptr<ui::TableView> m_leftNavBarTable;

@@ -135,6 +135,8 @@ void ViewController::webViewDidEndDecelerating(PWKWebView& container) {
 // --- Page start ---
 
 void ViewController::webViewDidStartLoad(PWKWebView& container) {
+    // The address of the load that now starts: the failure page's reload loads it again.
+    if (auto web = container.myWebView()) m_startedUrl = web->URL();
     hiddenNavFunctionList();
     auto root = RootContainer::shared();
     const std::optional<fnd::Value>& entry = container.preloadDic;
@@ -364,6 +366,7 @@ void ViewController::webViewDidFailLoad(PWKWebView&, const fnd::Error& error) {
 }
 
 void ViewController::showFailurePage(const fnd::Error& error) {
+    m_failedUrl = m_startedUrl;
     m_failureTexts = {failureHeadline(error), "错误码：" + std::to_string(error.code)};
     loadFailurePage();
     fillFailurePage();

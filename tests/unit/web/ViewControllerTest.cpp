@@ -1,6 +1,7 @@
 #include "web/ViewController.h"
 
 #include "app/SliderViewController.h"
+#include "core/MakerService.h"
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -10,17 +11,21 @@
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/net/testing/FakeReachability.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
 #include "platform/webview/WebsiteDataStore.h"
 #include "platform/webview/testing/FakeEngine.h"
 #include "settings/GetPlist.h"
+#include "support/LoopbackServer.h"
+#include "web/QRCodeResultController.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace portico {
 namespace {
@@ -172,6 +177,53 @@ TEST_F(WebScreenTest, ContentEndsAboveTheCopyrightStripAndTheNotchInset) {
     EXPECT_DOUBLE_EQ(screen->copyrightBtn()->frame().y(), screen->myWebView()->frame().maxY());
 }
 
+// The copyright button shows the red-packet offer of "setCopyrightBtn"; a tap opens the offer's page
+// and reports the tap with the offer's identifier, and the answer's offer replaces it.
+TEST_F(WebScreenTest, TheCopyrightButtonTakesTheRedPacketOffer) {
+    support::LoopbackServer maker;
+    auto reports = std::make_shared<std::vector<std::string>>();
+    auto lock = std::make_shared<std::mutex>();
+    maker.server().Post(
+        MakerService::kAppCountPath, [reports, lock](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard guard(*lock);
+            reports->push_back(req.get_param_value("type") + " " + req.get_param_value("redpacket_id"));
+            res.set_content(
+                R"({"code":"200","title":"Next","url":"https://maker.example/hb/2","redpacket_id":"R2"})",
+                "application/json");
+        });
+    ASSERT_TRUE(maker.start());
+    MakerService::setServiceHost(maker.url(""));
+    auto reported = [&] {
+        std::lock_guard guard(*lock);
+        return *reports;
+    };
+    auto screen = make({{"is_copyrightBtn", "1"}});
+    auto navigation = ui::NavigationController::create(screen);
+    window->setRootViewController(navigation);
+    auto button = screen->copyrightBtn();
+    ASSERT_TRUE(button);
+
+    // No offer yet: the tap only says so.
+    button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    ASSERT_TRUE(ui::testing::lastAlert());
+    EXPECT_EQ(ui::testing::lastAlert()->message(), "红包地址为空");
+
+    fnd::NotificationCenter::defaultCenter().post(
+        "setCopyrightBtn",
+        Value{{"urlStr", "Win"}, {"url", "https://maker.example/hb"}, {"redpacketID", "R1"}});
+    EXPECT_EQ(button->currentTitle(), "Win");
+    button->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    auto page = std::dynamic_pointer_cast<QRCodeResultController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->beginUrl, "https://maker.example/hb");
+    EXPECT_EQ(page->title(), "Win");
+    ASSERT_TRUE(
+        scheduler->runUntil([&] { return button->currentTitle() == "Next"; }, std::chrono::seconds(10)));
+    EXPECT_EQ(reported(), std::vector<std::string>{"99 R1"});
+    EXPECT_EQ(screen->hongbaoURL, "https://maker.example/hb/2");
+    EXPECT_EQ(screen->redpacketID, "R2");
+}
+
 TEST_F(WebScreenTest, FirstLoadIsTheEncodedStartAddress) {
     auto screen = make(Value::object(), "http://例子.测试/页面?q=a b");
     const auto& loads = engine(screen->myWebView()->myWebView()).loadedRequests;
@@ -214,6 +266,30 @@ TEST_F(WebScreenTest, FailurePageShowsTheErrorAndReloads) {
                         failPage);
     ASSERT_EQ(page.loadedRequests.size(), before + 1);
     EXPECT_EQ(page.loadedRequests.back().URL, "https://shop.example.com/");
+}
+
+// A page that fails after others have loaded: the reload asks for that page again, not the home page
+// or the page shown before it.
+TEST_F(WebScreenTest, TheFailurePagesReloadLoadsThePageThatFailed) {
+    auto screen = make(Value::object(), "https://shop.example.com/");
+    auto& page = engine(screen->myWebView()->myWebView());
+    auto& failure = engine(screen->errorWebView());
+    const Value reload = {{"methodName", "localReload"}};
+    for (const auto& history :
+         {std::vector<std::string>{}, std::vector<std::string>{"https://shop.example.com/"}}) {
+        SCOPED_TRACE(history.size());
+        page.setHistory(history, history.empty() ? "https://shop.example.com/" : "https://shop.example.com/a",
+                        {});
+        page.startLoad("https://shop.example.com/next?id=7");
+        page.failProvisionalLoad({"NSURLErrorDomain", -1004, "refused"});
+        ASSERT_TRUE(screen->myWebView()->isHidden());
+        const std::string failPage = failure.loadedRequests.at(0).URL;
+        failure.startLoad(failPage);
+        const auto before = page.loadedRequests.size();
+        failure.postMessage("local_tevlan_obj", reload, "null", true, true, failPage);
+        ASSERT_EQ(page.loadedRequests.size(), before + 1);
+        EXPECT_EQ(page.loadedRequests.back().URL, "https://shop.example.com/next?id=7");
+    }
 }
 
 TEST_F(WebScreenTest, TheFailurePageReloadsOnlyForTheApplicationsOwnPage) {
