@@ -17,6 +17,7 @@
 #include "shell/AboutViewController.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewCell.h"
+#include "web/QRCodeResultController.h"
 #include "web/RootContainer.h"
 #include "web/ViewController.h"
 
@@ -290,13 +291,19 @@ void LeftViewController::openURLWithBrowser() {
     std::string number = settingText("BrowserType");
     if (number.empty()) number = "0";
     if (!std::dynamic_pointer_cast<RootNavigationContoller>(main)) return;
-    auto page = std::dynamic_pointer_cast<portico::ViewController>(getCurrentVCFrom(main));
-    if (!page || page->beginUrl.empty()) return; // a native page (or none) has no start address
+    // The web page screen and the secondary web page have a start address; a native page has none.
+    const auto shown = getCurrentVCFrom(main);
+    std::string beginUrl;
+    if (auto page = std::dynamic_pointer_cast<portico::ViewController>(shown))
+        beginUrl = page->beginUrl;
+    else if (auto secondary = std::dynamic_pointer_cast<QRCodeResultController>(shown))
+        beginUrl = secondary->beginUrl;
+    if (beginUrl.empty()) return;
     static const std::map<std::string, std::int32_t> kBrowsers = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}};
     const auto browser = kBrowsers.find(number);
     if (browser == kBrowsers.end()) return;
     BrowserType opener;
-    opener.setUrl(page->beginUrl);
+    opener.setUrl(beginUrl);
     opener.dealWithBrowserBType(browser->second);
 }
 

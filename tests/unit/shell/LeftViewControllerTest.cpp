@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewCell.h"
+#include "web/QRCodeResultController.h"
 #include "web/ShareMsgSource.h"
 #include "web/ViewController.h"
 
@@ -100,7 +101,10 @@ TEST_F(LeftViewControllerTest, RowsByFunctionCodeWithTheirSwitchesOff) {
         {"4", "", "没有开启浏览器打开地址功能", nullptr, Value()},
         {"7", "https://x.example", nullptr, notification::kFunctionPWKWebview, "7"},
         {"8", "", nullptr, notification::kFunctionPWKWebview, "8"},
-        {"9", "https://shop.example.com/a", nullptr, notification::kQRCodeResult,
+        {"9",
+         "https://shop.example.com/a",
+         nullptr,
+         notification::kQRCodeResult,
          {{"urlString", "https://shop.example.com/a"}}},
         {"", "page/b", nullptr, notification::kQRCodeResult, {{"urlString", "page/b"}}},
         {"12", "", nullptr, nullptr, Value()},
@@ -111,11 +115,13 @@ TEST_F(LeftViewControllerTest, RowsByFunctionCodeWithTheirSwitchesOff) {
     Value menuList = Value::array();
     for (const auto& c : cases)
         menuList.push_back(entry(c.type, c.url));
-    make({{"leftMenu", menuList}, {"Tabbar", Value::array({{{"btn_url", "https://s.example"}, {"btn_function", "\"\""}}})}},
+    make({{"leftMenu", menuList},
+          {"Tabbar", Value::array({{{"btn_url", "https://s.example"}, {"btn_function", "\"\""}}})}},
          tabs);
     // The tab's root page shares what it shows.
     auto page = std::make_shared<SharingPage>();
-    std::static_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0])->setViewControllers({page});
+    std::static_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0])
+        ->setViewControllers({page});
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         posted.clear();
@@ -155,9 +161,12 @@ TEST_F(LeftViewControllerTest, RowsShowTheirIconTitleAndRightImage) {
     writeImage("arrow.png", {16, 16});
     make({{"leftMenuTextColor", "FF0000"},
           {"leftMenu", Value::array({entry("", "", {{"menuImage", "icon"}, {"leftStyle", "2"}}),
-                                     entry("", "", {{"menuImage", "icon"}, {"leftStyle", "3"},
-                                                    {"menuRightImage", "arrow"}, {"menuTextFont", "20"},
-                                                    {"menuTextAlignment", "center"}}),
+                                     entry("", "",
+                                           {{"menuImage", "icon"},
+                                            {"leftStyle", "3"},
+                                            {"menuRightImage", "arrow"},
+                                            {"menuTextFont", "20"},
+                                            {"menuTextAlignment", "center"}}),
                                      "not an entry"})}});
     ASSERT_EQ(menu->entries().size(), 3u);
     auto iconOnly = cell(0);
@@ -180,7 +189,8 @@ TEST_F(LeftViewControllerTest, RowsShowTheirIconTitleAndRightImage) {
 
 TEST_F(LeftViewControllerTest, HeaderShowsTheIconAndTheName) {
     writeInfo({{"CFBundleDisplayName", "Shop"},
-               {"CFBundleIcons", {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", Value::array({"a", "AppIcon"})}}}}}});
+               {"CFBundleIcons",
+                {{"CFBundlePrimaryIcon", {{"CFBundleIconFiles", Value::array({"a", "AppIcon"})}}}}}});
     writeImage("AppIcon.png", {60, 60});
     make({{"is_left_menu_top_image", "1"}, {"is_left_menu_top_image_circle", "1"}});
     EXPECT_EQ(menu->myTabelViewY, 142);
@@ -203,10 +213,16 @@ TEST_F(LeftViewControllerTest, AdvertisementRepliesAreStoredWithoutNulls) {
     };
     const Value before = {{"ad_pic", "old"}};
     const Case cases[] = {
-        {"empty picture", 200, R"({"code":"200","datas":{"ad_pic":"","ad_url":"https://ad.example"}})",
-         {{"ad_pic", ""}, {"ad_url", "https://ad.example"}}, true},
-        {"nulls", 200, R"({"code":"200","datas":{"ad_pic":null,"ad_url":null,"list":[1,null]}})",
-         {{"list", Value::array({1})}}, true},
+        {"empty picture",
+         200,
+         R"({"code":"200","datas":{"ad_pic":"","ad_url":"https://ad.example"}})",
+         {{"ad_pic", ""}, {"ad_url", "https://ad.example"}},
+         true},
+        {"nulls",
+         200,
+         R"({"code":"200","datas":{"ad_pic":null,"ad_url":null,"list":[1,null]}})",
+         {{"list", Value::array({1})}},
+         true},
         {"other code", 200, R"({"code":"400","datas":{"ad_pic":"x"}})", Value(), false},
         {"not JSON", 200, "<html>", before, false},
         {"failure", 500, "{}", before, false},
@@ -239,8 +255,8 @@ TEST_F(LeftViewControllerTest, AdvertisementRepliesAreStoredWithoutNulls) {
 }
 
 TEST_F(LeftViewControllerTest, AdvertisementTapOpensOnlyItsWebAddress) {
-    for (const auto& [address, opens] : {std::pair{"https://ad.example/p", true}, {"javascript:x()", false},
-                                         {"", false}}) {
+    for (const auto& [address, opens] :
+         {std::pair{"https://ad.example/p", true}, {"javascript:x()", false}, {"", false}}) {
         make({});
         posted.clear();
         AdvData::store({{"ad_url", address}});
@@ -279,9 +295,9 @@ TEST_F(LeftViewControllerTest, SharePanelWaitsForThePictureAndCopiesTheLink) {
     menu->jsShareMsg(ShareMsg{"T", server->url("/missing.png"), "C", "https://s.example/p", ""});
     EXPECT_TRUE(services->shown.empty()); // the picture is still on its way
     ASSERT_TRUE(waitFor([&] { return !services->shown.empty(); }));
-    EXPECT_EQ(services->shown[0], (std::vector<ShareItem>{{"系统分享", "systemShare"},
-                                                          {"浏览器打开", "browser"},
-                                                          {"复制链接", "copyLink"}}));
+    EXPECT_EQ(services->shown[0],
+              (std::vector<ShareItem>{
+                  {"系统分享", "systemShare"}, {"浏览器打开", "browser"}, {"复制链接", "copyLink"}}));
     std::optional<std::string> copied;
     device::Clipboard::shared().readString([&](std::optional<std::string> text) { copied = text; });
     scheduler->runPending();
@@ -322,6 +338,20 @@ TEST_F(LeftViewControllerTest, BrowserEntryOpensOnlyAWebPageShownInATab) {
         portico::testing::resetSliderViewController();
         tabs = std::make_shared<GXViewController>();
     }
+
+    // A secondary web page over the tab's page opens its own start address.
+    make({{"JSControlOpenUrl", "1"},
+          {"Tabbar", Value::array({{{"btn_url", "https://s.example/tab"}, {"btn_function", "\"\""}}})}},
+         tabs);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    ASSERT_TRUE(navigation);
+    SecondaryPageRequest request;
+    request.beginUrl = "https://s.example/offer";
+    navigation->pushViewController(QRCodeResultController::makeFromRequest(request), ui::Animated::No);
+    const auto before = launcher->opened().size();
+    menu->openURLWithBrowser();
+    ASSERT_EQ(launcher->opened().size(), before + 1);
+    EXPECT_EQ(launcher->opened().back(), "https://s.example/offer");
 }
 
 } // namespace
