@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "accounts/AccountsShareServices.h"
+
 #include "app/LaunchReport.h"
 #include "app/LaunchSteps.h"
 #include "app/SliderViewController.h"
@@ -73,6 +75,7 @@ void plugScreenServices() {
         AppDelegate::shareInstance().webview = std::move(window);
     };
     QRCodeResultController::plugIn();
+    AccountsShareServices::plug();
 }
 
 } // namespace
