@@ -24,7 +24,9 @@
 
 namespace portico::testing {
 
-class AccountsFixture : public PorticoTest {
+// The social clients' ids in a bundle of their own, WeChat registered, the hand-backs routed, a
+// loopback server started. Without a main queue of its own (the test brings one).
+class SocialClientsFixture : public PorticoTest {
 protected:
     static constexpr const char* kWXID = "wxdemo01";
 
@@ -34,19 +36,7 @@ protected:
                 ("portico-accounts-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
-        auto type = [](const std::string& name, const std::string& scheme) {
-            return fnd::Value{{"CFBundleURLName", name}, {"CFBundleURLSchemes", fnd::Value::array({scheme})}};
-        };
-        ASSERT_TRUE(fnd::plist::writeXmlFile(
-            (m_dir / "Info.plist").string(),
-            fnd::Value{
-                {"CFBundleIdentifier", "com.example.shop"},
-                {"CFBundleURLTypes", fnd::Value::array({type("wxId", kWXID), type("tencentId", "tencent1105"),
-                                                        type("weiboId", "wb2024")})}}));
-        fnd::Bundle::setMain(m_dir.string());
-        installSettings(fnd::Value{{"WXAppSecret", "s3cret&x"}, {"is_share", "1"}});
-        sdk::WXApi::registerApp(kWXID, "");
-        ui::Application::sharedApplication().setDelegate(std::make_shared<HandBacks>(m_handedBack));
+        installSocialClients();
         ASSERT_TRUE(m_server.start());
         for (int i = 0; i < 2000 && !m_server.server().is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -58,10 +48,24 @@ protected:
         PorticoTest::TearDown();
     }
 
-    void script(const fnd::Value& value) { sdk::testing::setScript(value); }
-    bool runUntil(const std::function<bool()>& condition) {
-        return m_scheduler->runUntil(condition, std::chrono::seconds(10));
+    // The Info.plist with the clients' ids, WeChat registered and the hand-backs routed (again after
+    // anything that reset the shared state).
+    void installSocialClients() {
+        auto type = [](const std::string& name, const std::string& scheme) {
+            return fnd::Value{{"CFBundleURLName", name}, {"CFBundleURLSchemes", fnd::Value::array({scheme})}};
+        };
+        ASSERT_TRUE(fnd::plist::writeXmlFile(
+            (m_dir / "Info.plist").string(),
+            fnd::Value{
+                {"CFBundleIdentifier", "com.example.shop"},
+                {"CFBundleURLTypes", fnd::Value::array({type("wxId", kWXID), type("tencentId", "tencent1105"),
+                                                        type("weiboId", "wb2024")})}}));
+        fnd::Bundle::setMain(m_dir.string());
+        sdk::WXApi::registerApp(kWXID, "");
+        ui::Application::sharedApplication().setDelegate(std::make_shared<HandBacks>(m_handedBack));
     }
+
+    void script(const fnd::Value& value) { sdk::testing::setScript(value); }
 
     // The incoming URL chain: the social clients' step only; every address offered is kept.
     struct HandBacks : ui::ApplicationDelegate {
@@ -73,10 +77,22 @@ protected:
         std::vector<std::string>& seen;
     };
 
-    fnd::testing::ScopedVirtualScheduler m_scheduler{false};
     support::LoopbackServer m_server;
     std::filesystem::path m_dir;
     std::vector<std::string> m_handedBack;
+};
+
+// With the customer's settings and a main queue whose global tasks run on real workers.
+class AccountsFixture : public SocialClientsFixture {
+protected:
+    void SetUp() override {
+        SocialClientsFixture::SetUp();
+        installSettings(fnd::Value{{"WXAppSecret", "s3cret&x"}, {"is_share", "1"}});
+    }
+    bool runUntil(const std::function<bool()>& condition) {
+        return m_scheduler->runUntil(condition, std::chrono::seconds(10));
+    }
+    fnd::testing::ScopedVirtualScheduler m_scheduler{false};
 };
 
 } // namespace portico::testing
