@@ -5,6 +5,7 @@
 #include "accounts/YPopView.h"
 #include "app/AppDelegate.h"
 #include "app/SliderViewController.h"
+#include "core/MakerService.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
@@ -51,7 +52,12 @@ protected:
         m_server.server().Post("/api/adve", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"code":"200","datas":{"ad_pic":"","ad_url":""}})", "application/json");
         });
+        m_server.server().Post(MakerService::kAppCountPath,
+                               [](const httplib::Request&, httplib::Response& res) {
+                                   res.set_content(R"({"code":"404"})", "application/json");
+                               });
         ASSERT_TRUE(m_server.start());
+        MakerService::setServiceHost(m_server.url(""));
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
         settings["is_share"] = "1";
@@ -81,7 +87,9 @@ protected:
         auto navigation = std::static_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(0));
         auto home = std::dynamic_pointer_cast<portico::ViewController>(navigation->viewControllers().front());
         auto web = home->myWebView()->myWebView();
-        EXPECT_TRUE(spinUntil([&] { return !web->isLoading() && web->estimatedProgress() >= 1.0; }, 20s));
+        EXPECT_TRUE(spinUntil(
+            [&] { return !web->isLoading() && web->estimatedProgress() >= 1.0 && !web->URL().empty(); }, 20s))
+            << "the home page did not load";
         return home;
     }
     std::shared_ptr<YPopView> panel() {
