@@ -28,5 +28,7 @@ fnd::Status plugNetwork(BridgeCommandTable& table);
 fnd::Status plugPush(BridgeCommandTable& table);
 fnd::Status plugOtherApps(BridgeCommandTable& table);
 fnd::Status plugFace(BridgeCommandTable& table);
+fnd::Status plugShare(BridgeCommandTable& table);
+fnd::Status plugLoginPay(BridgeCommandTable& table);
 
 } // namespace portico::commands

@@ -30,6 +30,8 @@ constexpr Family kFamilies[] = {
     {"push", commands::plugPush},
     {"other application", commands::plugOtherApps},
     {"face", commands::plugFace},
+    {"share", commands::plugShare},
+    {"sign-in and payment", commands::plugLoginPay},
 };
 
 } // namespace
