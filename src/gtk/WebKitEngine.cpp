@@ -3,6 +3,7 @@
 #include "gtk/Guarded.h"
 #include "gtk/WebKitConversions.h"
 #include "gtk/WebKitDataStore.h"
+#include "gtk/WebKitDownloads.h"
 #include "gtk/WebKitSchemeTask.h"
 #include "gtk/WebKitWidget.h"
 #include "platform/foundation/Log.h"
@@ -136,6 +137,7 @@ WebKitEngine::WebKitEngine(EngineClient& client, const WebViewConfiguration& con
     auto* backend = dynamic_cast<WebKitDataStoreBackend*>(&configuration.websiteDataStore->backend());
     m_session = backend ? backend->session().copy()
                         : GObjectRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+    refuseEngineDownloads(m_session.get());
 
     m_contentManager = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     m_settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
