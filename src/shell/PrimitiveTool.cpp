@@ -1,5 +1,6 @@
 #include "shell/PrimitiveTool.h"
 
+#include "pages/NativePageRoutes.h"
 #include "pages/NativePages.h"
 #include "platform/foundation/Regex.h"
 #include "settings/SettingsReaders.h"
@@ -129,6 +130,22 @@ void PrimitiveTool::plugIntoScreens() {
         const std::string param = regexpress::jiequRegExpressResult(link, patterns.at(index));
         route.makePage = [cls, param]() -> ui::ViewControllerPtr { return makeNativePage(cls, param); };
         return route;
+    };
+    // The native pages open their links through the same router.
+    auto& pages = NativePageRoutes::shared();
+    pages.tabIndexOfLink = [](const std::string& link, const ui::ViewController& page,
+                              const std::string& param) {
+        auto tabs = std::dynamic_pointer_cast<GXViewController>(page.tabBarController());
+        return shareInstance().numOfPrimitiveWithLink(link, tabs.get(), param);
+    };
+    pages.pageOfLink = [](const std::string& link) {
+        NativePageRoutes::PageOfLink page;
+        page.cls = shareInstance().classOfPrimitiveWithLink(link);
+        if (page.cls == PrimitiveClass::None) return page;
+        const auto index =
+            static_cast<std::size_t>(page.cls) - static_cast<std::size_t>(PrimitiveClass::MainViewController);
+        page.param = regexpress::jiequRegExpressResult(link, configuredPatterns().at(index));
+        return page;
     };
 }
 

@@ -7,8 +7,10 @@
 #include "bridge/BridgeCommandTable.h"
 #include "core/AutoScale.h"
 #include "core/GetCSSManager.h"
+#include "core/ImageLoader.h"
 #include "core/MakerService.h"
 #include "core/UserManager.h"
+#include "pages/NativePageRoutes.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/testing/Reset.h"
 #include "platform/net/CookieJar.h"
@@ -46,6 +48,8 @@ void resetAll() {
     resetSliderViewController();
     resetLaunchFlow();
     resetPrimitiveTool();
+    resetNativePageRoutes();
+    resetImageLoader();
     resetSecondaryPage();
     resetBarCodeScanner();
     ShareServices::setShared(nullptr);

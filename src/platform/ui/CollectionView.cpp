@@ -115,6 +115,28 @@ void CollectionView::reloadData() {
     setNeedsLayout();
 }
 
+void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    auto ds = dataSource();
+    if (!m_loaded || !ds) return reloadData();
+    const long sections = std::max(0L, ds->numberOfSectionsInCollectionView(*this));
+    if (sections != numberOfSections()) return reloadData();
+    std::map<long, long> added;
+    std::optional<IndexPath> first;
+    for (const auto& p : paths) {
+        ++added[p.section];
+        if (!first || p < *first) first = p;
+    }
+    for (long s = 0; s < sections; ++s)
+        if (ds->numberOfItemsInSection(*this, s) != numberOfItemsInSection(s) + added[s]) return reloadData();
+    if (!first) return;
+    auto self = shared_from_this();
+    const IndexPath from = *first;
+    m_cells.recycleUnless([from](const IndexPath& p) { return p < from; });
+    m_supplementary.recycleAll();
+    computeLayout();
+    setNeedsLayout();
+}
+
 void CollectionView::computeLayout() {
     auto ds = dataSource();
     auto d = collectionDelegate();

@@ -119,6 +119,10 @@ public:
                                                                IndexPath indexPath);
 
     void reloadData();
+    // Shows items the data source has added: cells before the first new item stay as they are. When
+    // the data source's counts do not equal the shown counts plus the new items, the whole view
+    // reloads instead, so that it always shows exactly what the data source holds.
+    void insertItemsAtIndexPaths(const std::vector<IndexPath>& paths);
     long numberOfSections() const { return static_cast<long>(m_sections.size()); }
     long numberOfItemsInSection(long section) const;
     // The frame of an item in content coordinates (empty when there is no such item).

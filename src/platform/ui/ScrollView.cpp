@@ -34,6 +34,7 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
 ScrollView::~ScrollView() {
     if (m_endTimer) fnd::Scheduler::main().cancel(m_endTimer);
     if (m_refreshHeader) m_refreshHeader->setHost(nullptr);
+    if (m_refreshFooter) m_refreshFooter->setHost(nullptr);
     if (m_pan) static_cast<ScrollPanGestureRecognizer*>(m_pan.get())->m_owner = nullptr;
 }
 
@@ -67,12 +68,32 @@ void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
     setNeedsLayout();
 }
 
+void ScrollView::setRefreshFooter(RefreshFooterPtr footer) {
+    if (footer == m_refreshFooter) return;
+    EdgeInsets insets = m_contentInset;
+    if (m_refreshFooter) {
+        m_refreshFooter->setHost(nullptr);
+        m_refreshFooter->removeFromSuperview();
+        insets.bottom -= m_refreshFooter->height();
+    }
+    m_refreshFooter = std::move(footer);
+    if (m_refreshFooter) {
+        m_refreshFooter->setHost(this);
+        addSubview(m_refreshFooter);
+        insets.bottom += m_refreshFooter->height();
+    }
+    setContentInset(insets);
+    setNeedsLayout();
+}
+
 void ScrollView::layoutSubviews() {
     View::layoutSubviews();
-    // The header lies just above the content's top.
+    // The header lies just above the content's top, the footer just below its end.
     if (m_refreshHeader)
         m_refreshHeader->setFrame(
             {0, -m_refreshHeader->height(), bounds().width(), m_refreshHeader->height()});
+    if (m_refreshFooter)
+        m_refreshFooter->setFrame({0, m_contentSize.height, bounds().width(), m_refreshFooter->height()});
 }
 
 void ScrollView::setContentInset(EdgeInsets e) {
@@ -129,6 +150,7 @@ void ScrollView::setContentOffset(Point p, Animated animated) {
 void ScrollView::didScroll() {
     setNeedsLayout();
     if (m_refreshHeader) m_refreshHeader->scrollViewContentOffsetDidChange();
+    if (m_refreshFooter) m_refreshFooter->scrollViewContentOffsetDidChange();
     if (auto d = lockedDelegate()) d->scrollViewDidScroll(*this);
 }
 

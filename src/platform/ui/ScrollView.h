@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 
@@ -81,6 +82,10 @@ public:
     // as wide as the scroll view, and hears of offset, size and drag changes.
     const RefreshHeaderPtr& refreshHeader() const { return m_refreshHeader; }
     void setRefreshHeader(RefreshHeaderPtr header);
+    // The load-more footer below the content's end (none removes it); the bottom inset keeps room
+    // for it.
+    const RefreshFooterPtr& refreshFooter() const { return m_refreshFooter; }
+    void setRefreshFooter(RefreshFooterPtr footer);
 
     // RefreshHost
     Point refreshContentOffset() const override { return contentOffset(); }
@@ -116,6 +121,7 @@ private:
     std::weak_ptr<ScrollViewDelegate> m_delegate;
     std::shared_ptr<PanGestureRecognizer> m_pan;
     RefreshHeaderPtr m_refreshHeader;
+    RefreshFooterPtr m_refreshFooter;
     friend class ScrollPanGestureRecognizer;
 };
 

@@ -1,0 +1,74 @@
+#include "pages/PageData.h"
+
+#include "core/ImageLoader.h"
+#include "core/helpers/DictionaryHelpers.h"
+#include "core/helpers/StringHelpers.h"
+#include "platform/foundation/Url.h"
+#include "settings/SettingsReaders.h"
+
+namespace portico {
+
+namespace {
+// Printable ASCII less what would end or split a query value, and blanks.
+constexpr std::string_view kParamAllowed = "!$%'()*+,-./0123456789:;@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_"
+                                           "abcdefghijklmnopqrstuvwxyz~";
+} // namespace
+
+std::string encodedPageParam(const std::string& param) {
+    return fnd::percentEncode(param, kParamAllowed);
+}
+
+std::optional<std::string> nativeDataAddress(std::string_view settingKey, const std::string& param) {
+    const std::string pattern = settingText(settingKey);
+    const std::string value = encodedPageParam(param);
+    std::string address;
+    for (char c : pattern) {
+        if (c == '*')
+            address += value;
+        else
+            address += c;
+    }
+    if (!ImageLoader::isWebAddress(address)) return std::nullopt;
+    return address;
+}
+
+bool hasShape(const fnd::Value& value, CopyShape shape) {
+    if (!value.is_object()) return false;
+    switch (shape) {
+    case CopyShape::HomeAnswer: {
+        const fnd::Value* all = fnd::find(value, "all_data");
+        return all && all->is_array();
+    }
+    case CopyShape::ListPage:
+    case CopyShape::CategoryList: {
+        const fnd::Value* list = fnd::find(value, "list");
+        return list && list->is_array();
+    }
+    case CopyShape::MemberData:
+        return true;
+    }
+    return false;
+}
+
+PageCopy::PageCopy(std::string fileName, const std::string& key, CopyShape shape) : m_shape(shape) {
+    if (key.empty()) {
+        m_fileName = std::move(fileName);
+        return;
+    }
+    const auto dot = fileName.rfind('.');
+    const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : fileName.substr(dot);
+    m_fileName = stem + "-" + md5String(key) + ext;
+}
+
+void PageCopy::store(const fnd::Value& value) const {
+    if (hasShape(value, m_shape)) writeDic(value, m_fileName);
+}
+
+std::optional<fnd::Value> PageCopy::load() const {
+    fnd::Value value = readDicFromFile(m_fileName);
+    if (!hasShape(value, m_shape)) return std::nullopt;
+    return value;
+}
+
+} // namespace portico
