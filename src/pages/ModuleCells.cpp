@@ -109,7 +109,7 @@ void MultiMapItemView::touchesBegan(const ui::Touches&) {
     if (didSelectMultiMapViewItem) didSelectMultiMapViewItem(link);
 }
 
-TwoTextItemView::TwoTextItemView(const ui::Rect& frame, const TwoTextItemModel& item) : ui::View(frame) {
+void TwoTextItemView::drawView(const TwoTextItemModel& item) {
     const AutoScale s = scale();
     const double S = screenWidth();
     const double height = s.H(item.left.textsize) + s.H(15);
@@ -122,7 +122,8 @@ TwoTextItemView::TwoTextItemView(const ui::Rect& frame, const TwoTextItemModel& 
     addSubview(rightLabel);
 }
 
-BannerView::BannerView() {
+void BannerView::ensureViews() {
+    if (m_scroll) return;
     m_scroll = std::make_shared<ui::ScrollView>();
     m_scroll->pagingEnabled = true;
     m_scroll->showsHorizontalScrollIndicator = false;
@@ -130,8 +131,6 @@ BannerView::BannerView() {
     addSubview(m_scroll);
     m_dots = std::make_shared<ui::PageControl>();
     addSubview(m_dots);
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    m_timer = 0;
 }
 
 BannerView::~BannerView() {
@@ -139,6 +138,7 @@ BannerView::~BannerView() {
 }
 
 void BannerView::setImageURLStringsGroup(const std::vector<std::string>& urls) {
+    ensureViews();
     for (auto& page : m_pages)
         page->removeFromSuperview();
     for (auto& tap : m_taps)
@@ -176,16 +176,18 @@ void BannerView::setImageURLStringsGroup(const std::vector<std::string>& urls) {
 
 long BannerView::currentIndex() const {
     const double w = bounds().width();
-    return w > 0 ? static_cast<long>(m_scroll->contentOffset().x / w + 0.5) : 0;
+    return w > 0 && m_scroll ? static_cast<long>(m_scroll->contentOffset().x / w + 0.5) : 0;
 }
 
 void BannerView::scrollToIndex(long index) {
+    ensureViews();
     m_scroll->setContentOffset({bounds().width() * static_cast<double>(index), 0});
     m_dots->setCurrentPage(index);
 }
 
 void BannerView::layoutSubviews() {
     ui::View::layoutSubviews();
+    if (!m_scroll) return;
     const ui::Rect b = bounds();
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const ui::Rect frame{b.width() * static_cast<double>(i), 0, b.width(), b.height()};
@@ -198,13 +200,12 @@ void BannerView::layoutSubviews() {
 
 // --- Cells ---
 
-PageScrollCollectionViewCell::PageScrollCollectionViewCell() {
-    banner = std::make_shared<BannerView>();
-    contentView()->addSubview(banner);
-}
-
 void PageScrollCollectionViewCell::setModel(const PageRecordPtr& model) {
     ModuleCell::setModel(model);
+    if (!banner) {
+        banner = std::make_shared<BannerView>();
+        contentView()->addSubview(banner);
+    }
     auto r = record<PageScrollModel>();
     if (!r) return;
     banner->setFrame({0, 0, screenWidth(), scale().H(r->height)});
@@ -230,7 +231,8 @@ void NavigationCollectionViewCell::drawNavigationView() {
     contentView()->addSubview(item);
 }
 
-GoodsViewCollectionViewCell::GoodsViewCollectionViewCell() {
+void GoodsViewCollectionViewCell::drawGoodsView() {
+    if (imgView) return;
     const double S = screenWidth();
     const AutoScale s = scale();
     imgView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, S / 2, S / 2));
@@ -244,6 +246,7 @@ GoodsViewCollectionViewCell::GoodsViewCollectionViewCell() {
 
 void GoodsViewCollectionViewCell::setModel(const PageRecordPtr& model) {
     ModuleCell::setModel(model);
+    drawGoodsView();
     auto r = record<GoodsViewModel>();
     if (!r) return;
     const double S = screenWidth();
@@ -312,16 +315,15 @@ void ThreeMapCollectionViewCell::drawNavigationView() {
         });
 }
 
-ImgRowCollectionViewCell::ImgRowCollectionViewCell() {
-    imgView = std::make_shared<ui::ImageView>();
-    imgView->setBackgroundColor(ui::Color::redColor());
-    imgView->setClipsToBounds(true);
-    imgView->setConstraints(ui::Constraints::fill());
-    contentView()->addSubview(imgView);
-}
-
 void ImgRowCollectionViewCell::setModel(const PageRecordPtr& model) {
     ModuleCell::setModel(model);
+    if (!imgView) {
+        imgView = std::make_shared<ui::ImageView>();
+        imgView->setBackgroundColor(ui::Color::redColor());
+        imgView->setClipsToBounds(true);
+        imgView->setConstraints(ui::Constraints::fill());
+        contentView()->addSubview(imgView);
+    }
     if (auto r = record<ImgRowItemsModel>())
         ImageLoader::setImageWithURL(imgView, r->img, imageNamed("defaultImage.png"));
 }
@@ -334,8 +336,9 @@ void TwoTextCollectionViewCell::setModel(const PageRecordPtr& model) {
     float y = 0;
     for (const auto& item : r->itemModelArray) {
         const float height = static_cast<float>(s.H(item.left.textsize) + s.H(15));
-        contentView()->addSubview(
-            std::make_shared<TwoTextItemView>(ui::Rect(0, y, screenWidth(), height), item));
+        auto row = std::make_shared<TwoTextItemView>(ui::Rect(0, y, screenWidth(), height));
+        row->drawView(item);
+        contentView()->addSubview(row);
         y += height;
     }
 }

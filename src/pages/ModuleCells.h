@@ -44,21 +44,22 @@ public:
 // One two-text row: a line aligned left and a line aligned right.
 class TwoTextItemView : public ui::View {
 public:
-    TwoTextItemView(const ui::Rect& frame, const TwoTextItemModel& item);
+    using ui::View::View;
     std::string typeName() const override { return "TwoTextItemView"; }
+    void drawView(const TwoTextItemModel& item);
     std::shared_ptr<ui::Label> leftLabel, rightLabel;
 };
 
 // A paged row of pictures with dots that slides by itself and reports the tapped picture.
 class BannerView : public ui::View {
 public:
-    BannerView();
     ~BannerView() override;
     std::string typeName() const override { return "BannerView"; }
     static constexpr double kSlideSeconds = 3;
     void setImageURLStringsGroup(const std::vector<std::string>& urls);
     std::size_t count() const { return m_pages.size(); }
     long currentIndex() const;
+    void ensureViews();
     void scrollToIndex(long index);
     std::function<void(long index)> didSelectItemAtIndex;
     void layoutSubviews() override;
@@ -75,7 +76,6 @@ private:
 
 class PageScrollCollectionViewCell : public ModuleCell {
 public:
-    PageScrollCollectionViewCell();
     std::string typeName() const override { return "PageScrollCollectionViewCell"; }
     void setModel(const PageRecordPtr& model) override;
     std::shared_ptr<BannerView> banner;
@@ -89,8 +89,9 @@ public:
 
 class GoodsViewCollectionViewCell : public ModuleCell {
 public:
-    GoodsViewCollectionViewCell();
     std::string typeName() const override { return "GoodsViewCollectionViewCell"; }
+    // The picture and the two labels, made once with their first frames.
+    void drawGoodsView();
     void setModel(const PageRecordPtr& model) override;
     std::shared_ptr<ui::ImageView> imgView;
     std::shared_ptr<ui::Label> nameLabel, descriptionLabel;
@@ -110,7 +111,6 @@ public:
 
 class ImgRowCollectionViewCell : public ModuleCell {
 public:
-    ImgRowCollectionViewCell();
     std::string typeName() const override { return "ImgRowCollectionViewCell"; }
     void setModel(const PageRecordPtr& model) override;
     std::shared_ptr<ui::ImageView> imgView;
