@@ -3,6 +3,7 @@
 #include "accounts/ActivityViewController.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
+#include "core/BrowserType.h"
 #include "core/ImageLoader.h"
 #include "core/ShareItems.h"
 #include "core/helpers/ImageHelpers.h"
@@ -152,8 +153,8 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
         log::info(kLogArea, "浏览器打开");
         if (!settingOn("JSControlOpenUrl")) {
             showAlertView("提示", "没有开启浏览器打开地址功能");
-        } else if (auto c = weak.lock()) {
-            c->openWithUrl(m.targetUrl);
+        } else if (weak.lock()) {
+            BrowserType::openWithUrl(m.targetUrl);
         }
     } else if (title == ShareItems::kCopyLink) {
         log::info(kLogArea, "复制链接");

@@ -12,7 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/webview/WebView.h"
-#include "web/AppDelegateState.h"
+#include "commands/AppDelegateState.h"
 
 #include <functional>
 #include <memory>

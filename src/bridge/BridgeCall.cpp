@@ -14,4 +14,10 @@ void BridgeCall::answerTo(const std::string& function, const std::string& text) 
     m_container.answerPage(function, text);
 }
 
+std::function<void(const std::string&)> BridgeCall::laterAnswer() const {
+    return [weak = weakContainer(), function = callbackMethod()](const std::string& text) {
+        if (auto container = weak.lock()) container->answerPage(function, text);
+    };
+}
+
 } // namespace portico

@@ -1,10 +1,12 @@
 // Reading the keys of a command's body the way the phone platform read them: a missing (or null)
-// key reads as false, 0 or the empty text. Any thread (pure).
+// key reads as false, 0 or the empty text; and numbers as the phone formatted them for answers.
+// Any thread (pure).
 #pragma once
 
 #include "platform/foundation/Value.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,13 @@ inline std::string textOf(const fnd::Value& body, std::string_view key) {
 // A switch that counts as true when the key is missing.
 inline bool truthOrTrue(const fnd::Value& body, std::string_view key) {
     return !has(body, key) || truthOf(body, key);
+}
+
+// A number as the phone's "%f" formats it (six decimals).
+inline std::string textF(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
 }
 
 } // namespace portico::commands

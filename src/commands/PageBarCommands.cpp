@@ -14,8 +14,6 @@
 #include "web/JsonHelpers.h"
 #include "web/RootContainer.h"
 
-#include <cstdio>
-
 namespace portico::commands {
 
 namespace {
@@ -84,17 +82,11 @@ void setStatusBarHidden(BridgeCall& call) {
                                                   {{"barHidden", hidden}});
 }
 
-std::string formatF(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
 // The alpha that goes with a page's tab bar colour: from the owner screen's tab bar.
 std::optional<fnd::Value> tabBarAlpha(const CustomTabBar& tabs) {
     const std::string type = settingText("tabBackgroundType");
     if (type == "1") {
-        if (tabs.tabAlpha() != 0) return fnd::Value(formatF(tabs.tabAlpha()));
+        if (tabs.tabAlpha() != 0) return fnd::Value(textF(tabs.tabAlpha()));
         return setting("TabbarAlpha");
     }
     if (type == "0") {

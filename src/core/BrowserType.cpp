@@ -2,7 +2,10 @@
 
 #include "platform/device/Launcher.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
+#include "settings/SettingsReaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -53,6 +56,16 @@ std::optional<std::string> BrowserType::chromeProgram() {
     for (const char* program : kPrograms)
         if (device::Launcher::shared().programExists(program)) return std::string(program);
     return std::nullopt;
+}
+
+void BrowserType::openWithUrl(const std::string& address) {
+    const std::string type = settingText("BrowserType");
+    static const std::array<std::string_view, 5> kTypes = {"", "0", "1", "2", "3"};
+    if (std::find(kTypes.begin(), kTypes.end(), type) == kTypes.end()) return;
+    BrowserType browser;
+    // Only what an address cannot hold is escaped; its own "%XX" stay.
+    browser.setUrl(fnd::percentEncodeKeepingEscapes(address));
+    browser.dealWithBrowserBType(static_cast<std::int32_t>(fnd::intValue(type)));
 }
 
 void BrowserType::dealWithBrowserBType(std::int32_t type) {

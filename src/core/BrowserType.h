@@ -37,6 +37,10 @@ public:
     // address or an unknown browser number). A null or non-text address counts as "".
     static std::int32_t openUrl(const fnd::Value& address, std::int32_t browser);
 
+    // Opens the address in the browser the setting "BrowserType" chooses ("0" to "3"; missing or
+    // empty is "0"; anything else opens nothing). Only what an address cannot hold is escaped.
+    static void openWithUrl(const std::string& address);
+
     // True for an absolute http or https address.
     static bool isWebAddress(std::string_view address);
     // The installed Chrome program, if any.

@@ -2,6 +2,7 @@
 // operations.
 #include "web/PWKWebView.h"
 
+#include "bridge/GateAlert.h"
 #include "core/MakerService.h"
 #include "core/NotificationNames.h"
 #include "core/ReadUrlScheme.h"
@@ -55,7 +56,9 @@ void PWKWebView::setUp() {
     ScriptMessageDispatcher::Host host;
     host.settings = settingsLookup();
     host.originPolicy = [] { return CustomerSitePolicy::current(); };
-    host.showGateAlert = [this](AlertForm form, const std::string& message) { showGateAlert(form, message); };
+    host.showGateAlert = [this](AlertForm form, const std::string& message) {
+        showGateAlert(*this, form, message);
+    };
     host.run = [this](const BridgeCommand& row, const fnd::Value& body) {
         if (!row.handler) return;
         try {
@@ -86,7 +89,7 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
     if (!m_webArray.empty()) return m_webArray.back().webView;
 
     if (settingOn("isReadResource")) wkRegisterScheme();
-    isOpenOtherApp = settingOn("isOpenOtherApp");
+    m_bridgeFields.isOpenOtherApp = settingOn("isOpenOtherApp");
     m_webArray.clear();
     hiddenHudPro = static_cast<float>(fnd::floatValue(setting("HiddeHUDProgress")));
     hiddeLunchImgPro = static_cast<float>(fnd::floatValue(setting("HiddeLunchImgProsess")));
@@ -109,7 +112,7 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
 
     m_progressView = std::make_shared<ui::ProgressView>(ui::Rect{0, 0, width(), 2});
     m_progressView->setHidden(true);
-    navAlpha = fnd::floatValue(setting("NavBarAlpha"));
+    m_bridgeFields.navAlpha = fnd::floatValue(setting("NavBarAlpha"));
     if (progressBarShown()) {
         m_progressView->setHidden(false);
         m_progressView->setProgressTintColor(progressColor("ProgressColor"));
@@ -123,7 +126,7 @@ std::shared_ptr<WebView> PWKWebView::myWebView() {
     m_webArray.push_back(WindowEntry{window, std::nullopt, {}, {}});
     observeWindow(m_webArray.back());
 
-    canRefresh = refState = settingOn("is_Refresh");
+    m_bridgeFields.canRefresh = m_bridgeFields.refState = settingOn("is_Refresh");
     setNeedsLayout();
     return window;
 }
@@ -202,7 +205,7 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
     }));
     window->setPullAllowed([weak] {
         auto container = weak.lock();
-        return container && container->canRefresh;
+        return container && container->bridgeFields().canRefresh;
     });
     LocalResourceRouting::windowCreated(*window);
     return window;

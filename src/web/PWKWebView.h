@@ -6,7 +6,7 @@
 // The container sets each window up (configuration, the bridge's message handlers and scripts, the
 // user agent, gestures) and is its navigation, interface and scroll delegate. Every script message
 // of its windows reaches its dispatcher (`userContentController`), which runs the bridge's command
-// table; the handlers of the commands work on the container's bridge fields below.
+// table; the commands keep their state in the container's bridge fields (bridgeFields()).
 //
 // Create with PWKWebView::create(frame). The screen sets `delegate` and `jsDelegate` (held weakly).
 //
@@ -49,7 +49,6 @@ class VersionCheck;
 
 class PWKWebView : public ui::View,
                    public BridgeContainer,
-                   public BridgeFields,
                    public webview::NavigationDelegate,
                    public webview::UIDelegate,
                    public webview::WebScrollViewDelegate,
@@ -114,8 +113,6 @@ public:
 
     // --- Network, camera, short messages ---
     bool isExistenceNetwork();
-    // "NotReachable", "WiFi" or "2G,3G,4G网络".
-    std::string resultExistenceNetwork() override;
     // True unless camera use is refused; shows the configured alert when it is.
     bool checkAuthStatus();
     // A short text over the container, gone after 3 seconds.
@@ -130,7 +127,9 @@ public:
     // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window.
     void answerPage(const std::string& function, const std::string& text) override;
     std::weak_ptr<BridgeContainer> weakBridgeContainer() override;
-    BridgeFields& bridgeFields() override { return *this; }
+    BridgeFields& bridgeFields() override { return m_bridgeFields; }
+    const BridgeFields& bridgeFields() const { return m_bridgeFields; }
+    ui::View& containerView() override { return *this; }
     std::string currentUrl() override;
     // Answers the page function kept by "pay" with the "resultStatus" of the payment result.
     void payResult(const fnd::Value& object);
@@ -169,7 +168,6 @@ public:
     std::optional<fnd::Value> preloadDic; // the per-page settings entry in force
     bool isNewWindows = false;
     bool isPopupPrompt = false;
-    // The bridge fields (BridgeFields) are the container's own: navAlpha, canRefresh, msgData, ...
     float hiddenHudPro = 0;
     float hiddeLunchImgPro = 0;
     bool isWKRegisterScheme = false;
@@ -190,47 +188,6 @@ public:
     bool jsChangeNavbarString(const std::string& title, const std::optional<ui::Color>& color) override;
     bool jsSlideHideTab(bool hide) override;
     bool jsSlideHideNav(bool hide) override;
-
-    // --- Device and system facts (PWKWebViewDeviceFacts.cpp) ---
-    void getPhoneInfo(const std::string& function) override;
-    void getAppVersion(const std::string& function) override;
-    void getVolume(const std::string& function) override;
-    // Sets the output volume (0...1; the value is clamped).
-    static void setSysVolumWith(double volume);
-    void getNetWorkStateCallBack(const std::string& function) override;
-    void getCacheSize(const std::string& function) override;
-    void checkWX(const std::string& function) override;
-    void checkZFB(const std::string& function) override;
-    void getClipboardTxt(const std::string& function) override;
-    void jsCleanCache() override;
-    // The last cache-cleaning HUD, kept until the next cleaning replaces it.
-    ui::ProgressHUDPtr cleanHud;
-    // The phone-info dictionary before it becomes text.
-    static fnd::Value phoneInfo();
-
-    // --- Monitors (PWKWebViewMonitors.cpp) ---
-    void observeNetworkChanges(bool observe) override;
-    void observeScreenshots(bool observe) override;
-    // A reachability change (the notification's object is the watcher's status 0, 1 or 2): answers
-    // the text to msgData's "callbackMethod" when it differs from the root container's networkType.
-    void networkChanged(const fnd::Notification& notification);
-    // The user took a screenshot: "" to screenshotCB.
-    void userDidTakeScreenshot(const fnd::Notification& notification);
-
-    // --- Biometrics (PWKWebViewBiometrics.cpp) ---
-    void justSupportBiometricsType(const std::string& function) override;
-    void touchID(const std::string& function) override;
-
-    // --- Other applications (PWKWebViewOtherApps.cpp) ---
-    void openUrl(const std::string& url, const std::string& browser, const std::string& function) override;
-    void openWithUrl(const std::string& url) override;
-    void jsCanOpenAppWithURLScheme(const std::string& scheme, const std::string& function) override;
-    void jsOpenAppWithURLScheme(const std::string& scheme, const std::string& function) override;
-    void initMeiqiaWithID(const std::string& customizedId) override;
-    // The app answer "{code:%@,app:%@}" (not JSON: the scheme as sent, no quotes).
-    static std::string appAnswer(bool code, const std::string& scheme);
-    // Schemes the bridge never hands to the desktop (local files, scripts, data, mounts).
-    static bool isRefusedAppScheme(const std::string& scheme);
 
     // --- Navigation decisions, page start and per-page settings ---
     void decidePolicyForNavigationAction(
@@ -350,9 +307,6 @@ private:
     void loadAddress(webview::WebView& webView, const std::string& url);
     static bool isLoadableAddress(const std::string& url);
     void userAgentArrived(const std::string& agent);
-    void showGateAlert(AlertForm form, const std::string& message);
-    // Form A: the root of the container's window; form B: the top screen of the key window.
-    std::shared_ptr<ui::ViewController> alertPresenter(AlertForm form) const;
     void playVideo(const std::string& url);
     void layoutDelegateView();
     void placeProgressView(webview::WebView& window);
@@ -376,14 +330,12 @@ private:
 
     std::weak_ptr<PWKWebViewDelegate> m_delegate;
     std::weak_ptr<PWKJSDelegate> m_jsDelegate;
+    BridgeFields m_bridgeFields;
     std::vector<WindowEntry> m_webArray;
     std::shared_ptr<ui::PanGestureRecognizer> m_panGesture;
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
     std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
-    fnd::NotificationCenter::Observer m_networkObserver;
-    fnd::NotificationCenter::Observer m_screenshotObserver;
-    std::weak_ptr<ui::ViewController> m_fingerPrompt;            // the shown "按指纹" prompt
     std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
     bool m_transitioning = false;            // a window is sliding out; the stack changes when it has gone
     std::function<void()> m_afterTransition; // asked for during the slide

@@ -42,7 +42,7 @@ void PWKWebView::scrollViewWillBeginDragging(WebView& webView) {
 
 void PWKWebView::scrollViewDidScroll(WebView& webView) {
     // Without pull-to-refresh the page cannot be pulled down past its top.
-    if (!canRefresh && webView.contentOffset().y < 0)
+    if (!m_bridgeFields.canRefresh && webView.contentOffset().y < 0)
         webView.setContentOffset({webView.contentOffset().x, 0});
     if (auto d = delegate()) d->webViewDidScroll(*this);
 }
@@ -131,7 +131,7 @@ void PWKWebView::showLongPressSheet(const webview::ElementInfo& element,
             break;
         case LongPressSheet::Kind::OpenInBrowser:
             handler = [weak, href = element.linkURL](ui::AlertAction&) {
-                if (auto c = weak.lock()) c->openWithUrl(href);
+                if (weak.lock()) BrowserType::openWithUrl(href);
             };
             break;
         case LongPressSheet::Kind::CopyAddress:
@@ -154,9 +154,10 @@ void PWKWebView::showLongPressSheet(const webview::ElementInfo& element,
 }
 
 void PWKWebView::qrCodeAction(const std::string& text) {
-    controlQRCodeResult = settingText("qrCallbackType");
+    m_bridgeFields.controlQRCodeResult = settingText("qrCallbackType");
     auto current = myWebView();
-    if (controlQRCodeResult == "0") return JSSDKManager::callBackWebView(current, "qrResult", text);
+    if (m_bridgeFields.controlQRCodeResult == "0")
+        return JSSDKManager::callBackWebView(current, "qrResult", text);
     // A read address opens in the page only when it is a web address; anything else is shown.
     if (text.rfind("http", 0) == 0 && fnd::isHttpUrl(text))
         return current->loadRequest(webview::URLRequest(text));

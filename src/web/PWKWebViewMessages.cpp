@@ -28,28 +28,6 @@ void PWKWebView::userContentController(webview::UserContentController&,
                                          message.frameURL, message.webView ? message.webView->URL() : ""});
 }
 
-std::shared_ptr<ui::ViewController> PWKWebView::alertPresenter(AlertForm form) const {
-    if (form == AlertForm::A) {
-        // From the root view controller of the container's window.
-        if (auto w = window()) return w->rootViewController();
-    } else if (auto key = ui::Application::sharedApplication().keyWindow()) {
-        // A stand-alone alert over whatever screen is on top.
-        return key->topViewController();
-    }
-    return nullptr;
-}
-
-void PWKWebView::showGateAlert(AlertForm form, const std::string& message) {
-    auto alert = ui::AlertController::create("提示", message);
-    alert->addAction(ui::AlertAction::create("确定", ui::AlertActionStyle::Default));
-    auto presenter = alertPresenter(form);
-    if (!presenter) {
-        log::info("bridge", "a closed feature's alert has no screen to show on");
-        return;
-    }
-    presenter->presentViewController(alert, ui::Animated::Yes);
-}
-
 void PWKWebView::playVideo(const std::string& url) {
     if (!videoPlayerFactory()) {
         log::info("bridge", "no video player to show a video");
@@ -75,7 +53,8 @@ void PWKWebView::answerPage(const std::string& function, const std::string& text
 
 void PWKWebView::payResult(const fnd::Value& object) {
     const fnd::Value* status = fnd::find(object, "resultStatus");
-    JSSDKManager::callBackWebView(myWebView(), apResultCallback, status ? fnd::describe(*status) : "(null)");
+    JSSDKManager::callBackWebView(myWebView(), m_bridgeFields.apResultCallback,
+                                  status ? fnd::describe(*status) : "(null)");
 }
 
 } // namespace portico

@@ -61,15 +61,15 @@ void PWKWebView::applyNavBarOfEntry(const fnd::Value& entry, bool barFirst) {
     }
     if (shown != "1") return;
     if (barFirst) js->jsHiddenNavBar(false);
-    const auto alpha = static_cast<float>(navAlpha);
+    const auto alpha = static_cast<float>(m_bridgeFields.navAlpha);
     const std::string line = entryText(entry, "before_Navbar_LineColor");
     if (colorWithHexString(line, alpha)) {
         beforeNavlineColor = line;
-        js->jsChangeBeforeLineNavcolor(line, navAlpha);
+        js->jsChangeBeforeLineNavcolor(line, m_bridgeFields.navAlpha);
     }
     const std::string bar = entryText(entry, "NavbarColor");
     if (auto colour = colorWithHexString(bar, alpha)) {
-        navbarColorString = bar;
+        m_bridgeFields.navbarColorString = bar;
         js->jsChangeNabbarColor(*colour, false);
     }
     if (!barFirst) js->jsHiddenNavBar(false);
@@ -91,14 +91,14 @@ void PWKWebView::applyTabBarOfEntry(const fnd::Value& entry, bool barFirst) {
         fnd::NotificationCenter::defaultCenter().post(
             notification::kTabbarcolor, fnd::Value(),
             {{"color", colour}, {"alpha", decimal(tabs ? tabs->tabAlpha() : 0)}, {"forever", "0"}});
-        tabbarColorString = colour;
+        m_bridgeFields.tabbarColorString = colour;
     }
     if (!barFirst && js) js->jsHiddenTabbar(false);
 }
 
 void PWKWebView::restoreLastingBars(CustomTabBar::Restore variant) {
     auto root = RootContainer::shared();
-    if (changeRefresh) canRefresh = refState;
+    if (m_bridgeFields.changeRefresh) m_bridgeFields.canRefresh = m_bridgeFields.refState;
     if (auto js = jsDelegate()) {
         if (settingOn("is_nav_menu")) js->jsHiddenNavBar(!(root && root->lastingNavBarShown()));
         if (settingOn("is_bottom_menu")) js->jsHiddenTabbar(!(root && root->lastingTabBarShown()));
@@ -107,11 +107,12 @@ void PWKWebView::restoreLastingBars(CustomTabBar::Restore variant) {
 }
 
 void PWKWebView::restoreNavBarAlpha() {
-    if (!changeNavBarColor) return;
+    if (!m_bridgeFields.changeNavBarColor) return;
     if (auto js = jsDelegate())
         js->jsChangeNavbarAlpha(
-            colorWithHexString(navbarColorString, static_cast<float>(navAlpha)).value_or(ui::Color::clear()),
-            navAlpha);
+            colorWithHexString(m_bridgeFields.navbarColorString, static_cast<float>(m_bridgeFields.navAlpha))
+                .value_or(ui::Color::clear()),
+            m_bridgeFields.navAlpha);
 }
 
 void PWKWebView::runPageStart(WebView& webView) {
@@ -120,8 +121,8 @@ void PWKWebView::runPageStart(WebView& webView) {
     preloadDic = PreloadSetting::firstMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
     if (preloadDic) {
         // Its pull-to-refresh switch, then its bars: the tab bar first, then the navigation bar.
-        canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
-        changeRefresh = true;
+        m_bridgeFields.canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
+        m_bridgeFields.changeRefresh = true;
         applyTabBarOfEntry(*preloadDic, true);
         applyNavBarOfEntry(*preloadDic, true);
     } else {
@@ -156,8 +157,8 @@ void PWKWebView::resetLastPage(WebView& webView) {
     preloadDic = PreloadSetting::lastMatch(root ? root->preloadArray() : fnd::Value(), webView.URL());
     if (preloadDic) {
         // Its pull-to-refresh switch, its bars (the navigation bar first) and its orientation.
-        canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
-        changeRefresh = true;
+        m_bridgeFields.canRefresh = fnd::boolValue(fnd::Value(preloadDic->value("Refresh", fnd::Value())));
+        m_bridgeFields.changeRefresh = true;
         applyNavBarOfEntry(*preloadDic, false);
         applyTabBarOfEntry(*preloadDic, false);
         const std::string code = entryText(*preloadDic, "ControlOrientation");

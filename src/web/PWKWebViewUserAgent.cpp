@@ -87,18 +87,6 @@ bool PWKWebView::isExistenceNetwork() {
     return net::Reachability::shared().isReachable();
 }
 
-std::string PWKWebView::resultExistenceNetwork() {
-    switch (net::Reachability::shared().currentReachabilityStatus()) {
-    case net::NetworkStatus::NotReachable:
-        return "NotReachable";
-    case net::NetworkStatus::ReachableViaWiFi:
-        return "WiFi";
-    case net::NetworkStatus::ReachableViaWWAN:
-        return "2G,3G,4G网络";
-    }
-    return {};
-}
-
 bool PWKWebView::checkAuthStatus() {
     return true;
 }

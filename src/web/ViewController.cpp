@@ -590,7 +590,7 @@ void ViewController::statusBarOrientationChange() {
     tabBarHiddenHeight = heights.tabBarHiddenHeight;
     webViewBottom = heights.webViewBottom;
 
-    webViewTop = m_myWebView->navAlpha < 1 ? -H : 0;
+    webViewTop = m_myWebView->bridgeFields().navAlpha < 1 ? -H : 0;
     navHight = H;
     applyLayout();
 }

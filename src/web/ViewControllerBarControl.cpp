@@ -59,7 +59,7 @@ bool ViewController::jsHiddenNavBar(bool hide) {
     auto line = navBarLineView();
     // The bar's own lasting alpha tells whether the page runs under it; the line's colour carries
     // that alpha too, but only when the settings give the line a colour.
-    in.barAlpha = m_myWebView ? m_myWebView->navAlpha : 1;
+    in.barAlpha = m_myWebView ? m_myWebView->bridgeFields().navAlpha : 1;
     const NavBarHideLayout layout = navBarLayoutForHide(in);
     if (line) line->setHidden(hide);
     if (layout.leftBtnTop) leftBtnTop = *layout.leftBtnTop;

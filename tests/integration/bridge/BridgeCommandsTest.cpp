@@ -252,7 +252,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
         {"tabbarColor", {{"color", "00FF00"}}, [&] { return true; }}, // in no tab bar here: nothing to see
         {"tabbarAlpha", {{"alpha", "0.5"}}, [&] { return true; }},
         {"navbarColor", {{"color", "00FF00"}}, [&] { return recorded(screen, "jsChangeNabbarColor"); }},
-        {"downRefresh", {{"open", 1}, {"forever", 1}}, [&] { return container.refState; }},
+        {"downRefresh", {{"open", 1}, {"forever", 1}}, [&] { return container.bridgeFields().refState; }},
         {"ChangeTabbar",
          {{"content", "{\"itemId\":1}"}},
          [&] { return recorded(screen, "jsChangeTabbarBtnTitle"); }},
@@ -260,7 +260,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          [&] { return recorded(screen, "jscontrolTabbarForeverHidden"); }},
         {"navbarForeverHidden", Value::object(),
          [&] { return recorded(screen, "jscontrolNavbarForeverHidden"); }},
-        {"navbarAlpha", {{"alpha", 0.5}, {"foreve", 1}}, [&] { return container.navAlpha == 0.5; }},
+        {"navbarAlpha", {{"alpha", 0.5}, {"foreve", 1}}, [&] { return container.bridgeFields().navAlpha == 0.5; }},
         {"navbarTitle", {{"title", "标题"}}, [&] { return recorded(screen, "jsChangeNavbarString 标题"); }},
         {"SlideHideTab", {{"open", 1}}, [&] { return recorded(screen, "jsSlideHideTab 1"); }},
         {"SlideHideNav", {{"open", 1}}, [&] { return recorded(screen, "jsSlideHideNav 1"); }},
@@ -292,7 +292,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          [] { return ui::Application::sharedApplication().isIdleTimerDisabled(); }},
         {"AudioPlayBG", {{"open", 1}}, [] { return true; }}, // no application delegate in this test
         {"Vibration", Value::object(), [&] { return devices.sounds().vibrations == 1; }},
-        {"ControlOpenApp", {{"type", 0}}, [&] { return !container.isOpenOtherApp; }},
+        {"ControlOpenApp", {{"type", 0}}, [&] { return !container.bridgeFields().isOpenOtherApp; }},
         {"OpenWindow",
          {{"url", server.url("/bridge-child.html")}},
          [&] { return container.webArray().size() == 2 && topReady(p); }},

@@ -1,4 +1,5 @@
 // Device, system and clipboard commands against the fake engine and the fake device services.
+#include "commands/DeviceCommands.h"
 #include "app/AppDelegate.h"
 #include "core/KeyChainStore.h"
 #include "helpers/BridgeHarness.h"
@@ -140,7 +141,7 @@ TEST(DeviceCommands, CleanCacheChecksItsSwitchAndCleansBehindAHud) {
             EXPECT_EQ(ui::testing::alertHistory().back()->message(), "没有开启清除缓存功能");
             continue;
         }
-        const auto& hud = d.harness.container().cleanHud;
+        const auto& hud = d.harness.container().bridgeFields().cleanHud;
         ASSERT_TRUE(hud);
         EXPECT_EQ(hud->label()->text(), "缓存已清除");
         EXPECT_FALSE(ui::ProgressHUD::HUDForView(window)); // it hid itself when the work was done
@@ -151,7 +152,7 @@ TEST(DeviceCommands, PhoneInfoLeavesOutWhatCannotBeRead) {
     Device d;
     const Answers answers = d.call({{"methodName", "phoneInfo"}});
     ASSERT_EQ(answers.size(), 1u);
-    const Value facts = PWKWebView::phoneInfo();
+    const Value facts = commands::phoneInfo();
     EXPECT_FALSE(facts.contains("operatorName")); // no carrier on this machine
     EXPECT_FALSE(facts.contains("macAddress"));
     for (const char* key :

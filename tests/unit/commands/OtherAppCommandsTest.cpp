@@ -22,7 +22,7 @@ using Answers = std::vector<std::string>;
 
 struct Apps {
     explicit Apps(Value settings = Value::object()) : harness(withGates(std::move(settings))) {
-        harness.container().isOpenOtherApp = true;
+        harness.container().bridgeFields().isOpenOtherApp = true;
     }
     static Value withGates(Value settings) {
         settings.update({{"isCheckAppInstalled", "1"}, {"JSControlOpenUrl", "1"}});
@@ -145,14 +145,13 @@ TEST(OtherAppCommands, PaymentAppsAndTheConfiguredBrowser) {
 }
 
 TEST(OtherAppCommands, ChatScreenGoesOntoTheOwnersNavigation) {
-    Apps apps;
+    Apps apps(Value{{"isOpenMeiQiaSdk", "1"}});
     auto owner = std::make_shared<ui::ViewController>();
     owner->view()->addSubview(
         std::static_pointer_cast<ui::View>(apps.harness.container().shared_from_this()));
     auto navigation = std::make_shared<ui::NavigationController>();
     navigation->setViewControllers({owner}, ui::Animated::No);
-    apps.harness.container().initMeiqiaWithID("customer-7");
-    apps.harness.scheduler().runPending();
+    EXPECT_TRUE(apps.call({{"methodName", "OpenMQChat"}, {"customizedId", "customer-7"}}).empty());
     auto chat = std::dynamic_pointer_cast<sdk::MQChatViewController>(navigation->topViewController());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->customizedId(), "customer-7");

@@ -170,7 +170,8 @@ TEST(PageBarCommands, TabBarColourTakesItsAlphaFromTheTabBar) {
         Posted posted("tabbarcolor");
         page.run(c.body);
         EXPECT_EQ(posted.userInfo, c.posted);
-        EXPECT_EQ(page.harness.container().tabbarColorString, c.posted.empty() ? "" : "FF0000");
+        EXPECT_EQ(page.harness.container().bridgeFields().tabbarColorString,
+                  c.posted.empty() ? "" : "FF0000");
     }
     // A screen that is in no tab bar posts nothing.
     BridgeHarness alone(with(kGatesOpen, {{"tabBackgroundType", "1"}}));
@@ -194,7 +195,7 @@ TEST(PageBarCommands, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
         Page page(with(kGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
         EXPECT_EQ(page.run({{"methodName", "navbarAlpha"}, {"alpha", 0.5}, {"foreve", 0}}),
                   Calls{"jsChangeNavbarAlpha " + red50 + " 0.50"});
-        EXPECT_EQ(page.harness.container().navbarColorString, "FF0000");
+        EXPECT_EQ(page.harness.container().bridgeFields().navbarColorString, "FF0000");
         page.screen->calls.clear();
         page.harness.engine().startLoad(std::string(BridgeHarness::kOrigin) + "/next.html");
         EXPECT_EQ(
@@ -205,7 +206,7 @@ TEST(PageBarCommands, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
         SCOPED_TRACE("for good");
         Page page(with(kGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
         page.run({{"methodName", "navbarAlpha"}, {"alpha", "0.5"}, {"foreve", "1"}});
-        EXPECT_DOUBLE_EQ(page.harness.container().navAlpha, 0.5);
+        EXPECT_DOUBLE_EQ(page.harness.container().bridgeFields().navAlpha, 0.5);
         page.screen->calls.clear();
         page.harness.engine().startLoad(std::string(BridgeHarness::kOrigin) + "/next.html");
         EXPECT_EQ(callsOf(page.screen->calls, "jsChangeNavbarAlpha"), Calls{});
@@ -293,9 +294,11 @@ TEST(PageBarCommands, ScreenStateAndContainerFields) {
     EXPECT_EQ(page.run({{"methodName", "ctrlNavRightBtnFun"}, {"funcNum", 3}, {"buttonImage", ""}}),
               Calls{"jsCtrlNavRightBtnFun 3  0"});
     page.run({{"methodName", "downRefresh"}, {"open", 1}, {"forever", 1}});
-    EXPECT_TRUE(container.canRefresh && container.refState && !container.changeRefresh);
+    EXPECT_TRUE(container.bridgeFields().canRefresh && container.bridgeFields().refState &&
+                !container.bridgeFields().changeRefresh);
     page.run({{"methodName", "downRefresh"}, {"open", 0}});
-    EXPECT_TRUE(!container.canRefresh && container.refState && container.changeRefresh);
+    EXPECT_TRUE(!container.bridgeFields().canRefresh && container.bridgeFields().refState &&
+                container.bridgeFields().changeRefresh);
     page.run({{"methodName", "ControlSlide"}, {"funt", "1"}});
     EXPECT_EQ(page.root->swipeFun, 1);
     page.run({{"methodName", "setScreenOrientation"}, {"orientation", "7"}});
@@ -303,9 +306,9 @@ TEST(PageBarCommands, ScreenStateAndContainerFields) {
     EXPECT_EQ(page.root->foreverOrientation(), "7");
     EXPECT_EQ(page.root->orientation, 7);
     // "ControlOpenApp" is off while "WebAppCodeVersion" is "3".
-    container.isOpenOtherApp = false;
+    container.bridgeFields().isOpenOtherApp = false;
     page.run({{"methodName", "ControlOpenApp"}, {"type", 1}});
-    EXPECT_FALSE(container.isOpenOtherApp);
+    EXPECT_FALSE(container.bridgeFields().isOpenOtherApp);
     page.run({{"methodName", "StatusBarTextColor"}, {"style", 0}});
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::LightContent);
 }

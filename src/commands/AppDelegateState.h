@@ -1,5 +1,6 @@
-// What pages may set on the application delegate (AppDelegate) through the bridge, without the web
-// and bridge layers knowing it: the delegate installs itself here when it is made.
+// What pages may set on the application delegate (AppDelegate) through the bridge, without the
+// commands knowing the application layer above them: the delegate installs itself here when it is
+// made.
 //
 // Threads: main queue only, except shared() and setShared() (any thread).
 #pragma once

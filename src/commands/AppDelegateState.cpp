@@ -1,4 +1,4 @@
-#include "web/AppDelegateState.h"
+#include "commands/AppDelegateState.h"
 
 #include <atomic>
 
