@@ -28,6 +28,7 @@
 #include "platform/webview/WebsiteDataStore.h"
 #include "services/face/NetAccessModel.h"
 #include "settings/SettingsReaders.h"
+#include "shell/AboutViewController.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
@@ -67,10 +68,11 @@ AppDelegate& AppDelegate::shareInstance() {
 
 namespace {
 
-// What the web page screens reach above their layer: native-page links, the payment's return window
-// and the secondary page.
+// What the web page screens reach above their layer: native-page links, the about page, the
+// payment's return window and the secondary page.
 void plugScreenServices() {
     PrimitiveTool::plugIntoScreens();
+    AboutViewController::plugIn();
     ScreenServices::shared().setPaymentWindow = [](std::weak_ptr<webview::WebView> window) {
         AppDelegate::shareInstance().webview = std::move(window);
     };

@@ -1,6 +1,7 @@
 #include "app/Launch.h"
 
 #include "app/AppDelegate.h"
+#include "app/Seams.h"
 #include "bridge/BridgeCommandTable.h"
 #include "commands/PlugCommands.h"
 #include "platform/foundation/Value.h"
@@ -23,7 +24,8 @@ fnd::Status launchApplication(const LaunchOptions& options, const std::shared_pt
     auto& delegate = AppDelegate::shareInstance();
     delegate.window = window;
     delegate.application(ui::Application::sharedApplication(), fnd::Value::object());
-    return fnd::Ok{};
+    // Every seam the start-up plugs is filled, or the program stops naming the one that is not.
+    return checkSeams();
 }
 
 } // namespace portico

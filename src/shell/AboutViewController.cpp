@@ -6,8 +6,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "settings/SettingsReaders.h"
+#include "web/ScreenServices.h"
 
 namespace portico {
+
+void AboutViewController::plugIn() {
+    ScreenServices::shared().makeAboutPage = [] { return std::make_shared<AboutViewController>(); };
+}
 
 void AboutViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());

@@ -18,6 +18,8 @@ namespace portico {
 
 class AboutViewController : public ui::ViewController {
 public:
+    // Makes the web page screens' about page (function code "2") this page.
+    static void plugIn();
     std::string typeName() const override { return "AboutViewController"; }
 
     std::shared_ptr<ui::View> navView;

@@ -15,6 +15,10 @@ void BarCodeScanner::setMaker(Maker m) {
     maker() = std::move(m);
 }
 
+bool BarCodeScanner::plugged() {
+    return static_cast<bool>(maker());
+}
+
 ui::ViewControllerPtr BarCodeScanner::make(std::weak_ptr<QRCodeDelegate> delegate,
                                            const std::string& callBackName) {
     if (!maker()) {

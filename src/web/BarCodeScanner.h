@@ -27,6 +27,7 @@ public:
                                                       const std::string& callBackName)>;
 
     static void setMaker(Maker maker);
+    static bool plugged();
     // A new scanner screen; nullptr (and a log line) while none is plugged.
     static ui::ViewControllerPtr make(std::weak_ptr<QRCodeDelegate> delegate,
                                       const std::string& callBackName);

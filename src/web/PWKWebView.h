@@ -138,6 +138,7 @@ public:
     using VideoPlayerFactory =
         std::function<std::shared_ptr<ui::ViewController>(const std::string& url, const std::string& title)>;
     static void setVideoPlayerFactory(VideoPlayerFactory factory);
+    static bool videoPlayerPlugged();
 
     // --- Answer text and JSON arguments (see JsonHelpers.h) ---
     static std::optional<std::string> dataTOjsonString(const fnd::Value& object);

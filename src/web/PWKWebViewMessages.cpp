@@ -20,6 +20,10 @@ void PWKWebView::setVideoPlayerFactory(VideoPlayerFactory factory) {
     videoPlayerFactory() = std::move(factory);
 }
 
+bool PWKWebView::videoPlayerPlugged() {
+    return static_cast<bool>(videoPlayerFactory());
+}
+
 void PWKWebView::userContentController(webview::UserContentController&,
                                        const webview::ScriptMessage& message) {
     if (!m_dispatcher) return;

@@ -1,9 +1,9 @@
-// What the web page screens use of the subsystems above the web layer, plugged in by them at
-// start-up: the share panel (accounts), the scanner and the photo browser (device and media
-// services), the about page and the link router (navigation shell), the red-packet report (the
-// launch flow) and the payment's return window (the application delegate). Until a
-// subsystem plugs its part in, the screen logs that the action is not available and does nothing
-// else.
+// What the web page screens use of the subsystems above the web layer, plugged in at start-up
+// (AppDelegate): the share panel (accounts), the scanner and the photo browser (device and media
+// services), the about page and the link router (navigation shell) and the payment's return window
+// (the application delegate). The start-up checks that each is plugged (app/Seams) unless its
+// feature is listed there as not built yet; while one is empty the screen logs that the action is
+// not available and does nothing else.
 //
 // Threads: main queue only.
 #pragma once
@@ -31,9 +31,6 @@ struct ScreenServices {
     std::function<void(PWKWebView& container, const std::string& callbackName)> scanQRCode;
     // A new about page.
     std::function<ui::ViewControllerPtr()> makeAboutPage;
-    // Reports a tap on the red packet and takes the next offer, (address, title), when one comes.
-    std::function<void(std::function<void(const std::string& url, const std::string& title)> nextOffer)>
-        reportRedPacketTap;
     // Shows the photos (addresses, "" where a text formed none) from `index` on.
     std::function<void(const std::vector<std::string>& urls, std::size_t index)> showPhotos;
 

@@ -18,6 +18,10 @@ void SecondaryPage::setMaker(Maker m) {
     maker() = std::move(m);
 }
 
+bool SecondaryPage::plugged() {
+    return static_cast<bool>(maker());
+}
+
 ui::ViewControllerPtr SecondaryPage::make(const SecondaryPageRequest& request) {
     if (!maker()) {
         log::info("shell", "no secondary web page to open an address in");

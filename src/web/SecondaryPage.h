@@ -34,6 +34,7 @@ public:
 
     // Installs the maker (an empty one removes it).
     static void setMaker(Maker maker);
+    static bool plugged();
     // A new page for the request; nullptr while no maker is plugged.
     static ui::ViewControllerPtr make(const SecondaryPageRequest& request);
     // The request with the bar colours of the settings, as every opener gives them:

@@ -217,6 +217,7 @@ public:
     void cleanCache();
     void closeApplication();
     void showSideMenu();
+    // Code "13": opens the current red-packet offer, when there is one, and reports the tap.
     void redPacket();
     void goToQRVCWithURL(const std::string& url);
     void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);

@@ -300,15 +300,7 @@ void ViewController::showSideMenu() {
 
 void ViewController::redPacket() {
     if (!hongbaoURL.empty()) pushToQRCodeResultControllerWithUrl(hongbaoURL, hongbaoTitle);
-    auto& report = ScreenServices::shared().reportRedPacketTap;
-    if (!report) return;
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    report([weakSelf](const std::string& url, const std::string& title) {
-        if (auto screen = std::static_pointer_cast<ViewController>(weakSelf.lock())) {
-            screen->hongbaoURL = url;
-            screen->hongbaoTitle = title;
-        }
-    });
+    getHongBao();
 }
 
 void ViewController::goToQRVCWithURL(const std::string& url) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "settings/GetPlist.h"
+#include "shell/AboutViewController.h"
 #include "shell/GXViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/PrimitiveTool.h"
@@ -37,6 +38,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace portico {
 namespace {
@@ -63,7 +65,9 @@ protected:
         ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
         m_server.server().Post(
             MakerService::kAppCountPath, [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard<std::mutex> lock(m_countMutex);
                 m_lastCountType = req.get_param_value("type");
+                m_lastRedPacketId = req.get_param_value("redpacket_id");
                 res.set_content(R"({"code":"200","title":"Offer","url":")" + m_server.url("/second.html") +
                                     R"(","redpacket_id":"R1"})",
                                 "application/json");
@@ -75,8 +79,8 @@ protected:
         MakerService::setServiceHost(m_server.url(""));
         fnd::Value settings = GetPlist::getDicWithPlist();
         ASSERT_TRUE(settings.is_object()) << "the demo bundle's settings did not load";
-        portico::testing::installSettings(
-            testing::withoutLaunchCovers(testing::onServer(settings, m_server.url(""))));
+        m_settings = testing::withoutLaunchCovers(testing::onServer(settings, m_server.url("")));
+        portico::testing::installSettings(m_settings);
         m_observer =
             fnd::NotificationCenter::defaultCenter().addObserver("", [this](const fnd::Notification& n) {
                 if (n.name == notification::kTabBarFunctionClick || n.name == notification::kQRCodeResult)
@@ -93,6 +97,20 @@ protected:
         PorticoTest::TearDown();
     }
 
+    // The demo's settings with these keys added or replaced (before start()).
+    void addSettings(const fnd::Value& extra) {
+        m_settings.update(extra);
+        portico::testing::installSettings(m_settings);
+    }
+    // The "type" and "redpacket_id" of the last report the maker's service received.
+    std::string lastCountType() {
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        return m_lastCountType;
+    }
+    std::string lastRedPacketId() {
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        return m_lastRedPacketId;
+    }
     // Starts the application and waits for the home tab's page.
     std::shared_ptr<GXViewController> start() {
         auto window = std::make_shared<ui::Window>();
@@ -128,11 +146,14 @@ protected:
 
     net::testing::ScopedFakeReachability m_reachability;
     std::string m_home;
+    fnd::Value m_settings;
     support::LoopbackServer m_server;
     std::unique_ptr<gtk::WindowHost> m_host;
     testing::FakePointer m_pointer;
     std::atomic<int> m_indexLoads{0};
+    std::mutex m_countMutex; // the report fields come on the server's threads
     std::string m_lastCountType;
+    std::string m_lastRedPacketId;
     std::vector<SecondaryPageRequest> m_pagesAsked;
     std::vector<fnd::Notification> m_posted;
     fnd::NotificationCenter::Observer m_observer;
@@ -180,7 +201,7 @@ TEST_F(ShellIntegrationTest, TabBarAnswersClicksAndItsStripOpensTheOffer) {
     ASSERT_TRUE(spinUntil([&] { return !m_pagesAsked.empty(); }, 5s));
     EXPECT_EQ(m_pagesAsked[0].beginUrl, m_server.url("/second.html"));
     EXPECT_EQ(m_pagesAsked[0].title, "Offer");
-    EXPECT_TRUE(spinUntil([&] { return m_lastCountType == "99"; }, 5s));
+    EXPECT_TRUE(spinUntil([&] { return lastCountType() == "99"; }, 5s));
 }
 
 TEST_F(ShellIntegrationTest, SideMenuAddressRowReachesTheMainPageAndCloses) {
@@ -223,6 +244,52 @@ TEST_F(ShellIntegrationTest, PullingUpwardsAtThePageTopReloadsIt) {
     EXPECT_TRUE(
         spinUntil([&] { return header->state() == ui::RefreshState::Idle && !web->isLoading(); }, 10s));
     EXPECT_EQ(web->pullDistance(), 0);
+}
+
+// The web page screen's bar button with function code "2" shows the about page in the window.
+TEST_F(ShellIntegrationTest, ABarButtonWithCodeTwoShowsTheAboutPage) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    addSettings({{"NavBarRightBtnFunction", "2"}});
+    auto tabs = start();
+    ASSERT_TRUE(tabs);
+    auto screen = homeScreen(*tabs);
+    ASSERT_TRUE(screen && screen->rightBtn());
+    click(centreInWindow(screen->rightBtn()));
+    auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return std::dynamic_pointer_cast<AboutViewController>(navigation->topViewController()) != nullptr;
+        },
+        5s));
+    auto about = std::static_pointer_cast<AboutViewController>(navigation->topViewController());
+    m_host->sync();
+    ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
+    // On screen and titled, in place of the page.
+    EXPECT_TRUE(about->view()->window());
+    EXPECT_EQ(about->titleLabel->text(), AboutViewController::kTitle);
+    EXPECT_TRUE(spinUntil([&] { return !screen->view()->window(); }, 5s));
+}
+
+// Function code "13" reports the tap with the screen's offer and takes the next offer, which the
+// next tap opens in the secondary page.
+TEST_F(ShellIntegrationTest, ARedPacketTapIsReportedAndOpensTheOfferItBrought) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    addSettings({{"NavBarRightBtnFunction", "13"}});
+    auto tabs = start();
+    ASSERT_TRUE(tabs);
+    auto screen = homeScreen(*tabs);
+    ASSERT_TRUE(screen && screen->rightBtn());
+    ASSERT_TRUE(spinUntil([&] { return lastCountType() == "98"; }, 10s)); // the launch report first
+    click(centreInWindow(screen->rightBtn()));
+    ASSERT_TRUE(spinUntil([&] { return lastCountType() == "99"; }, 5s));
+    ASSERT_TRUE(spinUntil([&] { return screen->hongbaoURL == m_server.url("/second.html"); }, 5s));
+    EXPECT_TRUE(m_pagesAsked.empty()); // there was no offer at the first tap: nothing opened
+    click(centreInWindow(screen->rightBtn()));
+    ASSERT_TRUE(spinUntil([&] { return !m_pagesAsked.empty(); }, 5s));
+    EXPECT_EQ(m_pagesAsked[0].beginUrl, m_server.url("/second.html"));
+    EXPECT_EQ(m_pagesAsked[0].title, "Offer");
+    ASSERT_TRUE(spinUntil([&] { return lastRedPacketId() == "R1"; }, 5s)); // reported with the offer's id
 }
 
 } // namespace

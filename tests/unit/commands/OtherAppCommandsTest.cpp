@@ -89,6 +89,14 @@ TEST(OtherAppCommands, OpeningNeedsTheSwitch) {
               answered("{code:1,app:weixin://}"));
 }
 
+// The switch starts as the setting "isOpenOtherApp" when the container makes its first window.
+TEST(OtherAppCommands, TheSwitchStartsAsTheSetting) {
+    for (const char* setting : {"1", "0"}) {
+        BridgeHarness harness(Value{{"isOpenOtherApp", setting}});
+        EXPECT_EQ(harness.container().bridgeFields().isOpenOtherApp, std::string(setting) == "1") << setting;
+    }
+}
+
 TEST(OtherAppCommands, ApplicationsBySchemeEchoTheScheme) {
     struct Case {
         std::string scheme;
