@@ -66,11 +66,9 @@ std::vector<std::string> unfilledSeams() {
 const std::vector<std::string>& seamsWaitingForFeatures() {
     // A feature that fills its seam removes its line here.
     static const std::vector<std::string> kWaiting = {
-        "ScreenServices.share",          // the share panel
         "ScreenServices.scanQRCode",     // the camera scanner
         "ScreenServices.showPhotos",     // the photo browser
         "BarCodeScanner",                // the camera scanner
-        "ShareServices",                 // the share panel and the social clients
         "PWKWebView.videoPlayerFactory", // the video player page
     };
     return kWaiting;
