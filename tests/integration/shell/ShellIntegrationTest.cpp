@@ -271,25 +271,22 @@ TEST_F(ShellIntegrationTest, ABarButtonWithCodeTwoShowsTheAboutPage) {
     EXPECT_TRUE(spinUntil([&] { return !screen->view()->window(); }, 5s));
 }
 
-// Function code "13" reports the tap with the screen's offer and takes the next offer, which the
-// next tap opens in the secondary page.
-TEST_F(ShellIntegrationTest, ARedPacketTapIsReportedAndOpensTheOfferItBrought) {
+// Function code "13" opens the offer that the launch report brought and reports the tap with its
+// identifier to the maker's service.
+TEST_F(ShellIntegrationTest, ARedPacketTapOpensTheOfferAndIsReported) {
     if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
     addSettings({{"NavBarRightBtnFunction", "13"}});
     auto tabs = start();
     ASSERT_TRUE(tabs);
     auto screen = homeScreen(*tabs);
     ASSERT_TRUE(screen && screen->rightBtn());
-    ASSERT_TRUE(spinUntil([&] { return lastCountType() == "98"; }, 10s)); // the launch report first
-    click(centreInWindow(screen->rightBtn()));
-    ASSERT_TRUE(spinUntil([&] { return lastCountType() == "99"; }, 5s));
-    ASSERT_TRUE(spinUntil([&] { return screen->hongbaoURL == m_server.url("/second.html"); }, 5s));
-    EXPECT_TRUE(m_pagesAsked.empty()); // there was no offer at the first tap: nothing opened
+    ASSERT_TRUE(spinUntil([&] { return screen->hongbaoURL == m_server.url("/second.html"); }, 10s));
     click(centreInWindow(screen->rightBtn()));
     ASSERT_TRUE(spinUntil([&] { return !m_pagesAsked.empty(); }, 5s));
     EXPECT_EQ(m_pagesAsked[0].beginUrl, m_server.url("/second.html"));
     EXPECT_EQ(m_pagesAsked[0].title, "Offer");
-    ASSERT_TRUE(spinUntil([&] { return lastRedPacketId() == "R1"; }, 5s)); // reported with the offer's id
+    ASSERT_TRUE(spinUntil([&] { return lastCountType() == "99"; }, 5s));
+    EXPECT_EQ(lastRedPacketId(), "R1");
 }
 
 } // namespace
