@@ -7,6 +7,9 @@
 #include "accounts/PageLogin.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/sdk/ChatService.h"
+#include "platform/ui/Image.h"
 #include "web/PWKWebView.h"
 
 namespace portico::commands {
@@ -34,8 +37,13 @@ void openMiniProgram(BridgeCall& call) {
                                static_cast<int>(intOf(call.body(), "type")));
 }
 
-void openMQChat(BridgeCall& call) {
-    call.container().initMeiqiaWithID(textOf(call.body(), "customizedId"));
+// The customer-service chat for "customizedId", pushed onto the navigation of the owning screen.
+void initMeiqiaWithID(BridgeCall& call) {
+    sdk::MQChatViewManager chat;
+    if (auto icon = fnd::Bundle::main().pathForResource("meiqia-icon", "png"))
+        chat.setoutgoingDefaultAvatarImage(ui::Image::fromFile(*icon));
+    chat.setLoginCustomizedId(textOf(call.body(), "customizedId"));
+    chat.pushMQChatViewControllerInViewController(call.container().viewController());
 }
 
 // Nothing to do: the chat service it would set up does not exist here.
@@ -47,7 +55,7 @@ fnd::Status plugLoginPay(BridgeCommandTable& table) {
     return plugRows(table, {
                                {"login", login},
                                {"OpenMiniProgram", openMiniProgram},
-                               {"OpenMQChat", openMQChat},
+                               {"OpenMQChat", initMeiqiaWithID},
                                {"SetHuanxin", setHuanxin},
                            });
 }

@@ -1,14 +1,11 @@
 // Commands that open other applications: browsers, applications by URL scheme (the desktop's default
-// handler of the scheme), the payment apps' presence, and the customer-service chat.
+// handler of the scheme) and the payment apps' presence.
 #include "bridge/GateAlert.h"
 #include "commands/BodyReaders.h"
 #include "commands/Families.h"
 #include "core/BrowserType.h"
 #include "platform/device/Launcher.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/sdk/ChatService.h"
-#include "platform/ui/Image.h"
 #include "settings/CustomerSitePolicy.h"
 
 #include <algorithm>
@@ -121,15 +118,6 @@ void checkZFB(BridgeCall& call) {
     call.answer(device::Launcher::shared().hasDefaultHandler("alipay") ? "1" : "0");
 }
 
-// The customer-service chat for "customizedId", pushed onto the navigation of the owning screen.
-void initMeiqiaWithID(BridgeCall& call) {
-    sdk::MQChatViewManager chat;
-    if (auto icon = fnd::Bundle::main().pathForResource("meiqia-icon", "png"))
-        chat.setoutgoingDefaultAvatarImage(ui::Image::fromFile(*icon));
-    chat.setLoginCustomizedId(textOf(call.body(), "customizedId"));
-    chat.pushMQChatViewControllerInViewController(call.container().viewController());
-}
-
 } // namespace
 
 fnd::Status plugOtherApps(BridgeCommandTable& table) {
@@ -140,7 +128,6 @@ fnd::Status plugOtherApps(BridgeCommandTable& table) {
                                {"checkWX", checkWX},
                                {"checkZFB", checkZFB},
                                {"openBrowser", openUrl},
-                               {"OpenMQChat", initMeiqiaWithID},
                            });
 }
 
