@@ -33,6 +33,9 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
     gtk_widget_add_controller(GTK_WIDGET(m_gtkWindow), m_legacy);
     g_signal_connect(m_gtkWindow, "close-request", G_CALLBACK(onCloseRequestSignal), this);
     g_signal_connect(m_gtkWindow, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+    g_signal_connect(m_gtkWindow, "notify::visible", G_CALLBACK(onShownChanged), this);
+    g_signal_connect(m_gtkWindow, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(m_gtkWindow, "unrealize", G_CALLBACK(onUnrealize), this);
 
     // Web views are shown by the widget of their WebKitGTK engine.
     m_providers.push_back([](ui::View& view) -> GtkWidget* {
@@ -47,6 +50,7 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
 
 WindowHost::~WindowHost() {
     m_window->setNeedsDisplayHandler({});
+    if (m_surface != nullptr) g_signal_handlers_disconnect_by_data(m_surface, this);
     g_signal_handlers_disconnect_by_data(m_gtkWindow, this);
     g_signal_handlers_disconnect_by_data(m_legacy, this);
     m_textFields.clear();
@@ -221,11 +225,54 @@ gboolean WindowHost::onCloseRequestSignal(GtkWindow*, gpointer self) {
 void WindowHost::onActiveChanged(GObject* window, GParamSpec*, gpointer) {
     try {
         auto& application = ui::Application::sharedApplication();
-        if (gtk_window_is_active(GTK_WINDOW(window))) {
-            application.becomeActive();
-        } else {
+        if (!gtk_window_is_active(GTK_WINDOW(window))) {
             application.resignActive();
+        } else if (application.applicationState() == ui::ApplicationState::Background) {
+            application.enterForeground(); // the focus came back before the window's state said so
+        } else {
+            application.becomeActive();
         }
+    } catch (const std::exception& e) {
+        log::error("WindowHost", std::string("a lifecycle change failed: ") + e.what());
+    }
+}
+
+void WindowHost::onRealize(GtkWidget*, gpointer self) {
+    auto* host = static_cast<WindowHost*>(self);
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(host->m_gtkWindow));
+    if (surface == nullptr || surface == host->m_surface) return;
+    if (host->m_surface != nullptr) g_signal_handlers_disconnect_by_data(host->m_surface, host);
+    host->m_surface = surface;
+    g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceStateChanged), host);
+}
+
+void WindowHost::onUnrealize(GtkWidget*, gpointer self) {
+    auto* host = static_cast<WindowHost*>(self);
+    if (host->m_surface != nullptr) g_signal_handlers_disconnect_by_data(host->m_surface, host);
+    host->m_surface = nullptr;
+}
+
+void WindowHost::onShownChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<WindowHost*>(self)->followWindowState();
+}
+
+void WindowHost::onSurfaceStateChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<WindowHost*>(self)->followWindowState();
+}
+
+void WindowHost::followWindowState() {
+    // A hidden or minimised window is the application in the background; shown again, it comes to
+    // the foreground.
+    bool minimised = false;
+    if (m_surface != nullptr && GDK_IS_TOPLEVEL(m_surface))
+        minimised = (gdk_toplevel_get_state(GDK_TOPLEVEL(m_surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+    const bool background = !gtk_widget_get_visible(GTK_WIDGET(m_gtkWindow)) || minimised;
+    try {
+        auto& application = ui::Application::sharedApplication();
+        if (background)
+            application.enterBackground();
+        else
+            application.enterForeground();
     } catch (const std::exception& e) {
         log::error("WindowHost", std::string("a lifecycle change failed: ") + e.what());
     }

@@ -63,11 +63,19 @@ private:
     static gboolean onCloseRequestSignal(GtkWindow* window, gpointer self);
     // The window gaining or losing the focus makes the application active or inactive.
     static void onActiveChanged(GObject* window, GParamSpec* pspec, gpointer self);
+    // The window hidden or minimised sends the application to the background; shown and restored,
+    // it comes back to the foreground.
+    static void onRealize(GtkWidget* window, gpointer self);
+    static void onUnrealize(GtkWidget* window, gpointer self);
+    static void onShownChanged(GObject* window, GParamSpec* pspec, gpointer self);
+    static void onSurfaceStateChanged(GObject* surface, GParamSpec* pspec, gpointer self);
+    void followWindowState();
 
     std::shared_ptr<ui::Window> m_window;
     GtkWindow* m_gtkWindow = nullptr; // a reference of our own
     GtkWidget* m_root = nullptr;
     GtkEventController* m_legacy = nullptr; // owned by the GTK window
+    GdkSurface* m_surface = nullptr;        // the window's surface once realised, owned by GTK
     std::map<const ui::View*, Entry> m_entries;
     std::uint64_t m_generation = 0;
     std::vector<NativeWidgetProvider> m_providers;

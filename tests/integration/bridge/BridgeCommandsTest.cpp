@@ -1,9 +1,11 @@
 // Every page, bar, window, device and system command called by a real page on WebKitGTK: the answer
 // arrives exactly in the function of the frame that called, or the effect shows on the recording
 // screen, the root container, the windows or the fake device services.
+#include "app/AppDelegate.h"
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
 #include "commands/PlugCommands.h"
+#include "core/KeyChainStore.h"
 #include "core/NotificationNames.h"
 #include "core/UUID.h"
 #include "gtk/DesktopClipboard.h"
@@ -13,6 +15,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "platform/sdk/PushService.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -38,6 +43,7 @@ using namespace std::chrono_literals;
 using fnd::Value;
 using testing::ContainerPage;
 using testing::RecordingScreen;
+using testing::RecordingTabBar;
 using Frame = ContainerPage::Frame;
 
 constexpr const char* kInfoPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -57,19 +63,24 @@ protected:
         bundleDir = mkdtemp(pattern);
         ASSERT_TRUE(fnd::writeFileAtomically(bundleDir + "/Info.plist", kInfoPlist).ok());
         fnd::Bundle::setMain(bundleDir);
+        fnd::Paths::setHome(bundleDir + "/home");
         sdk::testing::resetPush();
     }
     void TearDown() override {
         screen.reset();
         window.reset();
+        tabs.reset();
         page.reset();
+        portico::testing::resetAppDelegate();
         portico::testing::resetSliderViewController();
         portico::testing::resetSettings();
         fnd::Bundle::resetMain();
+        fnd::Paths::resetHome();
         std::filesystem::remove_all(bundleDir);
     }
 
-    // The bridge page in a container shown by a recording screen in a window, under a root container.
+    // The bridge page in a container shown by a recording screen in the tab of a tab bar, in a window,
+    // under a root container.
     ContainerPage& open(const Value& settings) {
         Value all = {{"MainUrl", server.url("/index.html")}};
         all.update(settings);
@@ -77,8 +88,10 @@ protected:
         root = SliderViewController::sharedSliderController();
         page = std::make_unique<ContainerPage>();
         screen = RecordingScreen::showing(page->container());
+        tabs = std::make_shared<RecordingTabBar>();
+        tabs->setViewControllers({screen});
         window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
-        window->setRootViewController(screen);
+        window->setRootViewController(tabs);
         window->makeKeyAndVisible();
         ContainerPage::serveBridgePage(server);
         EXPECT_TRUE(page->loadBridgePage(server));
@@ -98,6 +111,7 @@ protected:
     std::string bundleDir;
     std::unique_ptr<ContainerPage> page;
     std::shared_ptr<RecordingScreen> screen;
+    std::shared_ptr<RecordingTabBar> tabs;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<SliderViewController> root;
 };
@@ -108,10 +122,12 @@ const Value kAllOpen = {{"JSControlTabBar", "1"},
                         {"JSControlOrientation", "1"},
                         {"jsControlRefresh", "1"},
                         {"is_bottom_menu", "1"},
+                        {"tabBackgroundType", "1"},
                         {"is_nav_menu", "1"},
                         {"apiNewWind", "1"},
                         {"isReadResource", "1"},
                         {"JSControlDeviceID", "1"},
+                        {"JSControlCleanCache", "1"},
                         {"JSControlCopy", "1"},
                         {"JSControlOpenUrl", "1"},
                         {"JSControlPushTag", "1"},
@@ -136,6 +152,18 @@ bool topReady(ContainerPage& page) {
     return page.evaluate("document.readyState==='complete'&&typeof QZMJSBridge==='function'") == Value(true);
 }
 
+// The user info of each notification of one name posted while it lives.
+struct Posted {
+    explicit Posted(const char* name)
+        : observer(fnd::NotificationCenter::defaultCenter().addObserver(
+              name, [this](const fnd::Notification& n) { userInfo.push_back(n.userInfo); })) {}
+    bool saw(const Value& info) const {
+        return std::find(userInfo.begin(), userInfo.end(), info) != userInfo.end();
+    }
+    std::vector<Value> userInfo;
+    fnd::NotificationCenter::Observer observer;
+};
+
 bool recorded(const std::shared_ptr<RecordingScreen>& screen, const std::string& prefix) {
     for (const auto& call : screen->calls)
         if (call.rfind(prefix, 0) == 0) return true;
@@ -148,6 +176,15 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
     devices.launcher().addHandler("wechat");
     devices.clipboard().setString("剪贴板");
     ui::Screen::mainScreen().setBrightness(0.25);
+    // The first run after installation: the start-up set the flag.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey("firstOpen");
+    KeyChainStore::saveFirstLoad();
+    // What the cache cleaning removes, and the application delegate that keeps the audio switch.
+    const std::string cached = fnd::Paths::tmp() + "/cached.bin";
+    ASSERT_TRUE(fnd::writeFileAtomically(cached, "x").ok());
+    auto& app = AppDelegate::shareInstance();
+    tabs->setTabAlpha(0.8f);
+    Posted tabbarColours(notification::kTabbarcolor);
     struct Answered {
         const char* command;
         Value body;
@@ -179,8 +216,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          }},
         {"pushMsg", Value::object(), is("1")},
         {"CheckBiometrics", Value::object(), is("1")},
-        {"CheckFirstInstall", Value::object(),
-         [](const std::string& a) { return a == "1" || a == "0" || a == "(null)"; }},
+        {"CheckFirstInstall", Value::object(), is("1")},
         {"SetJPushAlias", {{"alias", "bob"}}, is("0")},
     };
     for (const auto& row : answered) {
@@ -249,8 +285,16 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          {{"funcNum", "7"}},
          [&] { return recorded(screen, "jsCtrlNavRightBtnFun 7"); }},
         {"setStatusBarHidden", {{"hidden", 0}, {"forever", 1}}, [&] { return root->sBarHidden; }},
-        {"tabbarColor", {{"color", "00FF00"}}, [&] { return true; }}, // in no tab bar here: nothing to see
-        {"tabbarAlpha", {{"alpha", "0.5"}}, [&] { return true; }},
+        {"tabbarColor",
+         {{"color", "00FF00"}},
+         [&] {
+             return tabbarColours.saw({{"color", "00FF00"}, {"alpha", "0.800000"}, {"forever", true}});
+         }},
+        {"tabbarAlpha",
+         {{"alpha", "0.5"}, {"forever", 1}},
+         [&] {
+             return tabbarColours.saw({{"alpha", "0.5"}, {"forever", 1}});
+         }},
         {"navbarColor", {{"color", "00FF00"}}, [&] { return recorded(screen, "jsChangeNabbarColor"); }},
         {"downRefresh", {{"open", 1}, {"forever", 1}}, [&] { return container.bridgeFields().refState; }},
         {"ChangeTabbar",
@@ -272,7 +316,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          [] {
              return ui::Application::sharedApplication().statusBarStyle() == ui::StatusBarStyle::LightContent;
          }},
-        {"cleanCache", Value::object(), [] { return true; }},
+        {"cleanCache", Value::object(), [&] { return !fnd::fileExists(cached); }},
         {"copyUrlToClipboard", Value::object(),
          [&] { return devices.clipboard().text() == server.url(ContainerPage::kBridgePage); }},
         {"awakeOtherWebview",
@@ -290,7 +334,7 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
         {"UnlockScreen",
          {{"unlock", 1}},
          [] { return ui::Application::sharedApplication().isIdleTimerDisabled(); }},
-        {"AudioPlayBG", {{"open", 1}}, [] { return true; }}, // no application delegate in this test
+        {"AudioPlayBG", {{"open", 1}}, [&] { return app.AudioPlayBG; }},
         {"Vibration", Value::object(), [&] { return devices.sounds().vibrations == 1; }},
         {"ControlOpenApp", {{"type", 0}}, [&] { return !container.bridgeFields().isOpenOtherApp; }},
         {"OpenWindow",

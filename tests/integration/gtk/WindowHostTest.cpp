@@ -4,6 +4,8 @@
 #include "gtk/WindowHost.h"
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Indicators.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
@@ -14,13 +16,16 @@
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -406,6 +411,90 @@ TEST_F(WindowHostTest, TextFieldIsEditedThroughItsEntry) {
     EXPECT_FALSE(gtk_widget_is_focus(entry));
     gtk_widget_grab_focus(entry);
     EXPECT_TRUE(spinUntil([&] { return field->isFirstResponder(); }, 2s));
+}
+
+} // namespace
+} // namespace portico::gtk
+
+namespace portico::gtk {
+namespace {
+
+// The X11 calls of GDK's own library, declared here: the X headers' macros clash with our names.
+extern "C" unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
+extern "C" void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
+
+// What a window manager does to a window it minimises (ICCCM iconic state: the window is unmapped
+// while the program still shows it), and to one it restores; there is no window manager under Xvfb.
+class IconicState {
+public:
+    explicit IconicState(GtkWindow* window) : m_window(window) {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (m_x11 == nullptr) return;
+        m_unmap = reinterpret_cast<Call>(dlsym(m_x11, "XUnmapWindow"));
+        m_map = reinterpret_cast<Call>(dlsym(m_x11, "XMapWindow"));
+        m_flush = reinterpret_cast<Flush>(dlsym(m_x11, "XFlush"));
+    }
+    ~IconicState() {
+        if (m_x11 != nullptr) dlclose(m_x11);
+    }
+    bool usable() const {
+        GdkDisplay* display = gdk_display_get_default();
+        return m_unmap && m_map && m_flush && display != nullptr &&
+               std::string(G_OBJECT_TYPE_NAME(display)) == "GdkX11Display";
+    }
+    void minimise() { send(m_unmap); }
+    void restore() { send(m_map); }
+
+private:
+    using Call = int (*)(void*, unsigned long);
+    using Flush = int (*)(void*);
+    void send(Call call) {
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(m_window));
+        void* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+        call(display, gdk_x11_surface_get_xid(surface));
+        m_flush(display);
+    }
+    GtkWindow* m_window;
+    void* m_x11 = nullptr;
+    Call m_unmap = nullptr;
+    Call m_map = nullptr;
+    Flush m_flush = nullptr;
+};
+
+// A hidden or minimised window is the application in the background; shown or restored, it comes
+// back to the foreground and is active again.
+TEST_F(WindowHostTest, AHiddenOrMinimisedWindowIsTheBackground) {
+    auto& application = ui::Application::sharedApplication();
+    application.becomeActive();
+    std::vector<std::string> posted;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto background = center.addObserver(ui::kApplicationDidEnterBackgroundNotification,
+                                         [&](const fnd::Notification&) { posted.push_back("background"); });
+    auto foreground = center.addObserver(ui::kApplicationWillEnterForegroundNotification,
+                                         [&](const fnd::Notification&) { posted.push_back("foreground"); });
+    IconicState iconic(host->gtkWindow());
+    ASSERT_TRUE(iconic.usable());
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const std::vector<Case> cases = {
+        {"hidden", [&] { gtk_widget_set_visible(GTK_WIDGET(host->gtkWindow()), FALSE); },
+         [&] { host->present(); }},
+        {"minimised", [&] { iconic.minimise(); }, [&] { iconic.restore(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        posted.clear();
+        c.leave();
+        EXPECT_TRUE(spinUntil(
+            [&] { return application.applicationState() == ui::ApplicationState::Background; }, 5s));
+        c.comeBack();
+        EXPECT_TRUE(
+            spinUntil([&] { return application.applicationState() == ui::ApplicationState::Active; }, 5s));
+        EXPECT_EQ(posted, (std::vector<std::string>{"background", "foreground"}));
+    }
 }
 
 } // namespace
