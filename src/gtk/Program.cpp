@@ -1,6 +1,7 @@
 #include "gtk/Program.h"
 
 #include "gtk/DesktopClipboard.h"
+#include "gtk/DesktopFilePicker.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/GstCameraSource.h"
 #include "gtk/GstVideoPlayer.h"
@@ -166,6 +167,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installWebKitEngine();
     installLocalResourceRouting();
     installDesktopClipboard();
+    installDesktopFilePicker();
     installGStreamerVideo();
     installGStreamerCamera(options.cameraFile.empty() ? "" : fs::absolute(options.cameraFile, ec).string());
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
