@@ -26,7 +26,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/webview/WebsiteDataStore.h"
-#include "services/ContainerScan.h"
+#include "services/DeviceServices.h"
 #include "services/face/NetAccessModel.h"
 #include "settings/SettingsReaders.h"
 #include "shell/GXViewController.h"
@@ -77,7 +77,7 @@ void plugScreenServices() {
     };
     QRCodeResultController::plugIn();
     AccountsShareServices::plug();
-    ContainerScan::plugIntoScreens();
+    plugDeviceServices();
 }
 
 } // namespace

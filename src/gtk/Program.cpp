@@ -4,6 +4,7 @@
 #include "gtk/DesktopFilePicker.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/GstCameraSource.h"
+#include "gtk/GstMediaProbe.h"
 #include "gtk/GstVideoPlayer.h"
 #include "gtk/PageDrawn.h"
 #include "gtk/ProgramInstance.h"
@@ -170,6 +171,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installDesktopFilePicker();
     installGStreamerVideo();
     installGStreamerCamera(options.cameraFile.empty() ? "" : fs::absolute(options.cameraFile, ec).string());
+    installGStreamerMediaProbe();
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
 
