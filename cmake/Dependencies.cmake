@@ -23,7 +23,7 @@ pkg_check_modules(NM REQUIRED IMPORTED_TARGET libnm)
 pkg_check_modules(MM REQUIRED IMPORTED_TARGET mm-glib)
 pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
-pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
+pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-pbutils-1.0)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # The face SDK stand-in: OpenCV finds faces (opencv-data's cascade), dlib places their landmarks
 # (libdlib-data's model). Debian's OpenCV module packages bring no CMake or pkg-config files of their

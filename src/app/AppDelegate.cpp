@@ -26,6 +26,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/webview/WebsiteDataStore.h"
+#include "services/DeviceServices.h"
 #include "services/face/NetAccessModel.h"
 #include "settings/SettingsReaders.h"
 #include "shell/AboutViewController.h"
@@ -78,6 +79,7 @@ void plugScreenServices() {
     };
     QRCodeResultController::plugIn();
     AccountsShareServices::plug();
+    plugDeviceServices();
 }
 
 } // namespace

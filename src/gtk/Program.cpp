@@ -1,8 +1,10 @@
 #include "gtk/Program.h"
 
 #include "gtk/DesktopClipboard.h"
+#include "gtk/DesktopFilePicker.h"
 #include "gtk/DesktopServices.h"
 #include "gtk/GstCameraSource.h"
+#include "gtk/GstMediaProbe.h"
 #include "gtk/GstVideoPlayer.h"
 #include "gtk/PageDrawn.h"
 #include "gtk/ProgramInstance.h"
@@ -166,8 +168,10 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installWebKitEngine();
     installLocalResourceRouting();
     installDesktopClipboard();
+    installDesktopFilePicker();
     installGStreamerVideo();
     installGStreamerCamera(options.cameraFile.empty() ? "" : fs::absolute(options.cameraFile, ec).string());
+    installGStreamerMediaProbe();
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
 

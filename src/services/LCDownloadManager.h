@@ -20,10 +20,16 @@
 
 namespace portico {
 
-// The record of a listed download (the download list's; only its address and name are read here).
+// The record of a listed download (see DataBaseManager; only its address and name are read here).
 struct Download {
-    std::string downloadUrl;
-    std::string fileName;
+    std::string downloadUrl; // identifies the row
+    std::string fileName;    // in the download folder
+    std::int64_t totalLength = 0;
+    std::int64_t recvLength = 0; // bytes on disk, worked out when the list is read
+    std::string fileType;
+    std::int32_t loadState = 0; // 4: finished
+    double progress = 0;        // 0...1, worked out when the list is read
+    std::string fileFormat;
 };
 
 class LCDownloadManager {

@@ -19,6 +19,7 @@
 #include "platform/sdk/SdkScript.h"
 #include "platform/sdk/SocialClients.h"
 #include "platform/ui/testing/UiTesting.h"
+#include "services/DeviceServices.h"
 #include "services/LCDownloadManager.h"
 #include "services/face/LivingConfigModel.h"
 #include "services/face/NetAccessModel.h"
@@ -57,6 +58,7 @@ void resetAll() {
     AutoScale::setCurrent(std::nullopt);
     device::Clipboard::install(nullptr);
     resetDownloads();
+    resetDeviceServices();
     resetWKCookieSyncManager();
     resetUserManager();
     resetGetCSSManager();

@@ -1,0 +1,24 @@
+#include "services/DeviceServices.h"
+
+#include "services/AccelerometerGyro.h"
+#include "services/ContainerScan.h"
+#include "services/DownLoaderManager.h"
+#include "services/LocationProviders.h"
+
+namespace portico {
+
+void plugDeviceServices() {
+    ContainerScan::plugIntoScreens();
+}
+
+namespace testing {
+
+void resetDeviceServices() {
+    resetLocationProviders();
+    AccelerometerGyro::sharedGravity().forget();
+    DownLoaderManager::DownloadMyManager().DownloadManagerFinish = nullptr;
+}
+
+} // namespace testing
+
+} // namespace portico

@@ -1,0 +1,15 @@
+// The device and media services as the rest of the application meets them: plugged into the screens
+// at start-up, and reset between tests.
+#pragma once
+
+namespace portico {
+
+// The scanner into the side menu, native pages and web screens.
+void plugDeviceServices();
+
+namespace testing {
+// Stops what runs (location) and forgets the services' result blocks.
+void resetDeviceServices();
+} // namespace testing
+
+} // namespace portico

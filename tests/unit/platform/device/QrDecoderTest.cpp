@@ -1,0 +1,121 @@
+// Codes read for the scanner: formats, the rectangle of interest, and pictures too large to decode.
+#include "platform/device/QrDecoder.h"
+
+#include "platform/foundation/testing/VirtualScheduler.h"
+
+#include "helpers/CodePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace portico::device {
+namespace {
+
+using portico::testing::canvasWith;
+using portico::testing::codePicture;
+using ZXing::BarcodeFormat;
+
+constexpr BarcodeFormats kQR = static_cast<BarcodeFormats>(device::BarcodeFormat::QRCode);
+constexpr BarcodeFormats kScanner = device::BarcodeFormat::QRCode | device::BarcodeFormat::EAN13 |
+                                    device::BarcodeFormat::EAN8 | device::BarcodeFormat::Code128;
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
+}
+
+// A small PNG file that declares width × height pixels: its header and the start of its data.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", std::string("\x78\x9c\x01\x00\x00\xff\xff", 7));
+}
+
+TEST(BarcodeFormatsTest, TheScannerReadsItsFourFormatsAndTheAlbumOnlyQRCodes) {
+    struct Case {
+        const char* name;
+        ui::ImagePtr picture;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"QR", codePicture("https://shop.example.com/a?b=1&c=2"), "https://shop.example.com/a?b=1&c=2"},
+        {"QR in Chinese", codePicture("扫码成功"), "扫码成功"},
+        {"EAN-13", codePicture("9780201379624", BarcodeFormat::EAN13, 300, 120), "9780201379624"},
+        {"EAN-8", codePicture("96385074", BarcodeFormat::EAN8, 240, 120), "96385074"},
+        {"Code 128", codePicture("PORTICO-128", BarcodeFormat::Code128, 400, 120), "PORTICO-128"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BarcodeReader::decode(*c.picture, kScanner), c.text) << c.name;
+        const auto asQR = BarcodeReader::decode(*c.picture, kQR);
+        if (std::string(c.name).rfind("QR", 0) == 0)
+            EXPECT_EQ(asQR, c.text) << c.name;
+        else
+            EXPECT_EQ(asQR, std::nullopt) << c.name << " is not read as a QR code";
+    }
+}
+
+TEST(BarcodeFormatsTest, OnlyTheRegionIsRead) {
+    // A code in the right half of a wide picture.
+    const auto picture = canvasWith(640, 240, {{codePicture("right"), 420}});
+    EXPECT_EQ(BarcodeReader::decode(*picture, kQR, {0.5, 0, 0.5, 1}), "right");
+    EXPECT_EQ(BarcodeReader::decode(*picture, kQR, {0, 0, 0.5, 1}), std::nullopt);
+    // Regions outside the picture or empty read nothing, and do not fail.
+    EXPECT_EQ(BarcodeReader::decode(*picture, kQR, {1.5, 0, 1, 1}), std::nullopt);
+    EXPECT_EQ(BarcodeReader::decode(*picture, kQR, {0.5, 0.5, 0, 0}), std::nullopt);
+    // The camera's frames are read the same way.
+    const CameraFrame frame = CameraFrame::fromImage(*picture);
+    EXPECT_EQ(BarcodeReader::decode(frame, kScanner, {0.5, 0, 0.5, 1}), "right");
+    EXPECT_EQ(BarcodeReader::decode(frame, kScanner, {0, 0, 0.5, 1}), std::nullopt);
+}
+
+TEST(QrDecoderTest, PicturesLargerThanTheDecoderTakesAreRefusedFromTheirHeader) {
+    EXPECT_EQ(imagePixelSize(pngHeader(30000, 30000)).value().width, 30000);
+    EXPECT_EQ(decodeBoundedImage(pngHeader(30000, 30000)), nullptr);
+    EXPECT_EQ(decodeBoundedImage(pngHeader(4097, 10)), nullptr);
+    EXPECT_EQ(decodeBoundedImage("<html>not found</html>"), nullptr);
+    EXPECT_EQ(imagePixelSize(""), std::nullopt);
+    const auto png = codePicture("ok")->pngData();
+    const auto decoded = decodeBoundedImage(std::string(png.begin(), png.end()));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixelWidth(), codePicture("ok")->pixelWidth());
+}
+
+TEST(QrDecoderTest, AnswersOnTheMainQueueWithTheFirstCodeOrNothing) {
+    fnd::testing::ScopedVirtualScheduler scheduler;
+    std::vector<std::optional<std::string>> answers(4);
+    auto into = [&answers](std::size_t slot) {
+        return [&answers, slot](std::string text) { answers[slot] = text; };
+    };
+    // Two codes side by side: one of them, never both or a mix.
+    decodeQr(canvasWith(640, 240, {{codePicture("first"), 10}, {codePicture("second"), 420}}), kQR, {},
+             into(0));
+    decodeQr(ui::Image::filled({64, 64}, ui::Color::whiteColor()), kQR, {}, into(1));
+    decodeQr(nullptr, kQR, {}, into(2));
+    decodeQr(ui::Image::filled({4100, 2}, ui::Color::whiteColor()), kQR, {}, into(3));
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>(4)) << "answers wait for the main queue";
+    scheduler->runPending();
+    EXPECT_TRUE(answers[0] == "first" || answers[0] == "second") << answers[0].value_or("(none)");
+    EXPECT_EQ(answers[1], "");
+    EXPECT_EQ(answers[2], "");
+    EXPECT_EQ(answers[3], "");
+}
+
+} // namespace
+} // namespace portico::device
