@@ -1,5 +1,8 @@
 #include "pages/NativePages.h"
 
+#include "pages/ListViewController.h"
+#include "pages/MainViewController.h"
+
 namespace portico {
 
 void NativePage::viewDidLoad() {

@@ -27,16 +27,6 @@ private:
     std::string m_myTitle;
 };
 
-class MainViewController : public NativePage {
-public:
-    std::string typeName() const override { return "MainViewController"; }
-};
-
-class ListViewController : public NativePage {
-public:
-    std::string typeName() const override { return "ListViewController"; }
-};
-
 class PersonViewController : public NativePage {
 public:
     std::string typeName() const override { return "PersonViewController"; }
