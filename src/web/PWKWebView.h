@@ -23,6 +23,7 @@
 #include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/UIDelegate.h"
 #include "platform/webview/WebView.h"
+#include "web/BridgeAskers.h"
 #include "web/CustomTabBar.h"
 #include "web/NavigationDecision.h"
 #include "web/PWKJSDelegate.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -127,7 +129,12 @@ public:
                                const webview::ScriptMessage& message);
     // The controller that owns the container (the first along the superview chain), or none.
     std::shared_ptr<ui::ViewController> viewController() const override;
-    // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window.
+    // The address of the top page of the document that posted the message, as the private side saw
+    // it ("" when unknown). Not the web view's address: that is already the next page's while the app
+    // loads it, and the old page, which may be another site's, runs until the load commits.
+    static std::string topPageOf(const webview::ScriptMessage& message);
+    // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window, to the
+    // frame whose message named the function last (see BridgeAskers).
     void answerPage(const std::string& function, const std::string& text) override;
     std::weak_ptr<BridgeContainer> weakBridgeContainer() override;
     BridgeFields& bridgeFields() override { return *this; }
@@ -229,8 +236,13 @@ public:
     void initMeiqiaWithID(const std::string& customizedId) override;
     // The app answer "{code:%@,app:%@}" (not JSON: the scheme as sent, no quotes).
     static std::string appAnswer(bool code, const std::string& scheme);
-    // Schemes the bridge never hands to the desktop (local files, scripts, data, mounts).
-    static bool isRefusedAppScheme(const std::string& scheme);
+    // The schemes "checkAppInstalled" and "openApp" may hand to the desktop: those the customer's
+    // Info.plist lists as the applications it asks about ("LSApplicationQueriesSchemes"), and WeChat's
+    // and Alipay's, which the commands name themselves; never the application's own schemes.
+    static std::set<std::string> otherAppSchemes();
+    // The lower-case scheme of an application address from a page, when it is on that list and the
+    // address holds no control character; "" otherwise.
+    static std::string allowedAppScheme(const std::string& address);
 
     // --- Navigation decisions, page start and per-page settings ---
     void decidePolicyForNavigationAction(
@@ -379,6 +391,7 @@ private:
     std::vector<WindowEntry> m_webArray;
     std::shared_ptr<ui::PanGestureRecognizer> m_panGesture;
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
+    BridgeAskers m_askers;
     std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
     fnd::NotificationCenter::Observer m_networkObserver;

@@ -2,9 +2,11 @@
 // settings, applications by URL scheme (the desktop's default handler of the scheme), and the
 // customer-service chat.
 #include "core/BrowserType.h"
+#include "core/ReadUrlScheme.h"
 #include "platform/device/Launcher.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "platform/sdk/ChatService.h"
 #include "settings/CustomerSitePolicy.h"
@@ -45,22 +47,28 @@ std::int32_t browserNumber(const std::string& name) {
 
 } // namespace
 
-bool PWKWebView::isRefusedAppScheme(const std::string& scheme) {
-    static const std::array<std::string_view, 14> kRefused = {"file",
-                                                              "data",
-                                                              "javascript",
-                                                              "about",
-                                                              "blob",
-                                                              "smb",
-                                                              "sftp",
-                                                              "ftp",
-                                                              "dav",
-                                                              "davs",
-                                                              "afp",
-                                                              "nfs",
-                                                              CustomerSitePolicy::kLocalResourceScheme,
-                                                              ""};
-    return std::find(kRefused.begin(), kRefused.end(), scheme) != kRefused.end();
+std::set<std::string> PWKWebView::otherAppSchemes() {
+    std::set<std::string> schemes = {"weixin", "wechat", "alipay", "alipays"};
+    const fnd::Value* listed = fnd::Bundle::main().objectForInfoDictionaryKey("LSApplicationQueriesSchemes");
+    if (listed && listed->is_array())
+        for (const auto& entry : *listed)
+            if (entry.is_string()) {
+                const std::string scheme = schemeOf(entry.get<std::string>() + ":");
+                if (!scheme.empty()) schemes.insert(scheme);
+            }
+    for (const auto& own : {ReadUrlScheme::getQZMUrlScheme(), ReadUrlScheme::getmyUrlScheme(),
+                            ReadUrlScheme::getBundleUrlScheme()})
+        if (own) schemes.erase(schemeOf(*own + ":"));
+    schemes.erase(std::string(CustomerSitePolicy::kLocalResourceScheme));
+    return schemes;
+}
+
+std::string PWKWebView::allowedAppScheme(const std::string& address) {
+    for (char c : address)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+    std::string scheme = schemeOf(address);
+    if (scheme.empty() || !otherAppSchemes().count(scheme)) return {};
+    return scheme;
 }
 
 std::string PWKWebView::appAnswer(bool code, const std::string& scheme) {
@@ -72,7 +80,15 @@ void PWKWebView::openUrl(const std::string& url, const std::string& browser, con
         showGateAlert(AlertForm::A, kOtherAppsOff);
         return;
     }
-    answerPage(function, std::to_string(BrowserType::openUrl(url, browserNumber(browser))));
+    // The desktop may take its time to start a browser: that waits on a worker, the answer comes on
+    // the main queue, to the container if it is still there.
+    std::weak_ptr<PWKWebView> weak = self();
+    fnd::Scheduler::main().global([weak, url, number = browserNumber(browser), function] {
+        const std::int32_t code = BrowserType::openUrl(url, number);
+        fnd::Scheduler::main().async([weak, code, function] {
+            if (auto container = weak.lock()) container->answerPage(function, std::to_string(code));
+        });
+    });
 }
 
 void PWKWebView::openWithUrl(const std::string& url) {
@@ -83,12 +99,15 @@ void PWKWebView::openWithUrl(const std::string& url) {
     BrowserType browser;
     // Only what an address cannot hold is escaped; its own "%XX" stay.
     browser.setUrl(fnd::percentEncodeKeepingEscapes(url));
-    browser.dealWithBrowserBType(static_cast<std::int32_t>(fnd::intValue(type)));
+    // The browser starts on a worker: the desktop may take its time.
+    fnd::Scheduler::main().global([browser, number = static_cast<std::int32_t>(fnd::intValue(type))]() mutable {
+        browser.dealWithBrowserBType(number);
+    });
 }
 
 void PWKWebView::jsCanOpenAppWithURLScheme(const std::string& scheme, const std::string& function) {
-    const std::string name = schemeOf(scheme);
-    const bool can = !isRefusedAppScheme(name) && device::Launcher::shared().hasDefaultHandler(name);
+    const std::string name = allowedAppScheme(scheme);
+    const bool can = !name.empty() && device::Launcher::shared().hasDefaultHandler(name);
     answerPage(function, appAnswer(can, scheme));
 }
 
@@ -97,13 +116,22 @@ void PWKWebView::jsOpenAppWithURLScheme(const std::string& scheme, const std::st
         showGateAlert(AlertForm::A, kOtherAppsOff);
         return;
     }
-    const std::string name = schemeOf(scheme);
-    bool opened = false;
-    if (isRefusedAppScheme(name))
-        log::info("apps", "not handing a \"" + name + "\" address to the desktop");
-    else if (device::Launcher::shared().hasDefaultHandler(name))
-        opened = device::Launcher::shared().openDefault(scheme);
-    answerPage(function, appAnswer(opened, scheme));
+    const std::string name = allowedAppScheme(scheme);
+    if (name.empty()) {
+        log::info("apps", "not handing an application address of a scheme the customer does not list to the "
+                          "desktop");
+        answerPage(function, appAnswer(false, scheme));
+        return;
+    }
+    // Starting the other application waits on the desktop: on a worker, answered on the main queue.
+    std::weak_ptr<PWKWebView> weak = self();
+    fnd::Scheduler::main().global([weak, name, scheme, function] {
+        auto& launcher = device::Launcher::shared();
+        const bool opened = launcher.hasDefaultHandler(name) && launcher.openDefault(scheme);
+        fnd::Scheduler::main().async([weak, opened, scheme, function] {
+            if (auto container = weak.lock()) container->answerPage(function, appAnswer(opened, scheme));
+        });
+    });
 }
 
 void PWKWebView::initMeiqiaWithID(const std::string& customizedId) {
