@@ -1,7 +1,7 @@
 // Where bridge answers go on the real engine while pages come and go: never into a page of another
 // site that is still showing while the app loads the customer's page.
 #include "bridge/BridgeCommandTable.h"
-#include "bridge/handlers/BridgeHandlers.h"
+#include "commands/PlugCommands.h"
 #include "gtk/WebKitEngine.h"
 #include "helpers/PorticoTest.h"
 #include "helpers/gtk/ContainerPage.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         PorticoTest::SetUp();
         gtk::installWebKitEngine();
-        ASSERT_TRUE(plugBridgeHandlers(BridgeCommandTable::shareInstance()).ok());
+        ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
         portico::testing::installSettings(
             {{"MainUrl", server.url("/index.html")}, {"JSControlDeviceID", "1"}});
