@@ -7,6 +7,7 @@
 #include "helpers/gtk/ContainerPage.h"
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/webview/URLRequest.h"
+#include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
 #include "support/MainLoop.h"
 
