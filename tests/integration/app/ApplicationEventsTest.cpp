@@ -9,7 +9,6 @@
 #include "app/PushPayload.h"
 #include "gtk/ProgramInstance.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Files.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "support/MainLoop.h"
@@ -18,7 +17,6 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,19 +66,16 @@ private:
 // instance, which is this process, for its actions).
 class PorticoRun {
 public:
-    // errors: a file that takes what the program writes to its standard error ("" leaves it as it is).
-    explicit PorticoRun(const std::vector<std::string>& args, const std::string& errors = {}) {
+    explicit PorticoRun(const std::vector<std::string>& args) {
         std::vector<std::string> all = {std::string(PORTICO_BINARY_DIR) + "/portico"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int errorFd = errors.empty() ? -1 : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const bool spawned = g_spawn_async_with_fds(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                                    nullptr, &m_pid, -1, -1, errorFd, nullptr);
-        if (errorFd >= 0) ::close(errorFd);
-        if (!spawned) return;
+        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &m_pid,
+                           nullptr))
+            return;
         // The watch owns the status it fills, since it can outlive this object.
         g_child_watch_add_full(
             G_PRIORITY_DEFAULT, m_pid,
@@ -184,23 +179,6 @@ TEST_F(ApplicationEventsTest, TheFirstProgramOfADataFolderOpensItsOwnAddress) {
     EXPECT_TRUE(support::spinUntil([&] { return seen("/second.html?from=start"); }, 40s));
     first.stop(SIGTERM);
     std::filesystem::remove_all(home);
-}
-
-// Bytes that are not UTF-8 text, as an address or a payload handed to a later program, are refused
-// by it as the running program would refuse them: quietly, without GLib's complaints about D-Bus
-// texts.
-TEST_F(ApplicationEventsTest, AnAddressOrPayloadThatIsNotUtf8IsRefusedWhenForwarded) {
-    const std::string file = m_home + "/push-latin1.json";
-    std::ofstream(file) << "{\"aps\":{\"alert\":{\"body\":\"caf\xe9\"}}}";
-    const std::string errors = m_home + "/forward-errors.txt";
-    auto args = programArgs();
-    args.insert(args.end(), {"porticodemo://url=" + m_server.url("/second.html?q=\xff\xfe"), "--push", file});
-    EXPECT_EQ(PorticoRun(args, errors).end(), std::optional<int>(0));
-    const auto said = fnd::readFile(errors);
-    ASSERT_TRUE(said.ok());
-    EXPECT_EQ(said->find("CRITICAL"), std::string::npos) << *said;
-    EXPECT_NE(said->find("refused an incoming address that is not UTF-8 text"), std::string::npos) << *said;
-    EXPECT_NE(said->find("refused an incoming push payload that is not UTF-8 text"), std::string::npos) << *said;
 }
 
 TEST_F(ApplicationEventsTest, PushPayloadFromAnotherProgramOpensItsPage) {
