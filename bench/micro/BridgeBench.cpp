@@ -45,8 +45,9 @@ void AnswerScript(benchmark::State& state) {
     while (answer.size() < static_cast<std::size_t>(state.range(0)))
         answer += piece;
     answer.resize(static_cast<std::size_t>(state.range(0)));
+    const webview::AnswerTarget asker{"https://shop.example.com", "1-2-3-4", "https://shop.example.com"};
     for (auto _ : state)
-        benchmark::DoNotOptimize(JSSDKManager::answerScript("benchAnswer", answer));
+        benchmark::DoNotOptimize(JSSDKManager::answerScript(asker, "benchAnswer", answer));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(AnswerScript)->Arg(36)->Arg(4096);

@@ -26,10 +26,12 @@ std::string pushAlertText(const fnd::Value& userInfo, const char* key) {
 }
 
 fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification) {
-    fnd::Value userInfo = fnd::Value::parse(text, nullptr, false);
+    fnd::Value userInfo = fnd::parseBoundedJson(text, kLongestPushPayload, kDeepestPushPayload);
     if (!userInfo.is_object()) {
-        log::warn("push", "a push payload that is not a JSON dictionary is not delivered");
-        return fnd::Error{"PushPayload", 1, "the push payload is not a JSON dictionary"};
+        log::warn("push", "a push payload that is not a JSON dictionary of at most " +
+                              std::to_string(kLongestPushPayload) + " bytes and " +
+                              std::to_string(kDeepestPushPayload) + " levels is not delivered");
+        return fnd::Error{"PushPayload", 1, "the push payload is not a JSON dictionary within the limits"};
     }
     const auto state = ui::Application::sharedApplication().applicationState();
     if (state != ui::ApplicationState::Active && showNotification) {

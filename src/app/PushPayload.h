@@ -6,6 +6,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,11 +16,16 @@ namespace portico {
 // is a plain text instead of a dictionary.
 std::string pushAlertText(const fnd::Value& userInfo, const char* key);
 
+// A push service sends at most a few kilobytes; what comes from the desktop is held to the same
+// order of size, and to a nesting no notification needs.
+inline constexpr std::size_t kLongestPushPayload = 64 * 1024;
+inline constexpr int kDeepestPushPayload = 32;
+
 using ShowNotification = std::function<void(const std::string& title, const std::string& body)>;
 
 // Delivers the payload in the application's current state. When the application is not active the
 // desktop shows it as a notification too (title: the alert's title, else the application's name).
-// An error, and nothing delivered, when the text is not a JSON dictionary.
+// An error, and nothing delivered, when the text is not a JSON dictionary within those limits.
 fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification);
 
 } // namespace portico

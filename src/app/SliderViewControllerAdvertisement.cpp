@@ -45,10 +45,12 @@ bool isVideo(const fnd::Value& ad) {
     return value && fnd::boolValue(*value);
 }
 
-// "ad_delay_time" in seconds (a number or a numeric text; 0 otherwise).
 double delaySeconds(const fnd::Value& ad) {
-    const fnd::Value* value = fnd::find(ad, "ad_delay_time");
-    return value ? fnd::floatValue(*value) / 1000 : 0;
+    return AdvData::delaySeconds(ad);
+}
+
+int startPageSeconds() {
+    return AdvData::countdownSeconds(static_cast<double>(settingInt("startPageTime")));
 }
 
 std::string advImagePath() {
@@ -186,7 +188,7 @@ void SliderViewController::showAdvImage(const fnd::Value& ad) {
         dropStartImage();
         alertPrivacyView();
     } else {
-        seconds = std::max(seconds, static_cast<double>(settingInt("startPageTime")));
+        seconds = std::max(seconds, static_cast<double>(startPageSeconds()));
     }
     if (seconds <= 0) return startImageFade();
     count = static_cast<int>(seconds);
@@ -197,7 +199,7 @@ void SliderViewController::showLocalAdvGif() {
     ui::ImagePtr gif;
     if (const auto path = fnd::Bundle::main().pathForResource(settingText("LauchStartGif")))
         gif = ui::Image::fromFile(*path);
-    const int seconds = static_cast<int>(settingInt("startPageTime"));
+    const int seconds = startPageSeconds();
     if (advTypeString == "1") {
         dropStartImage();
         alertPrivacyView();
@@ -301,7 +303,7 @@ void SliderViewController::showVideoAdv(const fnd::Value& ad) {
     videoADVView->addSubview(video->skip);
 
     int seconds = static_cast<int>(delaySeconds(ad));
-    if (advTypeString != "1") seconds = std::max(seconds, static_cast<int>(settingInt("startPageTime")));
+    if (advTypeString != "1") seconds = std::max(seconds, startPageSeconds());
     video->remaining = seconds;
     count = seconds;
     video->showTitle();

@@ -61,7 +61,7 @@ void SliderViewController::addStartView() {
         endOfLaunchWhenUncovered();
         return;
     }
-    int seconds = static_cast<int>(settingInt("startPageTime"));
+    int seconds = AdvData::countdownSeconds(static_cast<double>(settingInt("startPageTime")));
     if (seconds == 0) seconds = kDefaultStartSeconds;
     startPageTime = seconds;
     if (!hasStoredAdvertisement() && settingOn("isShowSkip") && !settingOn("isGifADV")) {

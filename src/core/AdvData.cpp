@@ -2,6 +2,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include <algorithm>
+
 namespace portico {
 
 fnd::Value AdvData::withoutNulls(const fnd::Value& value) {
@@ -18,6 +20,18 @@ fnd::Value AdvData::withoutNulls(const fnd::Value& value) {
         return out;
     }
     return value;
+}
+
+double AdvData::delaySeconds(const fnd::Value& ad) {
+    const fnd::Value* value = fnd::find(ad, "ad_delay_time");
+    const double seconds = value ? fnd::floatValue(*value) / 1000 : 0;
+    if (!(seconds > 0)) return 0; // NaN too
+    return std::min(seconds, kLongestCountdown);
+}
+
+int AdvData::countdownSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<int>(std::min(seconds, kLongestCountdown));
 }
 
 void AdvData::store(const fnd::Value& datas) {

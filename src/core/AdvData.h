@@ -27,6 +27,15 @@ public:
 
     // The value without nulls: members and list elements that are null are dropped, at any depth.
     static fnd::Value withoutNulls(const fnd::Value& value);
+
+    // The longest countdown of the launch, in seconds. A number from a server or the settings beyond
+    // it, or no number at all ("1e999" is infinite), would make a countdown that never ends.
+    static constexpr double kLongestCountdown = 60;
+    // "ad_delay_time" (milliseconds, a number or a numeric text) in seconds, within
+    // 0...kLongestCountdown; 0 when missing or not a number.
+    static double delaySeconds(const fnd::Value& ad);
+    // A countdown in seconds (as the settings' "startPageTime"), within 0...kLongestCountdown.
+    static int countdownSeconds(double seconds);
 };
 
 } // namespace portico

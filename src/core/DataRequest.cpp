@@ -68,7 +68,9 @@ fnd::Result<std::optional<fnd::Value>> decode(const net::HttpOperation& op,
     if (body.empty() || body == " ") {
         return std::optional<fnd::Value>();
     }
-    fnd::Value value = fnd::Value::parse(body, nullptr, false);
+    // The HTTP client has bounded its length already; the nesting is bounded here, so that no answer
+    // makes the parser recurse without end.
+    fnd::Value value = fnd::parseBoundedJson(body, body.size(), DataRequest::kDeepestAnswer);
     if (value.is_discarded()) {
         return fnd::Error{std::string(DataRequest::kJsonErrorDomain), DataRequest::kJsonErrorCode,
                           "The data couldn't be read because it isn't in the correct format."};

@@ -44,6 +44,8 @@ public:
     static constexpr long kResponseContentTypeCode = -1016;
     static constexpr std::string_view kJsonErrorDomain = "NSCocoaErrorDomain";
     static constexpr long kJsonErrorCode = 3840;
+    // Lists and dictionaries nested deeper than this in an answer make it unreadable.
+    static constexpr int kDeepestAnswer = 256;
 
     // When not empty, the "User-Agent" of PostForUrl(); otherwise the client's default agent.
     std::string userAgent;

@@ -19,6 +19,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Scheduler.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -122,6 +124,14 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for the page's and the frame's callbacks
 };
 
+// What another program hands over is bytes; only UTF-8 text is taken, whether this program opens it
+// itself or forwards it to the running one (D-Bus carries only UTF-8).
+bool isIncomingText(const std::string& text, const char* what) {
+    if (fnd::isValidUTF8(text)) return true;
+    log::warn("program", std::string("refused an incoming ") + what + " that is not UTF-8 text");
+    return false;
+}
+
 // A later program on a running instance's data folder: hands over what it was given and ends.
 int forwardToRunningInstance(ProgramInstance& instance, const ProgramOptions& options) {
     if (!options.screenshot.empty()) {
@@ -129,20 +139,30 @@ int forwardToRunningInstance(ProgramInstance& instance, const ProgramOptions& op
                      fnd::Paths::home().c_str());
         return 1;
     }
-    instance.forward(options.urls, options.push);
+    std::vector<std::string> urls;
+    for (const auto& url : options.urls)
+        if (isIncomingText(url, "address")) urls.push_back(url);
+    std::optional<std::string> push;
+    if (options.push && isIncomingText(*options.push, "push payload")) push = options.push;
+    instance.forward(urls, push);
     return 0;
 }
 
 void openIncoming(const std::string& url) {
-    if (!ui::Application::sharedApplication().handleIncomingURL(url))
-        log::info("program", "no part of the application takes the address " + url);
+    if (!isIncomingText(url, "address")) return;
+    if (ui::Application::sharedApplication().handleIncomingURL(url)) return;
+    // Scheme and host only: the rest of an address may hold a token.
+    const auto parsed = fnd::Url::parse(url);
+    log::info("program", "no part of the application takes an address of " +
+                             (parsed ? parsed->scheme + "://" + parsed->host : std::string("no known form")));
 }
 
 // The addresses and the payload of the program's own command line, once the window is up.
 void handleOwnRequests(const ProgramOptions& options) {
     for (const auto& url : options.urls)
         openIncoming(url);
-    if (options.push && options.deliverPush) options.deliverPush(*options.push);
+    if (options.push && options.deliverPush && isIncomingText(*options.push, "push payload"))
+        options.deliverPush(*options.push);
 }
 
 int run(const ProgramOptions& options, const LaunchFunction& launch) {

@@ -277,6 +277,11 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
     runScript(false, script, fnd::Value(), std::move(completion));
 }
 
+void WebKitEngine::evaluateBridgeScript(const std::string& script) {
+    webkit_web_view_evaluate_javascript(m_webView.get(), script.c_str(), -1, bridgeWorld(), nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
 void WebKitEngine::callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                                        ScriptCompletion completion) {
     runScript(true, functionBody, arguments.is_object() ? arguments : fnd::Value::object(),

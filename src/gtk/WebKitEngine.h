@@ -37,6 +37,7 @@ public:
     void evaluateJavaScript(const std::string& script, webview::ScriptCompletion completion) override;
     void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                              webview::ScriptCompletion completion) override;
+    void evaluateBridgeScript(const std::string& script) override;
     void goBack() override;
     void goForward() override;
     void goToBackForwardListItem(std::uint64_t identifier) override;

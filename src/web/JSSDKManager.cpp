@@ -91,18 +91,26 @@ void JSSDKManager::loadJSSDK(webview::UserContentController& controller) {
 void JSSDKManager::callBackWebView(std::shared_ptr<webview::WebView> webView, std::string jsMathodName,
                                    std::string param) {
     if (!webView) return;
-    auto script = answerScript(jsMathodName, param);
-    if (!script) {
+    // For the top page the view shows now; the page itself makes sure that it is that page.
+    webview::AnswerTarget target{webview::UserContentController::identityOf(webView->URL()), {}, {}};
+    callBackWebView(std::move(webView), std::move(target), std::move(jsMathodName), std::move(param));
+}
+
+void JSSDKManager::callBackWebView(std::shared_ptr<webview::WebView> webView, webview::AnswerTarget target,
+                                   std::string jsMathodName, std::string param) {
+    if (!webView) return;
+    if (!isCallbackName(jsMathodName)) {
         log::warn("bridge", "no answer for a callback name that is not a function name");
         return;
     }
-    auto deliver = [webView = std::move(webView), script = std::move(*script)] {
+    auto deliver = [webView = std::move(webView), target = std::move(target),
+                    name = std::move(jsMathodName), param = std::move(param)] {
         // The page may have gone elsewhere since it asked.
         if (!CustomerSitePolicy::current()->allowsUrl(webView->URL())) {
             log::warn("bridge", "dropped an answer: the page is no longer the customer's");
             return;
         }
-        webView->evaluateJavaScript(script);
+        webView->answerFrame(target, name, param);
     };
     // A handler that answers while it runs is already on the main queue; a queued hop would only add
     // a turn of the main loop to every round trip.

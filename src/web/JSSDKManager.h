@@ -5,12 +5,15 @@
 // Answers are exact strings: the text is encoded as a JavaScript string literal, so whatever the
 // handler made ("'", "\", line breaks, "</script>", U+2028) reaches the page function unchanged. A
 // callback name that is not a plain identifier path ("a", "a.b") gets no answer, and an answer
-// whose page has meanwhile left the customer's origins is dropped.
+// whose page has meanwhile left the customer's origins is dropped. An answer goes to the frame that
+// asked, through the application's private script world: the page itself never routes it.
 //
 // Threads: callBackWebView may be called from any thread (on the main queue it delivers at once,
 // from other threads later on the main queue); everything else is main queue only, except the pure
 // text functions (any thread).
 #pragma once
+
+#include "platform/webview/ScriptMessage.h"
 
 #include <memory>
 #include <optional>
@@ -44,19 +47,24 @@ public:
     static std::optional<std::string> getJCStr();
 
     // Delivers an answer: on the main queue, calls the page function named jsMathodName with param
-    // in the frame that called last (the top window's `iframeOJB`) or in the top window. Does nothing
-    // for a missing web view or an invalid name; drops the answer when the web view's page is no
-    // longer one of the customer's.
+    // in the frame the target names (the frame that asked, in the document that asked), or, without
+    // a target, in the top page. Does nothing for a missing web view or an invalid name; drops the
+    // answer when the web view's page is no longer one of the customer's, when the document really
+    // shown at the top is not the one the answer is for (a load has not replaced it yet), and when
+    // the asking frame has since shown another document.
     static void callBackWebView(std::shared_ptr<webview::WebView> webView, std::string jsMathodName,
                                 std::string param);
+    static void callBackWebView(std::shared_ptr<webview::WebView> webView, webview::AnswerTarget target,
+                                std::string jsMathodName, std::string param);
 
     // --- Pure text functions ---
 
     // A plain identifier path: ^[A-Za-z_$][A-Za-z0-9_$]*(\.[A-Za-z_$][A-Za-z0-9_$]*)*$
     static bool isCallbackName(std::string_view name);
-    // The answer script (param as a string literal, see webview::javaScriptStringLiteral), or
-    // std::nullopt for an invalid name.
-    static std::optional<std::string> answerScript(std::string_view jsMathodName, std::string_view param);
+    // The answer script for the top frame's bridge world (every text as a string literal, see
+    // webview::UserContentController::answerScript), or std::nullopt for an invalid name.
+    static std::optional<std::string> answerScript(const webview::AnswerTarget& target,
+                                                   std::string_view jsMathodName, std::string_view param);
     // `window.webkit.messageHandlers.<name>.postMessage(...)` for the bridge's message names in the
     // page's world, for customers' scripts written against it: each relays like QZMJSBridge.
     static std::string messageHandlersScript();

@@ -1,7 +1,7 @@
 // The pure text parts of the bridge envelope.
 #include "web/JSSDKManager.h"
 
-#include "platform/webview/ScriptLiteral.h"
+#include "platform/webview/UserContentController.h"
 
 namespace portico {
 
@@ -32,12 +32,10 @@ bool JSSDKManager::isCallbackName(std::string_view name) {
     return !atStart;
 }
 
-std::optional<std::string> JSSDKManager::answerScript(std::string_view jsMathodName, std::string_view param) {
+std::optional<std::string> JSSDKManager::answerScript(const webview::AnswerTarget& target,
+                                                      std::string_view jsMathodName, std::string_view param) {
     if (!isCallbackName(jsMathodName)) return std::nullopt;
-    const std::string name(jsMathodName);
-    const std::string arg = webview::javaScriptStringLiteral(param);
-    return "if(self.iframeOJB!=null){self.iframeOJB." + name + "(" + arg + ")}else{" + name + "(" + arg +
-           ")}";
+    return webview::UserContentController::answerScript(target, jsMathodName, param);
 }
 
 } // namespace portico

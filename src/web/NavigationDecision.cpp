@@ -36,7 +36,13 @@ bool mayHandOff(const std::string& url, const NavigationEnvironment& env) {
     return common.count(scheme) > 0 || env.ownSchemes.count(scheme) > 0;
 }
 
-void handOff(NavigationOutcome& out, const std::string& url, const NavigationEnvironment& env) {
+void handOff(NavigationOutcome& out, const std::string& url, const NavigationInput& input,
+             const NavigationEnvironment& env) {
+    if (!input.mainFrame && !input.userGesture) {
+        log::info("web", "a child frame's address for another program was not handed out without the user's "
+                         "action");
+        return;
+    }
     if (mayHandOff(url, env))
         out.openExternally.push_back(url);
     else
@@ -44,16 +50,18 @@ void handOff(NavigationOutcome& out, const std::string& url, const NavigationEnv
 }
 
 // Step 8: the address contains one of the configured texts.
-void handToOtherProgram(NavigationOutcome& out, const std::string& url, const NavigationEnvironment& env) {
+void handToOtherProgram(NavigationOutcome& out, const std::string& url, const NavigationInput& input,
+                        const NavigationEnvironment& env) {
+    if (!input.mainFrame && !input.userGesture) return handOff(out, url, input, env);
     if (contains(url, env.qqChatHost) || contains(url, "mqqwpa://")) {
         out.openExternally = navigation::qqChatAddresses(url);
     } else if (contains(url, "tel:")) {
         // The desktop's dialer asks before it calls, as the phone's confirming form did.
-        handOff(out, "tel:" + url.substr(url.rfind(':') + 1), env);
+        handOff(out, "tel:" + url.substr(url.rfind(':') + 1), input, env);
     } else if (!env.appLinkPrefix.empty() && contains(url, env.appLinkPrefix)) {
-        handOff(out, navigation::appLinkAddress(url, env.appLinkPrefix, env.bundleScheme), env);
+        handOff(out, navigation::appLinkAddress(url, env.appLinkPrefix, env.bundleScheme), input, env);
     } else {
-        handOff(out, url, env);
+        handOff(out, url, input, env);
     }
 }
 
@@ -179,7 +187,7 @@ NavigationOutcome decideNavigation(const NavigationInput& input, const Navigatio
     // 8. Addresses for other programs.
     for (const auto& prefix : env.handOffPrefixes) {
         if (!contains(url, prefix)) continue;
-        handToOtherProgram(out, url, env);
+        handToOtherProgram(out, url, input, env);
         return out;
     }
     // 9. What the engine does not load goes to the program that takes it.
@@ -187,7 +195,7 @@ NavigationOutcome decideNavigation(const NavigationInput& input, const Navigatio
         out.policy = NavigationActionPolicy::Allow;
         return out;
     }
-    handOff(out, url, env);
+    handOff(out, url, input, env);
     return out;
 }
 

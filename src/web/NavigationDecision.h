@@ -73,6 +73,9 @@ struct NavigationInput {
     webview::URLRequest request;
     webview::NavigationType type = webview::NavigationType::Other;
     bool mainFrame = true; // known to be the main frame's navigation
+    // The user's own action started it. A child frame (an advertisement, say) hands an address to
+    // another program only then.
+    bool userGesture = false;
 };
 
 NavigationOutcome decideNavigation(const NavigationInput& input, const NavigationEnvironment& env);

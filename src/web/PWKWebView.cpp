@@ -279,7 +279,7 @@ void PWKWebView::decidePolicyForNavigationAction(
         decision(webview::NavigationActionPolicy::Cancel);
         return;
     }
-    NavigationInput input{action.request, action.navigationType, mainFrame};
+    NavigationInput input{action.request, action.navigationType, mainFrame, action.isUserGesture};
     NavigationEnvironment env = navigationEnvironment();
     const NavigationOutcome outcome = decideNavigation(input, env);
     const bool frameUnknown = action.targetFrame && !action.targetFrame->isMainFrameKnown;

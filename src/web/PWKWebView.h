@@ -23,6 +23,7 @@
 #include "platform/webview/NavigationDelegate.h"
 #include "platform/webview/UIDelegate.h"
 #include "platform/webview/WebView.h"
+#include "web/BridgeAskers.h"
 #include "web/CustomTabBar.h"
 #include "web/NavigationDecision.h"
 #include "web/PWKJSDelegate.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -124,7 +126,12 @@ public:
                                const webview::ScriptMessage& message);
     // The controller that owns the container (the first along the superview chain), or none.
     std::shared_ptr<ui::ViewController> viewController() const override;
-    // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window.
+    // The address of the top page of the document that posted the message, as the private side saw
+    // it ("" when unknown). Not the web view's address: that is already the next page's while the app
+    // loads it, and the old page, which may be another site's, runs until the load commits.
+    static std::string topPageOf(const webview::ScriptMessage& message);
+    // BridgeContainer: answers through JSSDKManager::callBackWebView on the current window, to the
+    // frame whose message named the function last (see BridgeAskers).
     void answerPage(const std::string& function, const std::string& text) override;
     std::weak_ptr<BridgeContainer> weakBridgeContainer() override;
     BridgeFields& bridgeFields() override { return m_bridgeFields; }
@@ -335,6 +342,7 @@ private:
     std::vector<WindowEntry> m_webArray;
     std::shared_ptr<ui::PanGestureRecognizer> m_panGesture;
     std::unique_ptr<ScriptMessageDispatcher> m_dispatcher;
+    BridgeAskers m_askers;
     std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
     std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent

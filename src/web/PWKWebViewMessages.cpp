@@ -3,6 +3,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/webview/UserContentController.h"
+#include "settings/CustomerSitePolicy.h"
 #include "settings/SettingsReaders.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
@@ -24,12 +26,30 @@ bool PWKWebView::videoPlayerPlugged() {
     return static_cast<bool>(videoPlayerFactory());
 }
 
+std::string PWKWebView::topPageOf(const webview::ScriptMessage& message) {
+    if (message.isMainFrame) return message.frameURL.empty() ? message.frameOrigin + "/" : message.frameURL;
+    const std::string& top = message.topOrigin;
+    if (top.empty()) return {};
+    if (top != "null" && top != "file://") return top + "/";
+    // A file page at the top has an opaque origin; it is the view's page when that is a file page.
+    const std::string viewUrl = message.webView ? message.webView->URL() : "";
+    return viewUrl.rfind("file:", 0) == 0 ? viewUrl : std::string();
+}
+
 void PWKWebView::userContentController(webview::UserContentController&,
                                        const webview::ScriptMessage& message) {
     if (!m_dispatcher) return;
-    // The top page is the web view's own address at this moment, whichever frame posted.
-    m_dispatcher->dispatch(BridgeMessage{message.name, message.body, message.frameOrigin, message.isMainFrame,
-                                         message.frameURL, message.webView ? message.webView->URL() : ""});
+    BridgeMessage bridged{message.name,     message.body,        message.frameOrigin,
+                          message.isMainFrame, message.frameURL, topPageOf(message)};
+    // Answers to this message's function go to the frame that sent it, once the message is allowed.
+    if (const fnd::Value* callback = fnd::find(message.body, "callbackMethod");
+        callback && callback->is_string() && !message.frameToken.empty() &&
+        CustomerSitePolicy::current()->allowsMessage({bridged.origin, bridged.frameUrl, bridged.topUrl})) {
+        m_askers.remember(callback->get<std::string>(),
+                          {webview::UserContentController::identityOf(bridged.topUrl), message.frameToken,
+                           message.frameOrigin});
+    }
+    m_dispatcher->dispatch(bridged);
 }
 
 void PWKWebView::playVideo(const std::string& url) {
@@ -52,13 +72,15 @@ void PWKWebView::playVideo(const std::string& url) {
 }
 
 void PWKWebView::answerPage(const std::string& function, const std::string& text) {
-    JSSDKManager::callBackWebView(myWebView(), function, text);
+    if (auto asker = m_askers.askerOf(function))
+        JSSDKManager::callBackWebView(myWebView(), *asker, function, text);
+    else
+        JSSDKManager::callBackWebView(myWebView(), function, text);
 }
 
 void PWKWebView::payResult(const fnd::Value& object) {
     const fnd::Value* status = fnd::find(object, "resultStatus");
-    JSSDKManager::callBackWebView(myWebView(), m_bridgeFields.apResultCallback,
-                                  status ? fnd::describe(*status) : "(null)");
+    answerPage(m_bridgeFields.apResultCallback, status ? fnd::describe(*status) : "(null)");
 }
 
 } // namespace portico

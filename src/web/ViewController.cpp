@@ -451,7 +451,7 @@ std::optional<std::string> ViewController::readLoadFail() {
 
 void ViewController::errorPageMessage(const webview::ScriptMessage& message) {
     // The same check as every bridge command: the load-failure page is one of the application's own.
-    const std::string top = message.webView ? message.webView->URL() : std::string();
+    const std::string top = PWKWebView::topPageOf(message);
     if (!CustomerSitePolicy::current()->allowsMessage({message.frameOrigin, message.frameURL, top})) {
         log::warn("screen", "refused a load-failure page message from the origin " + message.frameOrigin);
         return;

@@ -273,7 +273,11 @@ bool ViewController::jsChangeTabbarBtnTitle(const std::string& title, const std:
             page = navigation->viewControllers().front();
         screen = std::dynamic_pointer_cast<ViewController>(page);
     }
-    if (!url.empty()) {
+    // The address comes from a page: the tab's screen carries the bridge, so only the web goes there
+    // (a file or data address is refused with a log line, and the rest of the change still applies).
+    if (!url.empty() && !fnd::isHttpUrl(url)) {
+        log::warn("screen", "a tab's page takes only an http or https address from a page");
+    } else if (!url.empty()) {
         if (screen) screen->beginUrl = url;
         change.function = "indexUrl";
     }

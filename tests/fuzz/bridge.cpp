@@ -42,7 +42,8 @@ void answer(const fnd::Value& body) {
     if (!callback || !callback->is_string()) return;
     const std::string name = callback->get<std::string>();
     const std::string text = body.dump(-1, ' ', false, fnd::Value::error_handler_t::replace);
-    auto script = JSSDKManager::answerScript(name, text);
+    auto script = JSSDKManager::answerScript({"https://shop.example.com", "a-b-c-d", "https://shop.example.com"},
+                                             name, text);
     FUZZ_CHECK(script.has_value() == JSSDKManager::isCallbackName(name));
     if (script) FUZZ_CHECK(closedLiteral(webview::javaScriptStringLiteral(text)));
 }

@@ -47,8 +47,11 @@ std::vector<std::string> BridgeHarness::call(const fnd::Value& body, const std::
     return {scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end()};
 }
 
-std::string BridgeHarness::answer(const std::string& function, const std::string& text) {
-    return JSSDKManager::answerScript(function, text).value_or("(no answer: not a function name)");
+std::string BridgeHarness::answer(const std::string& function, const std::string& text,
+                                  const std::string& origin) {
+    // The top page asked (the fake posts as the relay would).
+    const webview::AnswerTarget asker{origin, webview::testing::FakeEngine::kTopFrameToken, origin};
+    return JSSDKManager::answerScript(asker, function, text).value_or("(no answer: not a function name)");
 }
 
 } // namespace portico::testing

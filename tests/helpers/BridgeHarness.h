@@ -33,8 +33,10 @@ public:
     // received for it, in order (see answer()).
     std::vector<std::string> call(const fnd::Value& body, const std::string& origin = kOrigin,
                                   bool topFrame = true);
-    // What the page receives when its function `function` is answered with `text`.
-    static std::string answer(const std::string& function, const std::string& text);
+    // What the page receives when its function `function` is answered with `text`, asked by the top
+    // page of `origin`.
+    static std::string answer(const std::string& function, const std::string& text,
+                              const std::string& origin = kOrigin);
 
     // Replaces the settings (the main address stays unless the settings name another).
     static void installSettings(const fnd::Value& settings);

@@ -17,7 +17,7 @@ Result<std::string> readFile(const std::string& path);
 
 // Writes to a temporary file in the same folder, syncs it and renames it over path, so readers see
 // either the old or the new content, never a part. The file ends up with the given mode.
-Status writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0644);
+Status writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
 // A name from outside reduced to a safe base name: the part after the last "/" or "\\", refused
 // (std::nullopt) when that is empty, starts with "." (so also "." and ".."), holds a NUL or is longer

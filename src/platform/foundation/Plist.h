@@ -24,6 +24,6 @@ std::string toXml(const Value& value);
 std::string toBinary(const Value& value);
 
 // Atomic write of the XML form.
-Status writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0644);
+Status writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0600);
 
 } // namespace portico::fnd::plist

@@ -1,5 +1,6 @@
 #include "platform/foundation/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -212,6 +213,33 @@ double floatValue(const std::string& text) {
 }
 double floatValue(const char* text) {
     return text ? floatValue(std::string_view(text)) : 0.0;
+}
+
+int jsonNestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+Value parseBoundedJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
+    if (text.size() > maxBytes || jsonNestingDepth(text) > maxDepth) return Value(Value::value_t::discarded);
+    return Value::parse(text, nullptr, false);
 }
 
 const Value* find(const Value& dict, std::string_view key) {

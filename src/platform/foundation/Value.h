@@ -45,4 +45,11 @@ std::optional<std::string> textOf(const Value& v);
 // The entry for key as text, by the same rule; std::nullopt when it is missing.
 std::optional<std::string> textOf(const Value& dict, std::string_view key);
 
+// JSON text from outside (a push, another program): a discarded value when the text is longer than
+// maxBytes, nests lists and dictionaries deeper than maxDepth, or is not JSON. The depth is measured
+// before parsing, so no text can make the parser (or a later copy) recurse deeper than that.
+Value parseBoundedJson(std::string_view text, std::size_t maxBytes, int maxDepth);
+// The deepest nesting of lists and dictionaries in a JSON text (texts inside strings not counted).
+int jsonNestingDepth(std::string_view text);
+
 } // namespace portico::fnd

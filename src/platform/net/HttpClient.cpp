@@ -313,7 +313,12 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
                 control->cancelled->load()) {
                 op.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCancelled, "cancelled"};
             }
-            if (sink.tooLarge) op.error->message = "the answer is larger than allowed";
+            if (sink.tooLarge) {
+                op.error->message = "the answer is larger than allowed";
+                const auto parsed = fnd::Url::parse(url);
+                log::warn(kLogArea, "refused an answer over " + std::to_string(sink.maxBytes) + " bytes from " +
+                                        (parsed ? parsed->scheme + "://" + parsed->host : std::string("?")));
+            }
             log::debug(kLogArea, std::string("transfer failed: ") + curl_easy_strerror(result));
             return op;
         }

@@ -40,8 +40,11 @@ struct HttpRequest {
     double timeout = kDefaultTimeout; // seconds for the whole exchange, redirects included
     bool handleCookies = true;        // send the jar's cookies for the address, store Set-Cookie
     int maxRedirects = 10;
-    // The largest answer body accepted in memory; a longer one fails the request (0: no limit).
-    std::size_t maxBodyBytes = 0;
+    // The largest answer body accepted in memory, counted after the transfer's decompression; a
+    // longer one fails the request with a log line (0: no limit). Every answer comes from outside,
+    // so there is a limit unless a request sets its own.
+    static constexpr std::size_t kDefaultMaxBodyBytes = 32u << 20;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 
     // Value of the first header with this name (case-insensitive); empty when absent.
     std::string header(std::string_view name) const;

@@ -4,10 +4,29 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 
 namespace portico::ui {
+
+namespace {
+
+// Pages and pushes decide how long a text is: what is laid out (and measured, on the main thread)
+// stops here, at a character boundary, with an ellipsis.
+constexpr std::size_t kLongestShownText = 4000;
+// A text taller than this share of the screen scrolls within its own area.
+constexpr double kTallestTextShare = 0.5;
+
+std::string shownText(const std::string& text) {
+    if (text.size() <= kLongestShownText) return text;
+    std::size_t end = kLongestShownText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "…";
+}
+
+} // namespace
 
 std::shared_ptr<AlertAction> AlertAction::create(const std::string& title, AlertActionStyle style,
                                                  Handler handler) {
@@ -103,8 +122,9 @@ void AlertController::buildPanel() {
     panel->setClipsToBounds(true);
     panel->setAccessibilityIdentifier("alert-panel");
     double y = 19;
-    auto addText = [&](const std::string& text, Font font, Color color) {
-        if (text.empty()) return;
+    auto addText = [&](const std::string& full, Font font, Color color) {
+        if (full.empty()) return;
+        const std::string text = shownText(full);
         auto l = std::make_shared<Label>();
         l->setText(text);
         l->setFont(font);
@@ -112,9 +132,21 @@ void AlertController::buildPanel() {
         l->setNumberOfLines(0);
         l->setTextAlignment(TextAlignment::Center);
         Size s = font.measure(text, width - 32, 0);
-        l->setFrame({16, y, width - 32, s.height});
-        panel->addSubview(l);
-        y += s.height + 4;
+        const double tallest = std::max(44.0, b.height() * kTallestTextShare);
+        if (s.height <= tallest) {
+            l->setFrame({16, y, width - 32, s.height});
+            panel->addSubview(l);
+            y += s.height + 4;
+            return;
+        }
+        auto area = std::make_shared<ScrollView>(Rect{16, y, width - 32, tallest});
+        area->setClipsToBounds(true);
+        area->setAccessibilityIdentifier("alert-text-area");
+        l->setFrame({0, 0, width - 32, s.height});
+        area->addSubview(l);
+        area->setContentSize({width - 32, s.height});
+        panel->addSubview(area);
+        y += tallest + 4;
     };
     addText(title(), sheet ? Font::boldSystemFont(13) : Font::boldSystemFont(17),
             sheet ? Color::gray() : Color::black());

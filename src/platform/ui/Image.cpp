@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/foundation/Log.h"
+
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -124,9 +126,24 @@ std::vector<std::uint8_t> encode(GdkPixbuf* pb, const char* type, const char* ke
 
 } // namespace
 
+namespace {
+
+bool withinPixelLimit(int width, int height) {
+    if (static_cast<std::int64_t>(width) * height <= Image::kMostPixels) return true;
+    log::warn("image", "refused a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels");
+    return false;
+}
+
+} // namespace
+
 Image::~Image() = default;
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+    // The header alone says how large the picture is.
+    int width = 0, height = 0;
+    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) return nullptr;
+    if (!withinPixelLimit(width, height)) return nullptr;
     GError* error = nullptr;
     GdkPixbufAnimation* anim = gdk_pixbuf_animation_new_from_file(path.c_str(), &error);
     if (!anim) {
@@ -143,15 +160,21 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path) {
 
 std::shared_ptr<Image> Image::fromData(const std::vector<std::uint8_t>& bytes, double scale) {
     if (bytes.empty()) return nullptr;
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
-    GError* error = nullptr;
-    GdkPixbufAnimation* anim = gdk_pixbuf_animation_new_from_stream(stream, nullptr, &error);
-    g_object_unref(stream);
-    if (!anim) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool refused = false;
+    g_signal_connect(loader, "size-prepared",
+                     G_CALLBACK(+[](GdkPixbufLoader* l, int width, int height, gpointer refusedFlag) {
+                         if (withinPixelLimit(width, height)) return;
+                         *static_cast<bool*>(refusedFlag) = true;
+                         gdk_pixbuf_loader_set_size(l, 0, 0); // stops the loader before it decodes
+                     }),
+                     &refused);
+    const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbufAnimation* anim = written && closed && !refused ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+    if (anim) g_object_ref(anim);
+    g_object_unref(loader);
+    if (!anim) return nullptr;
     std::shared_ptr<Image> img(new Image);
     img->m_frames = framesOf(anim);
     img->m_scale = scale > 0 ? scale : 1.0;

@@ -21,6 +21,10 @@ class Image {
 public:
     struct Frame;
 
+    // Pictures come from servers: one of more pixels than this is refused (with a log line) before
+    // any of it is decoded. A phone screen's picture at its full resolution has under 6 million.
+    static constexpr std::int64_t kMostPixels = 4096LL * 4096;
+
     // Reads a file; a name ending in "@2x"/"@3x" (before the extension) gives that scale.
     static std::shared_ptr<Image> fromFile(const std::string& path);
     static std::shared_ptr<Image> fromData(const std::vector<std::uint8_t>& bytes, double scale = 1.0);

@@ -94,6 +94,8 @@ public:
     // `arguments` (an object); the values arrive unchanged, never parsed as script.
     virtual void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                                      ScriptCompletion completion) = 0;
+    // Runs `script` in the main frame's private bridge world (ContentWorld::Bridge); no result.
+    virtual void evaluateBridgeScript(const std::string& script) = 0;
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void goToBackForwardListItem(std::uint64_t identifier) = 0;

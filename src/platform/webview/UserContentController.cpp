@@ -1,6 +1,7 @@
 #include "platform/webview/UserContentController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
 #include "platform/webview/ScriptLiteral.h"
 
 namespace portico::webview {
@@ -12,11 +13,33 @@ const char* const kRelaySource = R"JS((function () {
   var webkit = window.webkit;
   var handlers = webkit && webkit.messageHandlers;
   if (!handlers) return;
+  // This document's token: only this world of this document knows it, so an answer addressed to it
+  // reaches no other frame and no later document of this frame.
+  var token = (function () {
+    var words = new Uint32Array(4);
+    crypto.getRandomValues(words);
+    return Array.prototype.map.call(words, function (w) { return w.toString(16); }).join('-');
+  })();
+  // A document is known by its origin; a file page (whose origin is opaque) by its address.
+  function identity() {
+    var origin = String(self.origin);
+    return location.protocol === 'file:' || origin === 'null' ? String(location.href) : origin;
+  }
+  // The top page's origin as the engine knows it, whatever the page itself says.
+  function topIdentity() {
+    if (self === top) return identity();
+    var ancestors = location.ancestorOrigins;
+    return ancestors && ancestors.length ? String(ancestors[ancestors.length - 1]) : '';
+  }
+  function answerHere(name, text) {
+    document.dispatchEvent(new CustomEvent('portico-answer', { detail: name + ' ' + text }));
+  }
   function post(name, body, relayed) {
     var handler;
     try { handler = handlers[name]; } catch (e) { return false; }
     if (!handler || typeof handler.postMessage !== 'function') return false;
-    var envelope = { body: body, origin: String(self.origin), top: self === top, relayed: relayed };
+    var envelope = { body: body, origin: String(self.origin), top: self === top, relayed: relayed,
+                     frame: token, topOrigin: topIdentity() };
     // A file page's origin is opaque ("null"); its address says which file it is.
     if (location.protocol === 'file:') envelope.href = String(location.href);
     var text;
@@ -32,6 +55,29 @@ const char* const kRelaySource = R"JS((function () {
     try { message = JSON.parse(event.detail); } catch (e) { return; }
     if (!message || typeof message !== 'object' || typeof message.name !== 'string') return;
     try { post(message.name, message.body, true); } catch (e) {}
+  }, true);
+  // Answers: the application calls this in the top document; it answers only when that document is
+  // still the one the answer is for, and then only in the frame (and document) that asked.
+  window.__porticoAnswer = function (topId, frame, origin, name, text) {
+    if (self !== top || identity() !== topId) return;
+    if (!frame || frame === token) return answerHere(name, text);
+    // Another frame's: sent to the frames of the asking origin only (which may script each other
+    // anyway); the one holding the token takes it. An opaque origin cannot be addressed.
+    if (!origin || origin === 'null' || origin === 'file://') return;
+    var message = { porticoAnswer: frame, name: name, text: text };
+    (function walk(w) {
+      for (var i = 0; i < w.length; ++i) {
+        var child;
+        try { child = w[i]; child.postMessage(message, origin); } catch (e) { continue; }
+        walk(child);
+      }
+    })(window);
+  };
+  window.addEventListener('message', function (event) {
+    var data = event.data;
+    if (self === top || event.source !== top || !data || typeof data !== 'object') return;
+    if (data.porticoAnswer !== token || typeof data.name !== 'string' || typeof data.text !== 'string') return;
+    answerHere(data.name, data.text);
   }, true);
 })();)JS";
 
@@ -63,6 +109,23 @@ const char* const kPageRelaySource = R"JS((function () {
       }
     }
   });
+  // An answer from the private side: "<function path> <text>"; the text goes in as it came.
+  document.addEventListener('portico-answer', function (event) {
+    var detail = event.detail;
+    if (typeof detail !== 'string') return;
+    var at = detail.indexOf(' ');
+    var path = detail.slice(0, at).split('.');
+    if (at < 1 || !/^[A-Za-z_$][\w$]*$/.test(path[0])) return;
+    var owner = self, fn = self[path[0]];
+    // A global declared with let or const is no property of the window.
+    if (fn === undefined) { try { fn = (0, eval)(path[0]); } catch (e) { return; } }
+    for (var i = 1; i < path.length; ++i) {
+      if (fn === null || fn === undefined) return;
+      owner = fn;
+      fn = fn[path[i]];
+    }
+    if (typeof fn === 'function') fn.call(owner, detail.slice(at + 1));
+  }, true);
 })();)JS";
 
 } // namespace
@@ -114,6 +177,22 @@ std::vector<std::string> UserContentController::scriptMessageHandlerNames() cons
     return names;
 }
 
+std::string UserContentController::answerScript(const AnswerTarget& target, std::string_view function,
+                                                std::string_view text) {
+    return "window.__porticoAnswer&&window.__porticoAnswer(" + javaScriptStringLiteral(target.top) + "," +
+           javaScriptStringLiteral(target.frame) + "," + javaScriptStringLiteral(target.origin) + "," +
+           javaScriptStringLiteral(function) + "," + javaScriptStringLiteral(text) + ")";
+}
+
+std::string UserContentController::identityOf(std::string_view url) {
+    auto parsed = fnd::Url::parse(url);
+    if (!parsed || parsed->scheme == "file" || parsed->host.empty()) return std::string(url);
+    const bool v6 = parsed->host.find(':') != std::string::npos;
+    std::string out = parsed->scheme + "://" + (v6 ? "[" + parsed->host + "]" : parsed->host);
+    if (parsed->port != -1) out += ":" + std::to_string(parsed->port);
+    return out;
+}
+
 std::string UserContentController::relayExpression(std::string_view handlerName,
                                                    std::string_view messageExpression) {
     // The handler name goes in as a string literal, so any name stays one literal.
@@ -161,6 +240,10 @@ void UserContentController::dispatch(WebView* webView, const std::string& name,
     if (auto href = envelope.find("href"); href != envelope.end() && href->is_string())
         message.frameURL = href->get<std::string>();
     message.isMainFrame = top->get<bool>();
+    if (auto frame = envelope.find("frame"); frame != envelope.end() && frame->is_string())
+        message.frameToken = frame->get<std::string>();
+    if (auto topOrigin = envelope.find("topOrigin"); topOrigin != envelope.end() && topOrigin->is_string())
+        message.topOrigin = topOrigin->get<std::string>();
     message.webView = webView;
     // A copy: the handler may remove itself while it runs.
     ScriptMessageHandler handler = it->second.handler;

@@ -16,8 +16,13 @@
 // In both cases the private side adds the true origin of the posting frame (self.origin), whether
 // it is the top frame, and for a file page its address (location.href), and posts the whole envelope
 // as one JSON text (an engine takes a text far faster than an object); the handler receives them in
-// ScriptMessage. The engine installs the relay
-// scripts (all frames, document start) before every other user script of their world.
+// ScriptMessage. With them go a token naming the posting frame's document (known only to the private
+// side) and the top page's origin as the engine reports it (location.ancestorOrigins), so that an
+// answer can be sent to that frame alone (answerScript) and a message judged by the page that is
+// really at the top, not by the address a load in progress has already given the web view. The
+// page side calls the answered function when the private side dispatches "portico-answer" on its
+// document. The engine installs the relay scripts (all frames, document start) before every other
+// user script of their world.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -62,6 +67,17 @@ public:
 
     // A page-world script expression that relays `messageExpression` (a script expression, evaluated
     // once) to the handler `handlerName`.
+    // The script, for the top frame's bridge world, that answers `target`: the top page must still have
+    // the identity target.top, and the answer goes to the frame whose document holds target.frame
+    // (through a message to the frames of target.origin), where the page world's function path
+    // `function` is called with `text` exactly. The caller checks that `function` is an identifier
+    // path.
+    static std::string answerScript(const AnswerTarget& target, std::string_view function,
+                                    std::string_view text);
+    // How the private side names the document at `url`: its origin ("https://host:port"), or the
+    // address itself for a file page or an address without an origin.
+    static std::string identityOf(std::string_view url);
+
     static std::string relayExpression(std::string_view handlerName, std::string_view messageExpression);
     // The bridge-world relay script that every engine installs first.
     static const std::string& relayScript();

@@ -56,6 +56,10 @@ void WebView::evaluateJavaScript(const std::string& javaScriptString, ScriptComp
     m_engine->evaluateJavaScript(javaScriptString, std::move(completionHandler));
 }
 
+void WebView::answerFrame(const AnswerTarget& target, const std::string& function, const std::string& text) {
+    m_engine->evaluateBridgeScript(UserContentController::answerScript(target, function, text));
+}
+
 void WebView::callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                                   ScriptCompletion completionHandler) {
     if (!arguments.is_object() && !arguments.is_null()) {

@@ -97,6 +97,10 @@ public:
     // JSON object): texts reach the page exactly, whatever quotes, backslashes or line breaks they hold.
     void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                              ScriptCompletion completionHandler = {});
+    // Calls the page function `function` (a plain identifier path) with `text` in the frame the
+    // target names, if the top page is still the target's and that frame still shows the document
+    // that asked (see UserContentController::answerScript).
+    void answerFrame(const AnswerTarget& target, const std::string& function, const std::string& text);
 
     // History.
     bool canGoBack() const;

@@ -31,7 +31,7 @@ using testing::ContainerPage;
 
 // Both frames answer through a proxy `cb`: the callback "cb.t17" is call 17 of the top page, and
 // whichever frame receives it records the call and the frame it arrived in, in one list on the top
-// page ("t17@c": the top page's call 17 arrived in the child frame).
+// page ("t17@c" would be the top page's call 17 arriving in the child frame).
 constexpr const char* kFloodScript = R"JS(<script>
 window.cb = new Proxy({}, {get: function (t, name) {
   return function () { top.got.push(String(name) + '@' + (self === top ? 't' : 'c')); };
@@ -108,7 +108,7 @@ protected:
     std::unique_ptr<ContainerPage> page;
 };
 
-TEST_F(BridgeFloodTest, TwentyThousandCallsFromTwoFramesAreEachAnsweredOnceInOrder) {
+TEST_F(BridgeFloodTest, TwentyThousandCallsFromTwoFramesAreEachAnsweredOnceInOrderInTheirFrame) {
     constexpr int kEach = 10000;
     ASSERT_TRUE(
         page->load(server.url("/flood.html"),
@@ -146,6 +146,8 @@ TEST_F(BridgeFloodTest, TwentyThousandCallsFromTwoFramesAreEachAnsweredOnceInOrd
     }
     EXPECT_EQ(next['t'], kEach);
     EXPECT_EQ(next['c'], kEach);
+    // Each answer arrived in the frame that asked for it, however the two frames' calls interleaved.
+    EXPECT_EQ(inCallingFrame, 2 * kEach);
 
     // The window stayed responsive: the UI's timer and the page's timer kept firing.
     EXPECT_GT(uiTicks, 0);

@@ -209,7 +209,9 @@ TEST_F(BridgeRoundTripTest, TheApplicationsOwnLocalPagesRunCommands) {
     auto& page = makePage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        ASSERT_TRUE(page.load(c.page, "document.readyState==='complete'&&typeof answered==='function'"));
+        // The page itself, not the one before it, is the one shown when it calls.
+        ASSERT_TRUE(page.load(c.page, "location.href===" + Value(c.page).dump() +
+                                          "&&document.readyState==='complete'&&typeof answered==='function'"));
         fnd::testing::LogCapture log;
         EXPECT_EQ(page.call(body, ContainerPage::Frame::Top, c.answer ? 5000ms : 1000ms), c.answer);
         if (c.answer)

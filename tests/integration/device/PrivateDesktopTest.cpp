@@ -10,7 +10,9 @@
 #include "helpers/gtk/ContainerPage.h"
 #include "platform/device/Launcher.h"
 #include "platform/device/Volume.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Plist.h"
 #include "settings/GetPlist.h"
 #include "support/LoopbackServer.h"
 #include "support/MainLoop.h"
@@ -120,6 +122,13 @@ void installSchemeHandler(const fs::path& folder) {
 
 TEST_F(PrivateDesktopTest, AnAppOfAPrivateSchemeIsFoundAndRun) {
     installSchemeHandler(folder);
+    // The customer lists the application among those it asks about.
+    const fs::path bundle = folder / "bundle";
+    fs::create_directories(bundle);
+    ASSERT_TRUE(fnd::plist::writeXmlFile((bundle / "Info.plist").string(),
+                                         Value{{"LSApplicationQueriesSchemes", Value::array({kScheme})}})
+                    .ok());
+    fnd::Bundle::setMain(bundle.string());
     auto previous = device::Launcher::install(device::makeDesktopLauncher());
     auto& p = open({{"isCheckAppInstalled", "1"}, {"isOpenOtherApp", "1"}});
     const std::string address = std::string(kScheme) + "://order?id=7&from=%E4%BD%A0";

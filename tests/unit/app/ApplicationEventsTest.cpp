@@ -205,7 +205,23 @@ TEST_F(ApplicationEventsTest, PushPayloadFromTheDesktop) {
     // Not a dictionary: an error, nothing delivered.
     for (const char* bad : {"", "{", "[1]", "\"text\""})
         EXPECT_FALSE(deliverPushPayload(bad, notify).ok()) << bad;
+    // Too deep or too long for any notification: refused before it is parsed (150,000 levels in
+    // 300 KB overflowed the parser's stack).
+    std::string deepDictionary;
+    for (int i = 0; i < 150000; ++i)
+        deepDictionary += "{\"a\":";
+    deepDictionary += "1" + std::string(150000, '}');
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"150,000 levels of dictionaries", deepDictionary},
+        {"150,000 levels of lists in a dictionary", "{\"aps\":" + std::string(150000, '[') + std::string(150000, ']') + "}"},
+        {"33 levels", "{\"a\":" + std::string(32, '[') + "1" + std::string(32, ']') + "}"},
+        {"over 64 KB", R"({"aps":{"alert":{"body":")" + std::string(70000, 'x') + R"("}}})"},
+    };
+    for (const auto& [what, payload] : refused)
+        EXPECT_FALSE(deliverPushPayload(payload, notify).ok()) << what;
     EXPECT_TRUE(shown.empty());
+    // Brackets inside texts are no nesting.
+    EXPECT_EQ(fnd::jsonNestingDepth(R"({"a":"[[[{{{\"[[","b":[{}]})"), 3);
     // Not active: the desktop notification (the application's name without a title) and the page.
     ASSERT_TRUE(deliverPushPayload(
                     R"({"aps":{"alert":{"body":"b"}},"type":"2","url":"https://shop.example.com/p"})", notify)

@@ -142,6 +142,29 @@ TEST_F(LaunchAdvertisementTest, ImageBranchTable) {
     EXPECT_EQ(count999(), 1);
 }
 
+// A delay from the server that no countdown can end on ("1e999" is infinite) or one far too long
+// ends within the longest countdown; one that is no number is none.
+TEST_F(LaunchAdvertisementTest, ADelayOfNoSensibleLengthEndsWithinAMinute) {
+    for (const char* delay : {"1e999", "99999999999999", "-4000", "NaN"}) {
+        SCOPED_TRACE(delay);
+        TearDown();
+        SetUp();
+        AdvData::store({{"ad_type", "1"},
+                        {"is_video", false},
+                        {"ad_pic", pic()},
+                        {"ad_delay_time", delay},
+                        {"ad_url", "https://shop.example.com/offer"}});
+        cacheImage(pic());
+        answer(imageAnswer(pic()));
+        auto slider = launch(settings());
+        ASSERT_TRUE(slider->advImageView);
+        EXPECT_GE(slider->count, 3); // the start page's own time at least
+        EXPECT_LE(slider->count, 60);
+        advance(60 + 1 + 1);
+        EXPECT_FALSE(slider->advImageView);
+    }
+}
+
 TEST_F(LaunchAdvertisementTest, AStaleCacheShowsNothingAndIsRefilled) {
     AdvData::store({{"ad_type", "1"}, {"is_video", false}, {"ad_pic", pic()}, {"ad_delay_time", 2000}});
     cacheImage("https://old.example.com/a.png");

@@ -67,7 +67,7 @@ TEST(DeviceCommandsTable, TableOfCalls) {
         const std::string id = UUID::getUUID();
         std::vector<std::string> expected;
         for (const auto& [function, text] : c.answers)
-            expected.push_back(BridgeHarness::answer(function, text == "<id>" ? id : text));
+            expected.push_back(BridgeHarness::answer(function, text == "<id>" ? id : text, c.origin));
         EXPECT_EQ(harness.call(c.body, c.origin), expected);
         // The identifier is kept: a second call answers the same one.
         if (!c.answers.empty()) {

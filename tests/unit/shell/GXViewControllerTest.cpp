@@ -97,6 +97,27 @@ TEST_F(GXViewControllerTest, EachTabGetsItsPageAndFunction) {
     EXPECT_EQ(tabs->tabBarView()->subviews()[4]->tag(), GXViewController::kLineTag);
 }
 
+// "ChangeTabbar" hands a tab's web page an address from a page: only a web address becomes the
+// address of that bridge-carrying page.
+TEST_F(GXViewControllerTest, ATabsPageTakesOnlyAWebAddressFromAPage) {
+    auto tabs = make({{"Tabbar", fivePopUpTabs()}});
+    auto web = std::dynamic_pointer_cast<portico::ViewController>(page(*tabs, 1));
+    ASSERT_TRUE(web);
+    const std::string before = web->beginUrl;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file:///etc/passwd", before},
+        {"data:text/html,<script>alert(1)</script>", before},
+        {"javascript:alert(1)", before},
+        {"portico-resource://bundle/x.html", before},
+        {"https://shop.example.com/t", "https://shop.example.com/t"},
+    };
+    for (const auto& [url, expected] : cases) {
+        SCOPED_TRACE(url);
+        web->jsChangeTabbarBtnTitle("", "", "", "", 1, "", "", url, "", "", "", 0, "");
+        EXPECT_EQ(web->beginUrl, expected);
+    }
+}
+
 TEST_F(GXViewControllerTest, HomeTabOrTheMainAddressWhenNoButtonIsAPageTab) {
     struct Case {
         const char* name;

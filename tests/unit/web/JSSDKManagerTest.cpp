@@ -1,5 +1,7 @@
 #include "web/JSSDKManager.h"
 
+#include "platform/webview/ScriptMessage.h"
+
 #include <gtest/gtest.h>
 
 namespace portico {
@@ -11,16 +13,17 @@ TEST(JSSDKManager, CallbackNamesMustBeIdentifierPaths) {
     for (const char* bad :
          {"", "1a", "a.", ".a", "a..b", "a b", "a(1)", "alert(1);x", "a-b", "a['b']", "a\n", "名字", "a;b"})
         EXPECT_FALSE(JSSDKManager::isCallbackName(bad)) << bad;
-    EXPECT_FALSE(JSSDKManager::answerScript("x);alert(1);(", "1"));
+    EXPECT_FALSE(JSSDKManager::answerScript({}, "x);alert(1);(", "1"));
 }
 
-TEST(JSSDKManager, AnswerScriptCallsTheFunctionInTheCallingFrameWithAnExactLiteral) {
-    EXPECT_EQ(*JSSDKManager::answerScript("done", "1"),
-              R"(if(self.iframeOJB!=null){self.iframeOJB.done("1")}else{done("1")})");
+TEST(JSSDKManager, AnswerScriptNamesTheAskingDocumentAndCarriesEveryTextAsAnExactLiteral) {
+    const webview::AnswerTarget asker{"https://shop.example.com", "1-2-3-4", "https://pay.example.com"};
+    EXPECT_EQ(*JSSDKManager::answerScript(asker, "done", "1"),
+              R"(window.__porticoAnswer&&window.__porticoAnswer("https://shop.example.com","1-2-3-4",)"
+              R"("https://pay.example.com","done","1"))");
     // The answer text is one literal, whatever it holds (the literal rules: WebViewTest).
-    EXPECT_EQ(
-        *JSSDKManager::answerScript("a.b", "\");}</script>"),
-        R"x(if(self.iframeOJB!=null){self.iframeOJB.a.b("\");}<\/script>")}else{a.b("\");}<\/script>")})x");
+    EXPECT_EQ(*JSSDKManager::answerScript({}, "a.b", "\");}</script>"),
+              R"x(window.__porticoAnswer&&window.__porticoAnswer("","","","a.b","\");}<\/script>"))x");
 }
 
 } // namespace

@@ -267,6 +267,30 @@ TEST(NavigationDecisionTest, TheRewrittenPaymentAddressLoadsAsItIsWithItsHeaders
     EXPECT_FALSE(again.movesWholeView());
 }
 
+// A child frame (an advertisement, say) that navigates itself to a mail, phone or message address
+// starts no other program unless the user's own action started the navigation.
+TEST(NavigationDecisionTest, AChildFrameHandsAddressesOutOnlyOnTheUsersAction) {
+    auto env = customer();
+    struct Case {
+        const char* url;
+        bool mainFrame;
+        bool userGesture;
+        bool handedOut;
+    };
+    for (const auto& c : std::vector<Case>{{"mailto:victim@example.com", false, false, false},
+                                           {"sms:10086", false, false, false},
+                                           {"tel:10086", false, false, false},
+                                           {"mailto:victim@example.com", false, true, true},
+                                           {"tel:10086", false, true, true},
+                                           {"mailto:victim@example.com", true, false, true}}) {
+        SCOPED_TRACE(std::string(c.url) + (c.mainFrame ? " main" : " child") + (c.userGesture ? " tapped" : ""));
+        const auto out = decideNavigation(
+            {webview::URLRequest(c.url), NavigationType::Other, c.mainFrame, c.userGesture}, env);
+        EXPECT_EQ(!out.openExternally.empty(), c.handedOut);
+        EXPECT_EQ(out.policy, Cancel);
+    }
+}
+
 TEST(NavigationDecisionTest, OnlyAChildFrameThatIsNotVetoedLoadsAndNothingMovesTheView) {
     auto env = customer();
     env.openNewWindow = true;

@@ -469,7 +469,8 @@ TEST_F(PWKWebViewTest, AnAnswerOnTheMainQueueGoesOutAtOnceOnlyToTheCustomersPage
     fake.startLoad("https://shop.example.com/index.html");
     JSSDKManager::callBackWebView(window, "gotId", "now");
     ASSERT_EQ(fake.evaluatedScripts().size(), before + 1);
-    EXPECT_EQ(fake.evaluatedScripts().back(), *JSSDKManager::answerScript("gotId", "now"));
+    EXPECT_EQ(fake.evaluatedScripts().back(),
+              *JSSDKManager::answerScript({"https://shop.example.com", "", ""}, "gotId", "now"));
 }
 
 TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {

@@ -1,6 +1,7 @@
 #include "platform/webview/testing/FakeEngine.h"
 
 #include "platform/foundation/Scheduler.h"
+#include "platform/webview/UserContentController.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebsiteDataStore.h"
 
@@ -87,6 +88,10 @@ void FakeEngine::evaluateJavaScript(const std::string& script, ScriptCompletion 
     runScript(ScriptCall{script, fnd::Value(), false, std::move(completion)});
 }
 
+void FakeEngine::evaluateBridgeScript(const std::string& script) {
+    runScript(ScriptCall{script, fnd::Value(), false, {}});
+}
+
 void FakeEngine::callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                                      ScriptCompletion completion) {
     runScript(ScriptCall{functionBody, arguments, true, std::move(completion)});
@@ -96,6 +101,11 @@ bool FakeEngine::postMessage(const std::string& name, const fnd::Value& body, co
                              bool isMainFrame, bool relayed, const std::string& href) {
     fnd::Value envelope = {{"body", body}, {"origin", origin}, {"top", isMainFrame}, {"relayed", relayed}};
     if (!href.empty()) envelope["href"] = href;
+    // As the relay names them: the frame's document, and the top page by its origin (a file page by
+    // its address); a child frame's top page is the page the fake shows.
+    envelope["frame"] = isMainFrame ? kTopFrameToken : kChildFrameToken;
+    envelope["topOrigin"] = isMainFrame ? (href.empty() ? origin : href)
+                                        : UserContentController::identityOf(m_url);
     return postEnvelope(name, envelope);
 }
 

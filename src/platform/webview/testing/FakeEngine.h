@@ -79,6 +79,10 @@ public:
         "Mozilla/5.0 (iPhone; CPU iPhone OS 12_0 like Mac OS X) AppleWebKit/605.1.15 "
         "(KHTML, like Gecko) Mobile/15E148";
 
+    // The document tokens postMessage gives the top frame and a child frame.
+    static constexpr const char* kTopFrameToken = "top-document";
+    static constexpr const char* kChildFrameToken = "child-document";
+
     // Scripts run so far (texts only).
     std::vector<std::string> evaluatedScripts() const;
     // Answers the pending script call at `index` (its completion runs at once).
@@ -135,6 +139,7 @@ public:
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
     void callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,
                              ScriptCompletion completion) override;
+    void evaluateBridgeScript(const std::string& script) override;
     void goBack() override;
     void goForward() override;
     void goToBackForwardListItem(std::uint64_t identifier) override;

@@ -50,6 +50,16 @@ TEST(FilesTest, AtomicWriteReplacesAndSetsMode) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    // Without a mode (a cached advertisement picture, say) the file is the user's alone too, whatever
+    // the process's umask lets through.
+    const mode_t umaskBefore = ::umask(0);
+    const std::string plain = dir / "plain.png";
+    const bool written = writeFileAtomically(plain, "png").ok();
+    ::umask(umaskBefore);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(::stat(plain.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(std::filesystem::remove(plain));
 
     auto missingFolder = writeFileAtomically(dir / "no/such/file", "x");
     EXPECT_FALSE(missingFolder.ok());

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/CookieJar.h"
 
+#include "platform/foundation/testing/LogCapture.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "support/LoopbackServer.h"
 
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <zlib.h>
+
 namespace portico::net {
 namespace {
 
@@ -23,6 +26,36 @@ std::string readAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// `size` zero bytes, gzip-compressed (about a thousandth of the size).
+std::string gzippedZeros(std::size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string chunk(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t left = size; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const std::size_t n = std::min(left, chunk.size());
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+            stream.avail_in = static_cast<uInt>(n);
+            left -= n;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = deflate(&stream, Z_FINISH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -54,6 +87,11 @@ protected:
         });
         s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'x'), "application/octet-stream");
+        });
+        s.Get("/zeros.gz", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string bomb = gzippedZeros(HttpRequest::kDefaultMaxBodyBytes + (8u << 20));
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(bomb, "application/json");
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -136,6 +174,17 @@ TEST_F(HttpClientTest, AnAnswerLargerThanAllowedFails) {
     auto large = send({.url = server.url("/file"), .maxBodyBytes = 99999});
     ASSERT_TRUE(large->error);
     EXPECT_LT(large->response.body.size(), 100000u);
+}
+
+// A small answer that decompresses to more than any answer may hold (a server's gzip of zeros) is
+// refused as it grows, without a limit of the request's own.
+TEST_F(HttpClientTest, ACompressedAnswerIsLimitedByItsDecodedSize) {
+    fnd::testing::LogCapture log;
+    auto bomb = send({.url = server.url("/zeros.gz")});
+    ASSERT_TRUE(bomb->error);
+    EXPECT_LE(bomb->response.body.size(), HttpRequest::kDefaultMaxBodyBytes);
+    EXPECT_TRUE(log.contains("refused an answer over"));
+    EXPECT_TRUE(log.contains("from http://127.0.0.1"));
 }
 
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {

@@ -1,8 +1,12 @@
 #include "UiTestBase.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace portico::ui {
@@ -65,6 +69,55 @@ TEST_F(AlertTest, TappingTheRenderedButtonRunsTheAction) {
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A page or a push decides how long an alert's text is: the alert stays on the screen, shows a
+// bounded part of the text (cut at a character, never inside one) and scrolls what is taller than
+// half the screen.
+TEST_F(AlertTest, AVeryLongTextStaysOnScreenInAScrollingArea) {
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    const double screenHeight = window->bounds().height();
+    struct Case {
+        const char* what;
+        std::string title, message;
+    };
+    std::string chinese;
+    for (int i = 0; i < 40000; ++i)
+        chinese += "长";
+    const std::vector<Case> cases = {
+        {"a page's alert of 100 KB", "", std::string(100000, 'x')},
+        {"a push of 120 KB in three-byte characters", "推送", chinese},
+        {"a long title", std::string(100000, 't'), "短"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto alert = AlertController::create(c.title, c.message);
+        alert->addAction(AlertAction::create("确定", AlertActionStyle::Default));
+        root->presentViewController(alert, Animated::No);
+        window->layoutTree();
+        auto panel = findView(alert->view(), [](const View& v) { return v.accessibilityIdentifier() == "alert-panel"; });
+        ASSERT_TRUE(panel);
+        EXPECT_LE(panel->frame().height(), screenHeight);
+        EXPECT_GE(panel->frame().y(), 0);
+        auto area = std::dynamic_pointer_cast<ScrollView>(
+            findView(alert->view(), [](const View& v) { return v.accessibilityIdentifier() == "alert-text-area"; }));
+        ASSERT_TRUE(area);
+        EXPECT_GT(area->contentSize().height, area->frame().height());
+        for (const auto& label : findViews<Label>(area)) {
+            EXPECT_LE(label->text().size(), 4100u);
+            EXPECT_TRUE(label->text().ends_with("…"));
+            // Whole characters only.
+            EXPECT_TRUE(fnd::isValidUTF8(label->text()));
+        }
+        // The button is still where it can be tapped.
+        auto buttons = findViews<Button>(alert->view());
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_LE(buttons[0]->convertRectTo(buttons[0]->bounds(), nullptr).maxY(), screenHeight);
+        ASSERT_TRUE(alert->tapAction("确定"));
+    }
 }
 
 TEST_F(AlertTest, TextFieldsBelongToAlertsAndAskTheirDelegate) {

@@ -1,6 +1,9 @@
 #include "UiTestBase.h"
 
+#include "platform/foundation/testing/LogCapture.h"
 #include "platform/ui/ImageView.h"
+
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,29 @@ namespace portico::ui {
 namespace {
 
 using ImageTest = UiTest;
+
+// A black-and-white PNG (one bit a pixel): a few kilobytes even when it has a hundred million pixels,
+// as a hostile server would send it.
+std::string blackAndWhitePng(std::uint32_t width, std::uint32_t height) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        std::string body = type + data;
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+    };
+    const std::string raw(static_cast<std::size_t>(height) * (1 + (width + 7) / 8), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    packed.resize(packedSize);
+    const std::string header = be32(width) + be32(height) + std::string{1, 0, 0, 0, 0}; // depth 1, grey
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+           chunk("IEND", "");
+}
 
 // A GIF of two 1 × 1 frames (black, then white) that loops, each shown for 0.2 s.
 std::vector<std::uint8_t> twoFrameGif() {
@@ -88,6 +114,29 @@ TEST_F(ImageTest, EncodeResizeTintAndScaleFromTheFileName) {
     EXPECT_EQ(read->scale(), 3);
     EXPECT_NEAR(read->size().width, 8.0 / 3, 1e-9);
     EXPECT_EQ(Image::fromFile((dir / "missing.png").string()), nullptr);
+}
+
+// A picture of more pixels than any screen shows is refused from its header, before its pixels are
+// decoded (12000 x 12000 pixels in a few hundred kilobytes took gigabytes).
+TEST_F(ImageTest, APictureOfTooManyPixelsIsRefusedBeforeDecoding) {
+    const std::string small = blackAndWhitePng(64, 48);
+    auto fine = Image::fromData(small);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->pixelWidth(), 64);
+    EXPECT_EQ(fine->pixelHeight(), 48);
+
+    const std::string huge = blackAndWhitePng(12000, 12000);
+    ASSERT_LT(huge.size(), 1u << 20);
+    fnd::testing::LogCapture log;
+    EXPECT_FALSE(Image::fromData(huge));
+    EXPECT_TRUE(log.contains("refused a picture of 12000x12000 pixels"));
+
+    const auto path = (std::filesystem::temp_directory_path() / "portico-huge-picture.png").string();
+    std::ofstream(path, std::ios::binary) << huge;
+    log.clear();
+    EXPECT_FALSE(Image::fromFile(path));
+    EXPECT_TRUE(log.contains("refused a picture of 12000x12000 pixels"));
+    std::filesystem::remove(path);
 }
 
 TEST_F(ImageTest, ContentModesPlaceTheImage) {
