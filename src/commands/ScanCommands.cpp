@@ -13,7 +13,7 @@ namespace {
 // The web page container the message came from, with the page's mode kept.
 PWKWebView* scanningContainer(BridgeCall& call) {
     auto* container = dynamic_cast<PWKWebView*>(&call.container());
-    if (container) container->controlQRCodeResult = textOf(call.body(), "controlQRCodeResult");
+    if (container) container->bridgeFields().controlQRCodeResult = textOf(call.body(), "controlQRCodeResult");
     return container;
 }
 

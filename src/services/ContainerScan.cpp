@@ -44,7 +44,7 @@ void openOrShow(PWKWebView& container, const std::string& text, const std::strin
 
 // The album and address scans' rule: the mode is taken as it stands.
 void albumRule(PWKWebView& container, const std::string& text, const std::string& callback) {
-    if (container.controlQRCodeResult == "0") return container.answerPage(callback, text);
+    if (container.bridgeFields().controlQRCodeResult == "0") return container.answerPage(callback, text);
     openOrShow(container, text, "确定");
 }
 
@@ -64,7 +64,7 @@ private:
 } // namespace
 
 void ContainerScan::getQRCallbackType(PWKWebView& container) {
-    container.controlQRCodeResult = settingText("qrCallbackType");
+    container.bridgeFields().controlQRCodeResult = settingText("qrCallbackType");
 }
 
 void ContainerScan::jsScanQRCodeWithCallback(PWKWebView& container, const std::string& callback) {
@@ -85,8 +85,8 @@ void ContainerScan::jsScanQRCodeWithCallback(PWKWebView& container, const std::s
 void ContainerScan::QRCodeScanFinishiResult(PWKWebView& container, const std::string& text,
                                             const std::string& callback) {
     const std::string function = callback.empty() ? kDefaultCallback : callback;
-    if (container.controlQRCodeResult.empty()) container.controlQRCodeResult.assign(1, '1');
-    if (container.controlQRCodeResult == "0") return container.answerPage(function, text);
+    if (container.bridgeFields().controlQRCodeResult.empty()) container.bridgeFields().controlQRCodeResult.assign(1, '1');
+    if (container.bridgeFields().controlQRCodeResult == "0") return container.answerPage(function, text);
     openOrShow(container, text, settingTextOr("qrcode_sure_ios", "确定"));
 }
 

@@ -115,7 +115,7 @@ TEST(PlaceCommands, MotionEveryTenthOfASecondUntilStoppedAndNoPedometer) {
 }
 
 TEST(PlaceCommands, TheWifiNameOrNothing) {
-    for (const std::string ssid : {std::string("家里的网"), std::string()}) {
+    for (const std::string& ssid : {std::string("家里的网"), std::string()}) {
         auto previous = net::WifiInfo::setSource([ssid] { return ssid; });
         BridgeHarness harness(Value{{"is_ssid", "1"}});
         harness.call({{"methodName", "getWifiSSID"}, {"callbackMethod", "cb"}});
@@ -132,7 +132,7 @@ TEST(ScanCommands, TheModeIsKeptAndTheAlbumAnswersThePage) {
     ASSERT_TRUE(portico::testing::codePicture("相册")->writePNG((dir / "a.png").string()));
     BridgeHarness harness(Value{{"is_qcode", "1"}});
     harness.call({{"methodName", "QRCodeAlbum"}, {"controlQRCodeResult", "0"}, {"callbackMethod", "cb"}});
-    EXPECT_EQ(harness.container().controlQRCodeResult, "0");
+    EXPECT_EQ(harness.container().bridgeFields().controlQRCodeResult, "0");
     picker.choose((dir / "a.png").string());
     EXPECT_TRUE(harness.scheduler().runUntil(
         [&] {
@@ -142,7 +142,7 @@ TEST(ScanCommands, TheModeIsKeptAndTheAlbumAnswersThePage) {
         5s));
     // "qrcoder" without a mode keeps none: a scanned text is then shown, not answered.
     harness.call({{"methodName", "qrcoder"}, {"callbackMethod", "cb"}});
-    EXPECT_EQ(harness.container().controlQRCodeResult, "");
+    EXPECT_EQ(harness.container().bridgeFields().controlQRCodeResult, "");
     std::filesystem::remove_all(dir);
 }
 
@@ -164,7 +164,7 @@ TEST(MediaCommands, AlbumDownloadsInThePagesOrderWithProgressToTheKeptFunction) 
                                      .dump();
         harness.call(
             {{"methodName", "DownloadFile"}, {"imageUrlArray", list}, {"callbackMethod", "progress"}});
-        EXPECT_EQ(harness.container().saveCallback, "progress");
+        EXPECT_EQ(harness.container().bridgeFields().saveCallback, "progress");
         auto count = [](const std::filesystem::path& d) {
             return std::filesystem::exists(d) ? std::distance(std::filesystem::directory_iterator(d), {}) : 0;
         };

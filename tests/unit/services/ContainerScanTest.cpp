@@ -87,7 +87,7 @@ TEST_F(ContainerScanTest, TheCameraResultIsAnsweredLoadedOrShownByTheMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open({{"qrcode_sure_ios", " 好的\n"}});
-        container().controlQRCodeResult = c.mode;
+        container().bridgeFields().controlQRCodeResult = c.mode;
         const auto loadsBefore = loaded().size();
         ContainerScan::QRCodeScanFinishiResult(container(), c.text, c.callback);
         harness->scheduler().runPending();
@@ -106,7 +106,7 @@ TEST_F(ContainerScanTest, TheCameraResultIsAnsweredLoadedOrShownByTheMode) {
             EXPECT_EQ(alert->message(), c.text);
             EXPECT_EQ(alert->actions().at(0)->title, c.alertButton);
         }
-        EXPECT_EQ(container().controlQRCodeResult, c.modeAfter);
+        EXPECT_EQ(container().bridgeFields().controlQRCodeResult, c.modeAfter);
         TearDown();
     }
 }
@@ -149,7 +149,7 @@ TEST_F(ContainerScanTest, AlbumAndAddressScansAnswerTheirOwnRequests) {
     ASSERT_TRUE(codePicture("相册里的码")->writePNG((dir / "a.png").string()));
 
     open({});
-    container().controlQRCodeResult = "0";
+    container().bridgeFields().controlQRCodeResult = "0";
     // Two album scans open at once: each answer goes to its own function.
     ContainerScan::jsQrcodeFormImg(container(), "first");
     picker.choose((dir / "a.png").string());
