@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "core/NotificationNames.h"
 #include "core/UUID.h"
+#include "pages/ListViewController.h"
 #include "pages/NativePages.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/UiTesting.h"
