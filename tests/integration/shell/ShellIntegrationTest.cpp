@@ -29,6 +29,7 @@
 #include "support/LoopbackServer.h"
 #include "support/MainLoop.h"
 #include "web/MyDIYHeader.h"
+#include "web/QRCodeResultController.h"
 #include "web/SecondaryPage.h"
 #include "web/ViewController.h"
 
@@ -282,9 +283,18 @@ TEST_F(ShellIntegrationTest, ARedPacketTapOpensTheOfferAndIsReported) {
     ASSERT_TRUE(screen && screen->rightBtn());
     ASSERT_TRUE(spinUntil([&] { return screen->hongbaoURL == m_server.url("/second.html"); }, 10s));
     click(centreInWindow(screen->rightBtn()));
-    ASSERT_TRUE(spinUntil([&] { return !m_pagesAsked.empty(); }, 5s));
-    EXPECT_EQ(m_pagesAsked[0].beginUrl, m_server.url("/second.html"));
-    EXPECT_EQ(m_pagesAsked[0].title, "Offer");
+    // The screen pushes the secondary page itself.
+    auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return std::dynamic_pointer_cast<QRCodeResultController>(navigation->topViewController()) !=
+                   nullptr;
+        },
+        5s));
+    auto offer = std::static_pointer_cast<QRCodeResultController>(navigation->topViewController());
+    EXPECT_EQ(offer->beginUrl, m_server.url("/second.html"));
+    EXPECT_EQ(offer->titleLabel()->text(), "Offer");
     ASSERT_TRUE(spinUntil([&] { return lastCountType() == "99"; }, 5s));
     EXPECT_EQ(lastRedPacketId(), "R1");
 }
