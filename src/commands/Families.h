@@ -30,5 +30,10 @@ fnd::Status plugOtherApps(BridgeCommandTable& table);
 fnd::Status plugFace(BridgeCommandTable& table);
 fnd::Status plugShare(BridgeCommandTable& table);
 fnd::Status plugLoginPay(BridgeCommandTable& table);
+fnd::Status plugScan(BridgeCommandTable& table);
+fnd::Status plugPlace(BridgeCommandTable& table);
+fnd::Status plugMedia(BridgeCommandTable& table);
+fnd::Status plugSpeech(BridgeCommandTable& table);
+fnd::Status plugAds(BridgeCommandTable& table);
 
 } // namespace portico::commands

@@ -32,6 +32,11 @@ constexpr Family kFamilies[] = {
     {"face", commands::plugFace},
     {"share", commands::plugShare},
     {"sign-in and payment", commands::plugLoginPay},
+    {"scan", commands::plugScan},
+    {"place and motion", commands::plugPlace},
+    {"media", commands::plugMedia},
+    {"speech", commands::plugSpeech},
+    {"advertisement", commands::plugAds},
 };
 
 } // namespace

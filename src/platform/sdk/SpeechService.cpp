@@ -34,7 +34,8 @@ std::string statusText(espeak_ng_STATUS status) {
 }
 
 // Speaks one text (lock held). An error text, or nothing on success.
-std::optional<std::string> speakLocked(const std::string& text, const QCloudTTSEngine::Sink& sink) {
+std::optional<std::string> speakLocked(const std::string& text, const std::string& voice,
+                                       const QCloudTTSEngine::Sink& sink) {
     if (!g_initialised) {
         espeak_ng_InitializePath(nullptr);
         if (const espeak_ng_STATUS status = espeak_ng_Initialize(nullptr); status != ENS_OK)
@@ -48,7 +49,8 @@ std::optional<std::string> speakLocked(const std::string& text, const QCloudTTSE
             return statusText(status);
         g_mode = mode;
     }
-    if (espeak_ng_SetVoiceByName("cmn") != ENS_OK) espeak_ng_SetVoiceByName("en");
+    if (espeak_ng_SetVoiceByName(voice.c_str()) != ENS_OK && espeak_ng_SetVoiceByName("cmn") != ENS_OK)
+        espeak_ng_SetVoiceByName("en");
     std::vector<short> samples;
     g_samples = &samples;
     const espeak_ng_STATUS status = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
@@ -72,6 +74,20 @@ QCloudTTSEngine::QCloudTTSEngine(std::int64_t appId, std::string secretId, std::
     recordCall("QCloudTTSEngine.init");
 }
 
+std::string QCloudTTSEngine::voiceFor(int voiceType) {
+    // The cloud service's voice types that name another language than Mandarin.
+    struct Voice {
+        int type;
+        const char* name;
+    };
+    static constexpr Voice kVoices[] = {
+        {1050, "en-us"}, {1051, "en-us"}, {101050, "en-us"}, {101051, "en-us"}, {101019, "yue"},
+    };
+    for (const auto& v : kVoices)
+        if (v.type == voiceType) return v.name;
+    return "cmn";
+}
+
 void QCloudTTSEngine::setSink(Sink sink) {
     std::lock_guard lock(g_speechLock);
     g_sink = std::move(sink);
@@ -80,11 +96,13 @@ void QCloudTTSEngine::setSink(Sink sink) {
 void QCloudTTSEngine::speak(const std::string& text) {
     recordCall("QCloudTTSEngine.speak");
     auto onError = this->onError;
-    fnd::Scheduler::main().global([text, onError] {
+    // The voice of the shared configuration as it stands when the text is handed over.
+    const std::string voice = voiceFor(QCloudTTSConfig::sharedConfig().voiceType);
+    fnd::Scheduler::main().global([text, voice, onError] {
         std::optional<std::string> error;
         {
             std::lock_guard lock(g_speechLock);
-            error = speakLocked(text, g_sink);
+            error = speakLocked(text, voice, g_sink);
         }
         if (!error) return;
         log::info("speech", "speech failed: " + *error);

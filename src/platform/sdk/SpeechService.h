@@ -33,7 +33,11 @@ public:
 
     // Told of a failure (on the main queue).
     std::function<void(const std::string& message)> onError;
+    // Speaks with the voice of the shared configuration's voice type (see voiceFor).
     void speak(const std::string& text);
+    // The synthesiser's voice for a voice type of the cloud service: English and Cantonese types by a
+    // small table, Mandarin ("cmn") for every other.
+    static std::string voiceFor(int voiceType);
 
     // Where synthesised speech goes instead of the sound device (tests): 16-bit samples at the given
     // rate, on a worker. An empty function goes back to the device.
