@@ -70,6 +70,7 @@ TEST(PlaceCommands, LocationOnceOrUntilStoppedFromTheChosenProvider) {
     EXPECT_EQ(gps.starts(), 0);
 }
 
+// The map answer is the container's JSON text (pretty-printed) with its line feeds removed.
 TEST(PlaceCommands, MapsAnswerTheirCodeAndNameBehindTheirOwnGate) {
     device::testing::ScopedFakeLauncher launcher;
     launcher->limitHandlersTo({"baidumap"});
@@ -80,9 +81,9 @@ TEST(PlaceCommands, MapsAnswerTheirCodeAndNameBehindTheirOwnGate) {
     }
     BridgeHarness harness(Value{{"jsCallNativeNav", "1"}});
     EXPECT_EQ(harness.call({{"methodName", "checkMap"}, {"mapType", "BDMap"}, {"callbackMethod", "cb"}}),
-              answer(R"({"code":"1","mapType":"BDMap"})"));
+              answer(R"({  "code" : "1",  "mapType" : "BDMap"})"));
     EXPECT_EQ(harness.call({{"methodName", "checkMap"}, {"mapType", "XYZ"}, {"callbackMethod", "cb"}}),
-              answer(R"({"code":"0","mapType":"XYZ"})"));
+              answer(R"({  "code" : "0",  "mapType" : "XYZ"})"));
     harness.call({{"methodName", "navMap"},
                   {"mapType", "BDMap"},
                   {"startlat", "1"},
@@ -93,7 +94,7 @@ TEST(PlaceCommands, MapsAnswerTheirCodeAndNameBehindTheirOwnGate) {
     EXPECT_TRUE(harness.scheduler().runUntil(
         [&] {
             const auto s = harness.engine().evaluatedScripts();
-            return !s.empty() && s.back() == answer(R"({"code":"0","mapType":"BDMap"})")[0];
+            return !s.empty() && s.back() == answer(R"({  "code" : "0",  "mapType" : "BDMap"})")[0];
         },
         5s));
 }

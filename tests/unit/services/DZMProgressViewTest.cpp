@@ -43,8 +43,9 @@ TEST_F(DZMProgressViewTest, TheDefaultStyleIsAWhiteDiscFilledInsideTheDoneWedge)
     auto at = [&](double x, double y) {
         return image->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
     };
-    // Right half (done, 12 to 6 o'clock clockwise): the disc at alpha 0.1; left half: 0.05.
-    EXPECT_NEAR(at(45, 30).alpha, 0.1, 0.02);
+    // Right half (done, 12 to 6 o'clock clockwise): the disc filled again at 0.1 over the first fill
+    // at 0.05 (together 0.145); left half: 0.05 alone.
+    EXPECT_NEAR(at(45, 30).alpha, 0.05 + 0.1 * 0.95, 0.01);
     EXPECT_NEAR(at(15, 30).alpha, 0.05, 0.02);
     EXPECT_NEAR(at(45, 30).red, 1, 0.02);
     EXPECT_EQ(at(1, 1).alpha, 0) << "outside the disc";
