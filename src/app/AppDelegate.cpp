@@ -92,6 +92,10 @@ bool AppDelegate::application(ui::Application& application, const fnd::Value& di
     // persist without copying cookies into the user defaults.
     webview::WebsiteDataStore::setDefaultLibraryDirectory(fnd::Paths::library());
     KeyChainStore::saveFirstLoad();
+    // Without the bundle's load-failure page a page that cannot load stays blank: said once here.
+    if (!ViewController::readLoadFail())
+        log::warn("startup", "the bundle has no load-failure page (LoadFail/index.html): a page that "
+                             "fails to load stays blank");
     if (settingOn("isOpenMeiQiaSdk")) initCustomerService();
     // The page's brightness starts as the device's; background audio as configured.
     deviceBrightness = static_cast<float>(ui::Screen::mainScreen().brightness());

@@ -9,11 +9,8 @@ namespace portico {
 namespace {
 
 std::string applicationName() {
-    for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
-        const fnd::Value* name = fnd::Bundle::main().objectForInfoDictionaryKey(key);
-        if (name && name->is_string() && !name->get<std::string>().empty()) return name->get<std::string>();
-    }
-    return "Portico";
+    const std::string name = fnd::Bundle::main().displayName();
+    return name.empty() ? "Portico" : name;
 }
 
 } // namespace

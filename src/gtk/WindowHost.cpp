@@ -2,6 +2,7 @@
 
 #include "gtk/ViewWidget.h"
 #include "gtk/WebKitWidget.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -17,7 +18,7 @@ namespace portico::gtk {
 WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(window)) {
     m_gtkWindow = GTK_WINDOW(gtk_window_new());
     g_object_ref_sink(m_gtkWindow);
-    gtk_window_set_title(m_gtkWindow, "Portico");
+    showsApplication();
     gtk_window_set_resizable(m_gtkWindow, FALSE);
 
     m_root = viewWidgetNew(m_window);
@@ -61,6 +62,20 @@ WindowHost::~WindowHost() {
     }
     m_entries.clear();
     g_object_unref(m_gtkWindow);
+}
+
+void WindowHost::showsApplication() {
+    // The window is the customer's application: its name and its icon, as on the phone's home screen.
+    const fnd::Bundle& bundle = fnd::Bundle::main();
+    const std::string name = bundle.displayName();
+    gtk_window_set_title(m_gtkWindow, name.empty() ? "Portico" : name.c_str());
+    if (!bundle.pathForResource(kIconName, "png")) return;
+    // The bundle's own pictures stand beside the theme's icons, found by their file names.
+    GtkIconTheme* theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(GTK_WIDGET(m_gtkWindow)));
+    g_auto(GStrv) paths = gtk_icon_theme_get_search_path(theme);
+    if (paths == nullptr || !g_strv_contains(paths, bundle.path().c_str()))
+        gtk_icon_theme_add_search_path(theme, bundle.path().c_str());
+    gtk_window_set_icon_name(m_gtkWindow, kIconName);
 }
 
 void WindowHost::addNativeWidgetProvider(NativeWidgetProvider provider) {

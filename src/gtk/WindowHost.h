@@ -49,6 +49,11 @@ private:
     };
 
     static constexpr int kMaxSyncRounds = 8;
+    // The application's icon in the bundle (AppIcon60x60.png).
+    static constexpr const char* kIconName = "AppIcon60x60";
+
+    // Titles the window with the bundle's display name and gives it the bundle's icon.
+    void showsApplication();
 
     void syncOnce();
     GtkWidget* widgetFor(const std::shared_ptr<ui::View>& view);

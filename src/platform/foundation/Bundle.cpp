@@ -85,4 +85,12 @@ std::string Bundle::bundleIdentifier() const {
     return id && id->is_string() ? id->get<std::string>() : std::string();
 }
 
+std::string Bundle::displayName() const {
+    for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
+        const Value* name = find(m_info, key);
+        if (name && name->is_string() && !name->get<std::string>().empty()) return name->get<std::string>();
+    }
+    return {};
+}
+
 } // namespace portico::fnd

@@ -33,6 +33,8 @@ public:
     const Value* objectForInfoDictionaryKey(std::string_view key) const;
     // "CFBundleIdentifier", or "" when the Info.plist has none.
     std::string bundleIdentifier() const;
+    // The name users see: "CFBundleDisplayName", else "CFBundleName"; "" when neither is a text.
+    std::string displayName() const;
 
 private:
     std::string m_path;

@@ -7,9 +7,11 @@
 #include "app/SliderViewController.h"
 #include "core/GetCSSManager.h"
 #include "core/KeyChainStore.h"
+#include "core/NotificationNames.h"
 #include "helpers/gtk/FakePointer.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/testing/FakeReachability.h"
@@ -152,6 +154,42 @@ TEST_F(WebPageEventsTest, ADeadAddressShowsTheFailurePageAndReloadLoadsOnceTheSe
         30s))
         << "at " << web->URL() << (container->isHidden() ? ", container hidden" : "");
     EXPECT_EQ(evaluate(*web, "document.title"), "Portico 演示");
+}
+
+// The demo page's dead link leads to an address nothing answers: the failure page shows.
+TEST_F(WebPageEventsTest, TheDemosDeadLinkShowsTheFailurePage) {
+    KeyChainStore::saveFirstLoad(); // not the first launch: no retry before the failure page
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto container = screen->myWebView();
+    evaluate(*container->myWebView(),
+             "[...document.querySelectorAll('a')].find(a => a.textContent.includes('失效链接')).click(), 1");
+    auto failure = screen->errorWebView();
+    ASSERT_TRUE(failure);
+    auto code = [&] { return evaluate(*failure, "document.getElementById('code').textContent"); };
+    EXPECT_TRUE(support::spinUntil([&] { return container->isHidden() && code() == "错误码：-1004"; }, 30s))
+        << "failure page code: " << code().dump();
+}
+
+// The demo's floating item "首页" takes the web page back to the home page.
+TEST_F(WebPageEventsTest, TheDemosFloatingHomeItemGoesBackToTheHomePage) {
+    auto screen = startOnMainPage();
+    ASSERT_TRUE(screen);
+    auto web = screen->myWebView()->myWebView();
+    follow(*web, m_server.url("/second.html"));
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/second.html") && !web->isLoading(); }, 30s));
+    fnd::Value home;
+    for (const auto& item : m_settings["floatMenuList"])
+        if (item.value("floatMenuItemTitle", "") == "首页") home = item;
+    ASSERT_TRUE(home.is_object());
+    // What the item's button in the floating panel posts.
+    fnd::NotificationCenter::defaultCenter().post(notification::kSuspersionBtnClick, fnd::Value(),
+                                                  {{"floatMenuItemFunction", home["floatMenuItemFunction"]},
+                                                   {"floatMenuItemJs", home["floatMenuItemJs"]}});
+    EXPECT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/index.html") && !web->isLoading(); }, 30s))
+        << "at " << web->URL();
 }
 
 TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {

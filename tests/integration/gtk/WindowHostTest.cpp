@@ -4,6 +4,8 @@
 #include "gtk/WindowHost.h"
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Indicators.h"
@@ -495,6 +497,58 @@ TEST_F(WindowHostTest, AHiddenOrMinimisedWindowIsTheBackground) {
             spinUntil([&] { return application.applicationState() == ui::ApplicationState::Active; }, 5s));
         EXPECT_EQ(posted, (std::vector<std::string>{"background", "foreground"}));
     }
+}
+
+} // namespace
+} // namespace portico::gtk
+
+namespace portico::gtk {
+namespace {
+
+// The window bears the customer's application name and icon from the bundle; without them, the
+// program's own name.
+TEST(WindowHostNameTest, TheWindowShowsTheApplicationsNameAndIcon) {
+    ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
+    char pattern[] = "/tmp/portico-host-name-XXXXXX";
+    const std::string bundle = mkdtemp(pattern);
+    ASSERT_TRUE(fnd::writeFileAtomically(bundle + "/Info.plist",
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                                         "<dict><key>CFBundleName</key><string>Shop</string>"
+                                         "<key>CFBundleDisplayName</key><string>好店</string></dict></plist>")
+                    .ok());
+    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 60, 60);
+    gdk_pixbuf_fill(icon, 0x1e88e5ff);
+    ASSERT_TRUE(gdk_pixbuf_save(icon, (bundle + "/AppIcon60x60.png").c_str(), "png", nullptr, nullptr));
+    g_object_unref(icon);
+    struct Case {
+        const char* what;
+        std::string bundle;
+        std::string title;
+        std::string iconName;
+    };
+    const std::vector<Case> cases = {
+        {"the customer's bundle", bundle, "好店", "AppIcon60x60"},
+        {"a bundle without name or icon", bundle + "/none", "Portico", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fnd::Bundle::setMain(c.bundle);
+        WindowHost host(std::make_shared<ui::Window>());
+        EXPECT_EQ(gtk_window_get_title(host.gtkWindow()), c.title);
+        const char* iconName = gtk_window_get_icon_name(host.gtkWindow());
+        EXPECT_EQ(iconName != nullptr ? iconName : "", c.iconName);
+        if (!c.iconName.empty()) {
+            // The icon the window shows is the bundle's own picture.
+            g_autoptr(GtkIconPaintable) shown = gtk_icon_theme_lookup_icon(
+                gtk_icon_theme_get_for_display(gdk_display_get_default()), c.iconName.c_str(), nullptr, 60, 1,
+                GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+            g_autoptr(GFile) file = shown != nullptr ? gtk_icon_paintable_get_file(shown) : nullptr;
+            g_autofree char* path = file != nullptr ? g_file_get_path(file) : nullptr;
+            EXPECT_EQ(path != nullptr ? std::string(path) : std::string(), c.bundle + "/AppIcon60x60.png");
+        }
+    }
+    fnd::Bundle::resetMain();
+    std::filesystem::remove_all(bundle);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/LogCapture.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "platform/sdk/SdkCalls.h"
 #include "platform/ui/Window.h"
@@ -152,6 +153,28 @@ TEST_F(AppDelegateTest, EmptySettingsStartNothingAndShowTheScreenWithoutAddress)
     EXPECT_TRUE(fnd::UserDefaults::standardUserDefaults().objectForKey(LaunchCounter::kCountKey).is_null());
     // Not "0": the dark status bar of iOS 13 and later.
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::DarkContent);
+}
+
+// A bundle without its load-failure page is told once at the start, with or without one.
+TEST_F(AppDelegateTest, ABundleWithoutTheLoadFailurePageIsLoggedOnceAtTheStart) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "with the page" : "without it");
+        if (present) {
+            std::filesystem::create_directories(m_dir + "/bundle/LoadFail");
+            ASSERT_TRUE(
+                fnd::writeFileAtomically(m_dir + "/bundle/LoadFail/index.html", "<html></html>").ok());
+        }
+        fnd::testing::LogCapture log;
+        ASSERT_TRUE(launch(Value::object()));
+        const auto lines = log.lines();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("no load-failure page") != l.npos; }),
+            present ? 0 : 1);
+        portico::testing::resetAll();
+        fnd::Paths::setHome(m_dir + "/home");
+        writeInfo({"UIInterfaceOrientationPortrait"});
+    }
 }
 
 TEST_F(AppDelegateTest, MainPageIsTheTabBarOnlyWithTabs) {
