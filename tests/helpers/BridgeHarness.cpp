@@ -4,6 +4,7 @@
 #include "commands/PlugCommands.h"
 #include "helpers/PorticoTest.h"
 #include "settings/GetPlist.h"
+#include "platform/webview/UserContentController.h"
 #include "web/JSSDKManager.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,11 @@ std::vector<std::string> BridgeHarness::call(const fnd::Value& body, const std::
     m_scheduler->runPending();
     auto scripts = fake.evaluatedScripts();
     return {scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end()};
+}
+
+std::string BridgeHarness::answerToTopPage(const std::string& function, const std::string& text) {
+    const webview::AnswerTarget top{webview::UserContentController::identityOf(kPage), {}, {}};
+    return JSSDKManager::answerScript(top, function, text).value_or("(no answer: not a function name)");
 }
 
 std::string BridgeHarness::answer(const std::string& function, const std::string& text,

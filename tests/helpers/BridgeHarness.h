@@ -37,6 +37,9 @@ public:
     // page of `origin`.
     static std::string answer(const std::string& function, const std::string& text,
                               const std::string& origin = kOrigin);
+    // What the top page receives when the application answers `function` on its own, with no message
+    // of the page naming it (the answer goes to the top page of kPage).
+    static std::string answerToTopPage(const std::string& function, const std::string& text);
 
     // Replaces the settings (the main address stays unless the settings name another).
     static void installSettings(const fnd::Value& settings);

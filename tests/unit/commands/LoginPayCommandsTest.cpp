@@ -92,7 +92,7 @@ TEST_F(LoginPayCommandsTest, CommandsAnswerOrAlertAsTheirRowsSay) {
         const auto scripts = h->engine().evaluatedScripts();
         std::vector<std::string> answers;
         for (const auto& s : scripts)
-            if (s.find("iframeOJB") != std::string::npos) answers.push_back(s);
+            if (s.find("__porticoAnswer") != std::string::npos) answers.push_back(s);
         EXPECT_EQ(answers, c.answers);
         if (*c.alert) {
             ASSERT_TRUE(ui::testing::lastAlert());

@@ -204,9 +204,11 @@ TEST_F(PWKWebViewTest, AnUnnamedFramesLinkMovesTheViewOnlyWhenItStartsAsTheMainF
     ASSERT_EQ(container->webArray().size(), 2u);
     EXPECT_EQ(engine(container->myWebView()).loadedRequests.at(0).URL, link);
 
-    // Other programs get their addresses from any frame; file addresses never leave the engine.
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("tel:10086", false, false)),
-              webview::NavigationActionPolicy::Cancel);
+    // Other programs get their addresses from any frame the user acted in; file addresses never
+    // leave the engine.
+    auto tapped = frameNavigation("tel:10086", false, false);
+    tapped.isUserGesture = true;
+    EXPECT_EQ(**fake.decideNavigationAction(tapped), webview::NavigationActionPolicy::Cancel);
     EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("file:///etc/passwd", false, false)),
               webview::NavigationActionPolicy::Allow);
     EXPECT_EQ(ui::testing::urlOpener()->opened, std::vector<std::string>{"tel:10086"});

@@ -290,7 +290,7 @@ TEST_F(SecondaryPageTest, ForeignPagesGetNoCommandRun) {
     const Value call = {{"methodName", "getDeviceIdentifier"}, {"callbackMethod", "got"}};
     auto answered = [](FakeEngine& fake) {
         for (const auto& script : fake.evaluatedScripts())
-            if (script.find("got(") != std::string::npos) return true;
+            if (script.find("\"got\"") != std::string::npos) return true;
         return false;
     };
     // The customer's own page opened here is answered.
