@@ -189,3 +189,32 @@ TEST_F(FaceCommandsTest, AClosedGateAndADeniedCameraAnswerNothing) {
 
 } // namespace
 } // namespace portico
+
+namespace portico {
+namespace {
+
+// The demo's device page: its face buttons register and sign in with the portrait as the camera.
+TEST_F(FaceCommandsTest, TheDemoPagesFaceButtonsRegisterAndSignIn) {
+    auto web = startOnMainPage();
+    ASSERT_TRUE(web);
+    evaluate(*web, "location.href = '/device.html'; 1");
+    ASSERT_TRUE(support::spinUntil(
+        [&] { return web->URL() == m_server.url("/device.html") && !web->isLoading(); }, 20s));
+    const auto press = [&](const std::string& command) -> std::string {
+        evaluate(*web, "document.getElementById('log').textContent = '';"
+                       "Array.from(document.querySelectorAll('button[data-call]')).find(b => "
+                       "JSON.parse(b.getAttribute('data-call')).methodName === '" +
+                           command + "').click(); 1");
+        const std::string logged = "document.getElementById('log').textContent";
+        support::spinUntil(
+            [&] { return evaluate(*web, logged).get<std::string>().find(" → ") != std::string::npos; }, 40s);
+        return evaluate(*web, logged).get<std::string>();
+    };
+    const auto first = press("FaceRegister");
+    EXPECT_NE(first.find("FaceRegister → 0,注册完毕!"), std::string::npos) << first;
+    reply(matched(92.5));
+    EXPECT_NE(press("FaceDetectLogin").find("FaceDetectLogin → 0,SUCCESS"), std::string::npos);
+}
+
+} // namespace
+} // namespace portico
