@@ -5,12 +5,13 @@
 #include "platform/ui/Animation.h"
 #include "services/face/FaceStatusPrompts.h"
 
+#include <utility>
+
 namespace portico {
 
 namespace {
 
 constexpr double kFlashHalf = 0.5;
-constexpr double kCompletionDelay = 1.0;
 
 } // namespace
 
@@ -72,28 +73,33 @@ void DetectionViewController::handleStatus(const sdk::FaceResult& result, unsign
     if (hasFinished.exchange(true)) return; // a frame judged before the face was taken
     stopCapture();
     warningStatus(RemindType::Plain, "非常好");
+    // The face goes to the caller once the screen has closed: a page answering with the next face
+    // command at once found the screen still up, and that command was lost. The block is held here,
+    // not through the screen, so that it still reaches the caller, once, if the screen went first.
+    auto done = std::exchange(completion, nullptr);
+    auto deliver = [done, result, frame] {
+        if (done) done(result, frame);
+    };
     auto weak = weakSelf<DetectionViewController>();
     ui::animateSteps(
         kFlashHalf, ui::AnimationCurve::EaseInOut,
         [weak](double f) {
             if (auto self = weak.lock()) self->animaView->setAlpha(f);
         },
-        [weak](bool) {
+        [weak, deliver](bool) {
             ui::animateSteps(
                 kFlashHalf, ui::AnimationCurve::EaseInOut,
                 [weak](double f) {
                     if (auto self = weak.lock()) self->animaView->setAlpha(1 - f);
                 },
-                [weak](bool) {
-                    if (auto self = weak.lock()) self->closeAction();
+                [weak, deliver](bool) {
+                    auto self = weak.lock();
+                    if (self && self->presenter())
+                        self->closeThen(deliver);
+                    else
+                        deliver();
                 });
         });
-    // The caller's block is held here, not through the screen: the close may have taken the screen
-    // away by the time the second is up, and the face must still reach the caller, once.
-    if (auto done = completion) {
-        completion = nullptr;
-        fnd::Scheduler::main().after(kCompletionDelay, [done, result, frame] { done(result, frame); });
-    }
     singleActionSuccess(true);
     circleView->setConditionStatusFit(true);
 }

@@ -1,6 +1,6 @@
 // The face detection screen: runs the face SDK's quality detection on every frame until one good face
-// is taken, flashes white, closes, and hands the SDK's result and the frame to `completion` one second
-// after the face was taken, exactly once, even when the close has already removed the screen. The
+// is taken, flashes white, closes, and hands the SDK's result and the frame to `completion` once the
+// screen has closed, exactly once, even when something else has already removed the screen. The
 // SDK's time-out closes the screen with the alert "超时".
 //
 // Threads: as FaceBaseViewController; the status handler may run on any thread and acts on the main

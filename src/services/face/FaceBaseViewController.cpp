@@ -170,10 +170,15 @@ void FaceBaseViewController::showLatestFrame() {
 
 void FaceBaseViewController::faceProcesss(const ui::ImagePtr&) {}
 
+std::shared_ptr<ui::ViewController> FaceBaseViewController::presenter() {
+    std::shared_ptr<ui::ViewController> found;
+    for (auto c = shared_from_this(); c && !found; c = c->parentViewController())
+        found = c->presentingViewController();
+    return found;
+}
+
 void FaceBaseViewController::dismissWithAlert(const std::string& title, const std::string& message) {
-    std::shared_ptr<ui::ViewController> presenter;
-    for (auto c = shared_from_this(); c && !presenter; c = c->parentViewController())
-        presenter = c->presentingViewController();
+    auto presenter = this->presenter();
     dismissViewController(ui::Animated::Yes, [presenter, title, message] {
         if (!presenter) return;
         auto alert = ui::AlertController::create(title, message);

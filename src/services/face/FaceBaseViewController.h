@@ -90,6 +90,8 @@ public:
     virtual void closeAction();
     // closeAction, then `done` once the screen has gone.
     void closeThen(ui::Completion done);
+    // The controller that presents this screen (or the container holding it), if it is shown.
+    std::shared_ptr<ui::ViewController> presenter();
     virtual void onAppWillResignAction();
     virtual void onAppBecomeActive();
 

@@ -30,7 +30,8 @@ protected:
         sdk::IDLFaceDetectionManager::sharedInstance().script(std::move(script));
         auto screen = std::make_shared<DetectionViewController>();
         screen->completion = [this](const sdk::FaceResult& result, const ui::ImagePtr& frame) {
-            m_completions.push_back({m_clock->now(), result.bestImage, frame != nullptr});
+            m_completions.push_back({m_clock->now(), result.bestImage, frame != nullptr,
+                                     m_root->presentedViewController() != nullptr});
         };
         present(screen);
         return screen;
@@ -40,11 +41,12 @@ protected:
         double at;
         std::vector<std::string> bestImage;
         bool frame;
+        bool screenUp; // the screen was still shown when the face arrived
     };
     std::vector<Completion> m_completions;
 };
 
-TEST_F(FaceDetectionScreensTest, ATakenFaceFlashesClosesAndCompletesOnceASecondLater) {
+TEST_F(FaceDetectionScreensTest, ATakenFaceFlashesClosesAndCompletesOnceTheScreenHasGone) {
     auto screen = presentDetection({{kGathering, {}}, {kOK, taken()}, {kOK, taken()}});
     showFrame(*frame());
     EXPECT_TRUE(screen->circleView->conditionStatusFit());
@@ -58,9 +60,12 @@ TEST_F(FaceDetectionScreensTest, ATakenFaceFlashesClosesAndCompletesOnceASecondL
     EXPECT_GT(screen->animaView->alpha(), 0.5); // the flash
     m_clock->advance(0.59);
     EXPECT_TRUE(m_completions.empty());
-    m_clock->advance(0.01 + ui::kTransitionDuration);
+    m_clock->advance(0.01);
+    EXPECT_TRUE(m_completions.empty()); // closing
+    m_clock->advance(ui::kTransitionDuration + 0.05); // the flash ends on an animation frame
     ASSERT_EQ(m_completions.size(), 1u);
-    EXPECT_DOUBLE_EQ(m_completions[0].at, takenAt + 1.0);
+    EXPECT_NEAR(m_completions[0].at, takenAt + 1.0 + ui::kTransitionDuration, 0.05);
+    EXPECT_FALSE(m_completions[0].screenUp); // a page's next face command can show its screen
     EXPECT_EQ(m_completions[0].bestImage, taken().bestImage);
     EXPECT_TRUE(m_completions[0].frame);
     EXPECT_FALSE(m_root->presentedViewController());
