@@ -66,9 +66,7 @@ std::vector<std::string> unfilledSeams() {
 const std::vector<std::string>& seamsWaitingForFeatures() {
     // A feature that fills its seam removes its line here.
     static const std::vector<std::string> kWaiting = {
-        "ScreenServices.scanQRCode",     // the camera scanner
         "ScreenServices.showPhotos",     // the photo browser
-        "BarCodeScanner",                // the camera scanner
         "PWKWebView.videoPlayerFactory", // the video player page
     };
     return kWaiting;

@@ -50,9 +50,10 @@ protected:
     }
     PWKWebView& container() { return harness->container(); }
     std::vector<std::string> scripts() { return harness->engine().evaluatedScripts(); }
+    // These scans are started here, not by a page's message, so their answers go to the top page.
     bool answered(const std::string& function, const std::string& text) {
         const auto all = scripts();
-        return std::find(all.begin(), all.end(), BridgeHarness::answer(function, text)) != all.end();
+        return std::find(all.begin(), all.end(), BridgeHarness::answerToTopPage(function, text)) != all.end();
     }
     std::vector<std::string> loaded() {
         std::vector<std::string> urls;
