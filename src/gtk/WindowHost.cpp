@@ -70,11 +70,15 @@ void WindowHost::showsApplication() {
     const std::string name = bundle.displayName();
     gtk_window_set_title(m_gtkWindow, name.empty() ? "Portico" : name.c_str());
     if (!bundle.pathForResource(kIconName, "png")) return;
-    // The bundle's own pictures stand beside the theme's icons, found by their file names.
+    // The bundle's own pictures stand before the theme's icons, found by their file names: first, so
+    // that an icon of the same name elsewhere (an earlier bundle's) is not the one shown.
     GtkIconTheme* theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(GTK_WIDGET(m_gtkWindow)));
     g_auto(GStrv) paths = gtk_icon_theme_get_search_path(theme);
-    if (paths == nullptr || !g_strv_contains(paths, bundle.path().c_str()))
-        gtk_icon_theme_add_search_path(theme, bundle.path().c_str());
+    std::vector<const char*> ordered = {bundle.path().c_str()};
+    for (char** p = paths; p != nullptr && *p != nullptr; ++p)
+        if (bundle.path() != *p) ordered.push_back(*p);
+    ordered.push_back(nullptr);
+    gtk_icon_theme_set_search_path(theme, ordered.data());
     gtk_window_set_icon_name(m_gtkWindow, kIconName);
 }
 
