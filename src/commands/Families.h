@@ -35,5 +35,7 @@ fnd::Status plugPlace(BridgeCommandTable& table);
 fnd::Status plugMedia(BridgeCommandTable& table);
 fnd::Status plugSpeech(BridgeCommandTable& table);
 fnd::Status plugAds(BridgeCommandTable& table);
+fnd::Status plugContacts(BridgeCommandTable& table);
+fnd::Status plugRecord(BridgeCommandTable& table);
 
 } // namespace portico::commands

@@ -37,6 +37,8 @@ constexpr Family kFamilies[] = {
     {"media", commands::plugMedia},
     {"speech", commands::plugSpeech},
     {"advertisement", commands::plugAds},
+    {"contacts", commands::plugContacts},
+    {"recording", commands::plugRecord},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gtk/DesktopClipboard.h"
 #include "gtk/DesktopFilePicker.h"
 #include "gtk/DesktopServices.h"
+#include "gtk/GstAudioInput.h"
 #include "gtk/GstCameraSource.h"
 #include "gtk/GstMediaProbe.h"
 #include "gtk/GstVideoPlayer.h"
@@ -192,6 +193,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installGStreamerVideo();
     installGStreamerCamera(options.cameraFile.empty() ? "" : fs::absolute(options.cameraFile, ec).string());
     installGStreamerMediaProbe();
+    installGStreamerAudioInput();
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
 

@@ -6,6 +6,7 @@
 #include "core/MakerService.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitEngine.h"
+#include "platform/device/ContactStore.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Keychain.h"
@@ -306,6 +307,25 @@ std::optional<Version> readDownload(bool beginning) {
     return isBeginning ? newest : std::nullopt;
 }
 
+// --- Contacts file ------------------------------------------------------------------------------
+// Every version adds one contact named by its version text; the newest contact tells the version.
+
+constexpr std::size_t kContactNameSize = 4 * 1024;
+
+std::string contactsPath(const KindContext&) {
+    return fnd::joinPath(fnd::Paths::library(), "Contacts.vcf");
+}
+
+bool writeContact(const KindContext&, Version version) {
+    return device::ContactStore::shared().add({versionText(version, kContactNameSize), "", {}, {}}).ok();
+}
+
+std::optional<Version> readContact(const KindContext&) {
+    const auto contacts = device::ContactStore::shared().allContacts();
+    if (contacts.empty()) return std::nullopt;
+    return versionOf(contacts.back().givenName);
+}
+
 } // namespace
 
 const std::vector<FileKind>& fileKinds() {
@@ -337,6 +357,7 @@ const std::vector<FileKind>& fileKinds() {
                       "each committed on its own",
          .intact = cookieFileIntact,
          .path = cookieFile},
+        {.name = "contacts file", .write = writeContact, .read = readContact, .path = contactsPath},
         {.name = "screenshot", .write = writeShot, .read = readShot, .path = shotPath},
         {.name = "download",
          .write = writeDownload,
