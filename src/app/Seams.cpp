@@ -66,7 +66,6 @@ std::vector<std::string> unfilledSeams() {
 const std::vector<std::string>& seamsWaitingForFeatures() {
     // A feature that fills its seam removes its line here.
     static const std::vector<std::string> kWaiting = {
-        "ScreenServices.showPhotos",     // the photo browser
         "PWKWebView.videoPlayerFactory", // the video player page
     };
     return kWaiting;

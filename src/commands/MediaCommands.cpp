@@ -6,6 +6,7 @@
 #include "platform/device/MediaProbe.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
+#include "services/DZMPhotoBrowser.h"
 #include "services/DownLoaderManager.h"
 #include "web/PWKWebView.h"
 
@@ -65,10 +66,31 @@ void DownloadFile(BridgeCall& call) {
     saveInOrder(urls, 0, call.weakContainer());
 }
 
+// The page's pictures in the photo browser, from the first; "imgs" must be a list of texts.
+void OpenImages(BridgeCall& call) {
+    const fnd::Value* imgs = fnd::find(call.body(), "imgs");
+    if (!imgs || !imgs->is_array() || imgs->empty()) return;
+    std::vector<std::string> urls;
+    for (const auto& item : *imgs) {
+        if (!item.is_string()) return;
+        urls.push_back(item.get<std::string>());
+    }
+    auto browser = DZMPhotoBrowser::create();
+    browser->photos = DZMPhotoBrowser::photosOf(urls);
+    browser->initSelectIndex = 0;
+    if (const fnd::Value* titles = fnd::find(call.body(), "title"); titles && titles->is_array())
+        for (const auto& title : *titles)
+            browser->titles.push_back(fnd::textOf(title).value_or(""));
+    browser->orientation = static_cast<int>(intOf(call.body(), "orientation"));
+    browser->show();
+}
+
 } // namespace
 
 fnd::Status plugMedia(BridgeCommandTable& table) {
-    return plugRows(table, {{"DownloadFile", DownloadFile}, {"DownloadFileByPath", DownloadFile}});
+    return plugRows(
+        table,
+        {{"DownloadFile", DownloadFile}, {"DownloadFileByPath", DownloadFile}, {"OpenImages", OpenImages}});
 }
 
 } // namespace portico::commands

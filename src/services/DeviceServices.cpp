@@ -2,6 +2,7 @@
 
 #include "services/AccelerometerGyro.h"
 #include "services/ContainerScan.h"
+#include "services/DZMPhotoBrowser.h"
 #include "services/DownLoaderManager.h"
 #include "services/LocationProviders.h"
 
@@ -9,6 +10,7 @@ namespace portico {
 
 void plugDeviceServices() {
     ContainerScan::plugIntoScreens();
+    DZMPhotoBrowser::plugIntoScreens();
 }
 
 namespace testing {

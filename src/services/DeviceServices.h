@@ -4,7 +4,7 @@
 
 namespace portico {
 
-// The scanner into the side menu, native pages and web screens.
+// The scanner into the side menu, native pages and web screens; the photo browser into the web screens.
 void plugDeviceServices();
 
 namespace testing {
