@@ -4,13 +4,15 @@
 #include "commands/BodyReaders.h"
 #include "commands/Families.h"
 #include "core/BrowserType.h"
+#include "core/ReadUrlScheme.h"
 #include "platform/device/Launcher.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
 #include "settings/CustomerSitePolicy.h"
 
-#include <algorithm>
-#include <array>
 #include <cctype>
+#include <set>
 #include <string_view>
 
 namespace portico::commands {
@@ -33,23 +35,46 @@ std::string schemeOf(std::string_view text) {
     return scheme;
 }
 
-// Schemes the bridge never hands to the desktop (local files, scripts, data, mounts).
-bool isRefusedAppScheme(const std::string& scheme) {
-    static const std::array<std::string_view, 14> kRefused = {"file",
-                                                              "data",
-                                                              "javascript",
-                                                              "about",
-                                                              "blob",
-                                                              "smb",
-                                                              "sftp",
-                                                              "ftp",
-                                                              "dav",
-                                                              "davs",
-                                                              "afp",
-                                                              "nfs",
-                                                              CustomerSitePolicy::kLocalResourceScheme,
-                                                              ""};
-    return std::find(kRefused.begin(), kRefused.end(), scheme) != kRefused.end();
+// The schemes "checkAppInstalled" and "openApp" may hand to the desktop: those the customer's
+// Info.plist lists as the applications it asks about ("LSApplicationQueriesSchemes"), and WeChat's and
+// Alipay's, which the commands name themselves; never the application's own schemes. A page could
+// otherwise start any program the desktop has a handler for (ssh:, vscode:, steam:...).
+std::set<std::string> otherAppSchemes() {
+    std::set<std::string> schemes = {"weixin", "wechat", "alipay", "alipays"};
+    const fnd::Value* listed = fnd::Bundle::main().objectForInfoDictionaryKey("LSApplicationQueriesSchemes");
+    if (listed && listed->is_array())
+        for (const auto& entry : *listed)
+            if (entry.is_string()) {
+                const std::string scheme = schemeOf(entry.get<std::string>() + ":");
+                if (!scheme.empty()) schemes.insert(scheme);
+            }
+    for (const auto& own : {ReadUrlScheme::getQZMUrlScheme(), ReadUrlScheme::getmyUrlScheme(),
+                            ReadUrlScheme::getBundleUrlScheme()})
+        if (own) schemes.erase(schemeOf(*own + ":"));
+    schemes.erase(std::string(CustomerSitePolicy::kLocalResourceScheme));
+    return schemes;
+}
+
+// The lower-case scheme of an application address from a page, when it is on that list and the
+// address holds no control character; "" otherwise.
+std::string allowedAppScheme(const std::string& address) {
+    for (char c : address)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+    std::string scheme = schemeOf(address);
+    if (scheme.empty() || !otherAppSchemes().count(scheme)) return {};
+    return scheme;
+}
+
+// Runs `open` on a worker (the desktop may take its time to start a program) and answers the page
+// with its result on the main queue, if the container is still there.
+void openOnWorker(BridgeCall& call, std::function<std::string()> open) {
+    fnd::Scheduler::main().global(
+        [weak = call.weakContainer(), function = call.callbackMethod(), open = std::move(open)] {
+            std::string answer = open();
+            fnd::Scheduler::main().async([weak, function, answer = std::move(answer)] {
+                if (auto container = weak.lock()) container->answerPage(function, answer);
+            });
+        });
 }
 
 // The app answer "{code:%@,app:%@}" (not JSON: the scheme as sent, no quotes).
@@ -76,8 +101,9 @@ std::int32_t browserNumber(const std::string& name) {
 void openUrl(BridgeCall& call) {
     if (!mayOpenOtherApps(call)) return;
     const auto& body = call.body();
-    call.answer(
-        std::to_string(BrowserType::openUrl(textOf(body, "url"), browserNumber(textOf(body, "type")))));
+    openOnWorker(call, [url = textOf(body, "url"), number = browserNumber(textOf(body, "type"))] {
+        return std::to_string(BrowserType::openUrl(url, number));
+    });
 }
 
 // The page's address, or the current window's when it sends none, in the browser the settings
@@ -91,8 +117,8 @@ void awakeOtherWebview(BridgeCall& call) {
 // "{code:%@,app:%@}" for whether the scheme opens (the switch is not asked).
 void jsCanOpenAppWithURLScheme(BridgeCall& call) {
     const std::string scheme = textOf(call.body(), "urlScheme");
-    const std::string name = schemeOf(scheme);
-    const bool can = !isRefusedAppScheme(name) && device::Launcher::shared().hasDefaultHandler(name);
+    const std::string name = allowedAppScheme(scheme);
+    const bool can = !name.empty() && device::Launcher::shared().hasDefaultHandler(name);
     call.answer(appAnswer(can, scheme));
 }
 
@@ -100,13 +126,17 @@ void jsCanOpenAppWithURLScheme(BridgeCall& call) {
 void jsOpenAppWithURLScheme(BridgeCall& call) {
     if (!mayOpenOtherApps(call)) return;
     const std::string scheme = textOf(call.body(), "urlScheme");
-    const std::string name = schemeOf(scheme);
-    bool opened = false;
-    if (isRefusedAppScheme(name))
-        log::info("apps", "not handing a \"" + name + "\" address to the desktop");
-    else if (device::Launcher::shared().hasDefaultHandler(name))
-        opened = device::Launcher::shared().openDefault(scheme);
-    call.answer(appAnswer(opened, scheme));
+    const std::string name = allowedAppScheme(scheme);
+    if (name.empty()) {
+        log::info("apps", "not handing an application address of a scheme the customer does not list to the "
+                          "desktop");
+        call.answer(appAnswer(false, scheme));
+        return;
+    }
+    openOnWorker(call, [name, scheme] {
+        auto& launcher = device::Launcher::shared();
+        return appAnswer(launcher.hasDefaultHandler(name) && launcher.openDefault(scheme), scheme);
+    });
 }
 
 // "1" when a WeChat / Alipay handler is installed, else "0".

@@ -2,6 +2,10 @@
 // other applications, and the schemes never handed to the desktop.
 #include "helpers/BridgeHarness.h"
 #include "platform/device/testing/FakeDevices.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Plist.h"
 #include "platform/sdk/ChatService.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -114,12 +118,33 @@ TEST(OtherAppCommands, ApplicationsBySchemeEchoTheScheme) {
         {"smb://server/share", true, "0"},
         {"portico-resource://x", true, "0"},
         {std::string(10240, 'a') + "://", false, "0"},
+        // Only the schemes the customer lists for this (and WeChat's and Alipay's): not any program
+        // the desktop happens to have a handler for, and never the application's own scheme.
+        {"taobao://item?id=1", true, "1"},
+        {"ssh://attacker.example/", true, "0"},
+        {"vscode://file/etc/passwd", true, "0"},
+        {"steam://run/1", true, "0"},
+        {"magnet:?xt=urn:btih:0", true, "0"},
+        {"trash:///", true, "0"},
+        {"shopapp://url=https://evil.example/", true, "0"},
+        {"weixin://x\nssh://attacker.example/", true, "0"},
+        {"taobao://item\r", true, "0"},
     };
+    // The customer lists the applications it asks about; its own scheme among them is still refused.
+    const Value info = {
+        {"LSApplicationQueriesSchemes", Value::array({"taobao", "shopapp", "ssh-not"})},
+        {"CFBundleURLTypes", Value::array({{{"CFBundleURLName", "QZMUrlScheme"},
+                                            {"CFBundleURLSchemes", Value::array({"shopapp"})}}})}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scheme.substr(0, 40));
         Apps apps;
+        const std::string bundle = fnd::joinPath(fnd::Paths::home(), "bundle");
+        ASSERT_TRUE(fnd::ensureDirectory(bundle).ok());
+        ASSERT_TRUE(fnd::plist::writeXmlFile(bundle + "/Info.plist", info).ok());
+        fnd::Bundle::setMain(bundle);
         if (c.handler) {
-            for (const char* scheme : {"weixin", "file", "javascript", "data", "smb", "portico-resource"})
+            for (const char* scheme : {"weixin", "file", "javascript", "data", "smb", "portico-resource",
+                                       "taobao", "ssh", "vscode", "steam", "magnet", "trash", "shopapp"})
                 apps.devices.launcher().addHandler(scheme);
         }
         const std::string answer = "{code:" + c.code + ",app:" + c.scheme + "}";
@@ -128,11 +153,37 @@ TEST(OtherAppCommands, ApplicationsBySchemeEchoTheScheme) {
         EXPECT_EQ(apps.call({{"methodName", "openApp"}, {"urlScheme", c.scheme}}), answered(answer));
         EXPECT_EQ(apps.devices.launcher().opened(),
                   c.code == "1" ? std::vector<std::string>{c.scheme} : std::vector<std::string>{});
+        fnd::Bundle::resetMain();
     }
     // Refused schemes are not even asked about.
     Apps apps;
     apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", "file:///"}});
     EXPECT_TRUE(apps.devices.launcher().askedSchemes().empty());
+}
+
+// Starting another application or a browser waits on the desktop: that happens on a worker, never
+// while the command runs on the main queue, and the page's answer follows on the main queue.
+TEST(OtherAppCommands, OpeningWaitsOnAWorkerNotOnTheMainQueue) {
+    Apps apps;
+    apps.devices.launcher().addHandler("weixin");
+    auto& fake = apps.harness.engine();
+    const auto before = fake.evaluatedScripts().size();
+    fake.postMessage("local_tevlan_obj",
+                     {{"methodName", "openApp"}, {"urlScheme", "weixin://"}, {"callbackMethod", "cb"}},
+                     BridgeHarness::kOrigin, true);
+    fake.postMessage(
+        "local_tevlan_obj",
+        {{"methodName", "openBrowser"}, {"url", "https://a.example/"}, {"callbackMethod", "cb2"}},
+        BridgeHarness::kOrigin, true);
+    EXPECT_TRUE(apps.devices.launcher().opened().empty()); // the commands have run; the opening waits
+    EXPECT_EQ(fake.evaluatedScripts().size(), before);
+    apps.harness.scheduler().runPending();
+    EXPECT_EQ(apps.devices.launcher().opened(),
+              (std::vector<std::string>{"weixin://", "https://a.example/"}));
+    const auto scripts = fake.evaluatedScripts();
+    EXPECT_EQ(
+        std::vector<std::string>(scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end()),
+        (Answers{BridgeHarness::answer("cb", "{code:1,app:weixin://}"), BridgeHarness::answer("cb2", "0")}));
 }
 
 TEST(OtherAppCommands, PaymentAppsAndTheConfiguredBrowser) {
