@@ -5,6 +5,7 @@
 #include "accounts/WXLoginAndShare.h"
 #include "accounts/YPopView.h"
 #include "platform/foundation/Log.h"
+#include "web/PWKWebView.h"
 #include "web/ScreenServices.h"
 
 namespace portico {

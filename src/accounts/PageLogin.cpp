@@ -9,6 +9,7 @@
 #include "platform/sdk/SdkScript.h"
 #include "platform/webview/URLRequest.h"
 #include "settings/CustomerSitePolicy.h"
+#include "web/PWKWebView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,7 +68,10 @@ LoginFinish PageLogin::bridgeLoginResultHandler(std::weak_ptr<PWKWebView> contai
     };
 }
 
-void PageLogin::jsLoginMsg(PWKWebView& container, LoginMsg message) {
+void PageLogin::jsLoginMsg(BridgeContainer& bridge, LoginMsg message) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     std::string platform = message.platform;
     std::transform(platform.begin(), platform.end(), platform.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -10,18 +10,20 @@
 
 #include "accounts/LoginMsg.h"
 #include "accounts/LoginResults.h"
-#include "web/PWKWebView.h"
+#include "bridge/BridgeCall.h"
 
 #include <memory>
 #include <string>
 
 namespace portico {
 
+class PWKWebView;
+
 class PageLogin {
 public:
     PageLogin() = delete;
 
-    static void jsLoginMsg(PWKWebView& container, LoginMsg message);
+    static void jsLoginMsg(BridgeContainer& bridge, LoginMsg message);
 
     // The result handler of one sign-in.
     static LoginFinish bridgeLoginResultHandler(std::weak_ptr<PWKWebView> container, LoginMsg message,

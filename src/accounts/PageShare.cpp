@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "settings/SettingsReaders.h"
 #include "web/JsonHelpers.h"
+#include "web/PWKWebView.h"
 
 namespace portico {
 
@@ -93,7 +94,10 @@ void PageShare::shareImageFor(ShareMsg& message, std::function<void(ShareImage)>
     });
 }
 
-void PageShare::jsShareMsg(PWKWebView& container, ShareMsg message) {
+void PageShare::jsShareMsg(BridgeContainer& bridge, ShareMsg message) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     if (!settingOn("is_share")) {
         showAlertView("提示", "没有开启分享功能");
         return;
@@ -163,7 +167,11 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
     }
 }
 
-void PageShare::jsShareMsgPlatformType(PWKWebView& container, ShareMsg message, const std::string& platform) {
+void PageShare::jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
+                                       const std::string& platform) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     if (!settingOn("is_share")) {
         showAlertView("提示", "没有开启分享功能");
         return;

@@ -10,9 +10,9 @@
 // Threads: main queue only.
 #pragma once
 
+#include "bridge/BridgeCall.h"
 #include "core/ShareMsg.h"
 #include "shell/ShareServices.h"
-#include "web/PWKWebView.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +21,8 @@
 
 namespace portico {
 
+class PWKWebView;
+
 class PageShare {
 public:
     PageShare() = delete;
@@ -28,9 +30,10 @@ public:
     using Finish = std::function<void(bool success, const std::optional<std::string>& text)>;
 
     // The share panel for a page.
-    static void jsShareMsg(PWKWebView& container, ShareMsg message);
+    static void jsShareMsg(BridgeContainer& bridge, ShareMsg message);
     // Straight to "WEIXIN_TIMELINE", "WEIXIN", "QZONE", "QQ" or "SINA"; any other name does nothing.
-    static void jsShareMsgPlatformType(PWKWebView& container, ShareMsg message, const std::string& platform);
+    static void jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
+                                       const std::string& platform);
 
     // The share-result answer: "1" or "0" to the function, in the container while it lives.
     static Finish shareResultAnswer(std::weak_ptr<BridgeContainer> container, std::string callbackMethod);

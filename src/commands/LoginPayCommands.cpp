@@ -10,7 +10,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/sdk/ChatService.h"
 #include "platform/ui/Image.h"
-#include "web/PWKWebView.h"
 
 namespace portico::commands {
 
@@ -23,8 +22,7 @@ void login(BridgeCall& call) {
         showAlertView("提示", "无法登陆，缺少登陆平台参数");
         return;
     }
-    if (auto* container = dynamic_cast<PWKWebView*>(&call.container()))
-        PageLogin::jsLoginMsg(*container, message);
+    PageLogin::jsLoginMsg(call.container(), message);
 }
 
 void openMiniProgram(BridgeCall& call) {

@@ -8,7 +8,7 @@
 #include "platform/foundation/Url.h"
 #include "services/DZMPhotoBrowser.h"
 #include "services/DownLoaderManager.h"
-#include "web/PWKWebView.h"
+#include "web/JsonHelpers.h"
 
 #include <memory>
 #include <vector>
@@ -58,7 +58,7 @@ void saveInOrder(std::shared_ptr<std::vector<std::string>> urls, std::size_t nex
 
 void DownloadFile(BridgeCall& call) {
     call.container().bridgeFields().saveCallback = call.callbackMethod();
-    const auto list = PWKWebView::arrayWithJsonString(textOf(call.body(), "imageUrlArray"));
+    const auto list = arrayWithJsonString(textOf(call.body(), "imageUrlArray"));
     if (!list || !list->is_array()) return;
     auto urls = std::make_shared<std::vector<std::string>>();
     for (const auto& item : *list)

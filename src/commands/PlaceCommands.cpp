@@ -10,7 +10,7 @@
 #include "services/LocationProviders.h"
 #include "services/MapTool.h"
 #include "settings/SettingsReaders.h"
-#include "web/PWKWebView.h"
+#include "web/JsonHelpers.h"
 
 #include <map>
 
@@ -82,8 +82,7 @@ MapTool::Done mapAnswer(BridgeCall& call, const std::string& name) {
     return [weak = call.weakContainer(), function = call.callbackMethod(), name](bool ok) {
         auto container = weak.lock();
         if (!container) return;
-        const auto text =
-            PWKWebView::dataTOjsonString(fnd::Value{{"code", ok ? "1" : "0"}, {"mapType", name}});
+        const auto text = dataTOjsonString(fnd::Value{{"code", ok ? "1" : "0"}, {"mapType", name}});
         std::string answer = text.value_or("");
         std::erase(answer, '\n');
         container->answerPage(function, answer);

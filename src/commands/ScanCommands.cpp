@@ -4,32 +4,28 @@
 #include "commands/Families.h"
 
 #include "services/ContainerScan.h"
-#include "web/PWKWebView.h"
 
 namespace portico::commands {
 
 namespace {
 
-// The web page container the message came from, with the page's mode kept.
-PWKWebView* scanningContainer(BridgeCall& call) {
-    auto* container = dynamic_cast<PWKWebView*>(&call.container());
-    if (container) container->bridgeFields().controlQRCodeResult = textOf(call.body(), "controlQRCodeResult");
-    return container;
+// The container the message came from, with the page's mode kept.
+BridgeContainer& scanningContainer(BridgeCall& call) {
+    call.fields().controlQRCodeResult = textOf(call.body(), "controlQRCodeResult");
+    return call.container();
 }
 
 void qrcoder(BridgeCall& call) {
-    if (auto* container = scanningContainer(call))
-        ContainerScan::jsScanQRCodeWithCallback(*container, call.callbackMethod());
+    ContainerScan::jsScanQRCodeWithCallback(scanningContainer(call), call.callbackMethod());
 }
 
 void QRCodeAlbum(BridgeCall& call) {
-    if (auto* container = scanningContainer(call))
-        ContainerScan::jsQrcodeFormImg(*container, call.callbackMethod());
+    ContainerScan::jsQrcodeFormImg(scanningContainer(call), call.callbackMethod());
 }
 
 void QRCodeImgUrl(BridgeCall& call) {
-    if (auto* container = scanningContainer(call))
-        ContainerScan::qrcodeFromIMGUrl(*container, textOf(call.body(), "url"), call.callbackMethod());
+    ContainerScan::qrcodeFromIMGUrl(scanningContainer(call), textOf(call.body(), "url"),
+                                    call.callbackMethod());
 }
 
 } // namespace

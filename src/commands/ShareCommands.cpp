@@ -9,15 +9,10 @@
 #include "accounts/WXLoginAndShare.h"
 #include "core/ImageLoader.h"
 #include "platform/ui/ProgressHUD.h"
-#include "web/PWKWebView.h"
 
 namespace portico::commands {
 
 namespace {
-
-PWKWebView* containerOf(BridgeCall& call) {
-    return dynamic_cast<PWKWebView*>(&call.container());
-}
 
 // The body's share fields, all five.
 ShareMsg messageOf(const fnd::Value& body) {
@@ -43,29 +38,26 @@ void presentSheet(BridgeCall& call, std::vector<ActivityItem> items) {
 }
 
 void share(BridgeCall& call) {
-    if (auto* container = containerOf(call)) PageShare::jsShareMsg(*container, messageOf(call.body()));
+    PageShare::jsShareMsg(call.container(), messageOf(call.body()));
 }
 
 void shareImgWithTxt(BridgeCall& call) {
-    if (auto* container = containerOf(call))
-        PageShare::jsShareMsgPlatformType(*container, messageOf(call.body()),
-                                          textOf(call.body(), "platform"));
+    PageShare::jsShareMsgPlatformType(call.container(), messageOf(call.body()),
+                                      textOf(call.body(), "platform"));
 }
 
 void shareImgByPlatfrom(BridgeCall& call) {
     ShareMsg message;
     message.imageurl = textOf(call.body(), "imageurl");
     message.callbackMethod = call.callbackMethod();
-    if (auto* container = containerOf(call))
-        PageShare::jsShareMsgPlatformType(*container, message, textOf(call.body(), "platform"));
+    PageShare::jsShareMsgPlatformType(call.container(), message, textOf(call.body(), "platform"));
 }
 
 // Video and music: a HUD while the thumbnail comes, then the answer is set and the share sent.
 void shareMedia(BridgeCall& call, bool music) {
-    auto* container = containerOf(call);
-    if (!container) return;
     const fnd::Value body = call.body();
-    auto hud = ui::ProgressHUD::showHUDAddedTo(container->shared_from_this(), ui::Animated::Yes);
+    auto hud = ui::ProgressHUD::showHUDAddedTo(call.container().containerView().shared_from_this(),
+                                               ui::Animated::Yes);
     ImageLoader::loadData(textOf(body, "thumbImgUrl"), [body, hud, weak = call.weakContainer(),
                                                         music](std::optional<std::string> thumb) {
         if (hud) hud->removeFromSuperview();

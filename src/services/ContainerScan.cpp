@@ -67,7 +67,10 @@ void ContainerScan::getQRCallbackType(PWKWebView& container) {
     container.bridgeFields().controlQRCodeResult = settingText("qrCallbackType");
 }
 
-void ContainerScan::jsScanQRCodeWithCallback(PWKWebView& container, const std::string& callback) {
+void ContainerScan::jsScanQRCodeWithCallback(BridgeContainer& bridge, const std::string& callback) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     if (!settingOn("is_qcode")) {
         auto alert = ui::AlertController::create("提示", "没有开启扫码功能");
         alert->addAction(ui::AlertAction::create("确定", ui::AlertActionStyle::Default));
@@ -85,12 +88,16 @@ void ContainerScan::jsScanQRCodeWithCallback(PWKWebView& container, const std::s
 void ContainerScan::QRCodeScanFinishiResult(PWKWebView& container, const std::string& text,
                                             const std::string& callback) {
     const std::string function = callback.empty() ? kDefaultCallback : callback;
-    if (container.bridgeFields().controlQRCodeResult.empty()) container.bridgeFields().controlQRCodeResult.assign(1, '1');
+    if (container.bridgeFields().controlQRCodeResult.empty())
+        container.bridgeFields().controlQRCodeResult.assign(1, '1');
     if (container.bridgeFields().controlQRCodeResult == "0") return container.answerPage(function, text);
     openOrShow(container, text, settingTextOr("qrcode_sure_ios", "确定"));
 }
 
-void ContainerScan::jsQrcodeFormImg(PWKWebView& container, const std::string& callback) {
+void ContainerScan::jsQrcodeFormImg(BridgeContainer& bridge, const std::string& callback) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     auto weak = weakOf(container);
     device::FilePicker::pick({"", {"image/*"}}, [weak, callback](std::optional<std::string> path) {
         if (!path || !weak.lock()) return;
@@ -100,8 +107,11 @@ void ContainerScan::jsQrcodeFormImg(PWKWebView& container, const std::string& ca
     });
 }
 
-void ContainerScan::qrcodeFromIMGUrl(PWKWebView& container, const std::string& url,
+void ContainerScan::qrcodeFromIMGUrl(BridgeContainer& bridge, const std::string& url,
                                      const std::string& callback) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
     auto hud = ui::ProgressHUD::showHUDAddedTo(container.shared_from_this(), ui::Animated::Yes);
     auto weak = weakOf(container);
     auto finish = [weak, hud, callback](const std::string& text) {

@@ -11,6 +11,7 @@
 
 namespace portico {
 
+class BridgeContainer;
 class PWKWebView;
 
 class ContainerScan {
@@ -22,14 +23,15 @@ public:
     // The web page screen's mode: the setting "qrCallbackType" (none leaves the mode empty).
     static void getQRCallbackType(PWKWebView& container);
     // Opens the camera scanner for the page function: "is_qcode" must be on and the camera allowed.
-    static void jsScanQRCodeWithCallback(PWKWebView& container, const std::string& callback);
+    static void jsScanQRCodeWithCallback(BridgeContainer& bridge, const std::string& callback);
     // The camera scanner's text for the page function (empty: "qrcodeCallback").
     static void QRCodeScanFinishiResult(PWKWebView& container, const std::string& text,
                                         const std::string& callback);
     // Lets the user choose a picture and reads its QR code.
-    static void jsQrcodeFormImg(PWKWebView& container, const std::string& callback);
+    static void jsQrcodeFormImg(BridgeContainer& bridge, const std::string& callback);
     // Downloads the picture at the address (http or https only) and reads its QR code.
-    static void qrcodeFromIMGUrl(PWKWebView& container, const std::string& url, const std::string& callback);
+    static void qrcodeFromIMGUrl(BridgeContainer& bridge, const std::string& url,
+                                 const std::string& callback);
 
     // Plugs the scanner into the screens: the scanner maker of the side menu and native pages, and
     // the web page screen's scan.
