@@ -9,6 +9,7 @@
 #include "gtk/Screenshot.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
@@ -43,8 +44,7 @@ class SharePanelTest : public testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-share-it-XXXXXX";
-        m_home = mkdtemp(pattern);
+        m_home = portico::testing::makeTempFolder("share-it");
         fnd::Paths::setHome(m_home);
         fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
         ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));

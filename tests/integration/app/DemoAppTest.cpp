@@ -3,6 +3,7 @@
 #include "app/Launch.h"
 
 #include "app/SliderViewController.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
@@ -20,8 +21,7 @@ namespace portico::testing {
 
 void DemoAppTest::SetUp() {
     PorticoTest::SetUp();
-    char pattern[] = "/tmp/portico-app-it-XXXXXX";
-    m_home = mkdtemp(pattern);
+    m_home = portico::testing::makeTempFolder("app-it");
     fnd::Paths::setHome(m_home);
     fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));

@@ -13,6 +13,7 @@
 #include "gtk/Screenshot.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
@@ -71,8 +72,7 @@ class LaunchScreensTest : public testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-launch-it-XXXXXX";
-        m_home = mkdtemp(pattern);
+        m_home = portico::testing::makeTempFolder("launch-it");
         auto& server = m_server.server();
         ASSERT_TRUE(m_server.mount("/", std::string(PORTICO_SOURCE_DIR) + "/examples/demo/site"));
         server.set_logger([this](const httplib::Request& req, const httplib::Response&) {

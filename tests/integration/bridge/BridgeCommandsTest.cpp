@@ -10,6 +10,7 @@
 #include "core/UUID.h"
 #include "gtk/DesktopClipboard.h"
 #include "helpers/RecordingScreen.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/ContainerPage.h"
 #include "platform/device/testing/FakeDevices.h"
 #include "platform/foundation/Bundle.h"
@@ -59,8 +60,7 @@ protected:
         portico::testing::resetBridgeCommandTable();
         ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
-        char pattern[] = "/tmp/portico-commands-it-XXXXXX";
-        bundleDir = mkdtemp(pattern);
+        bundleDir = portico::testing::makeTempFolder("commands-it");
         ASSERT_TRUE(fnd::writeFileAtomically(bundleDir + "/Info.plist", kInfoPlist).ok());
         fnd::Bundle::setMain(bundleDir);
         fnd::Paths::setHome(bundleDir + "/home");
@@ -304,7 +304,9 @@ TEST_F(BridgeCommandsTest, EveryCommandAnswersOrActs) {
          [&] { return recorded(screen, "jscontrolTabbarForeverHidden"); }},
         {"navbarForeverHidden", Value::object(),
          [&] { return recorded(screen, "jscontrolNavbarForeverHidden"); }},
-        {"navbarAlpha", {{"alpha", 0.5}, {"foreve", 1}}, [&] { return container.bridgeFields().navAlpha == 0.5; }},
+        {"navbarAlpha",
+         {{"alpha", 0.5}, {"foreve", 1}},
+         [&] { return container.bridgeFields().navAlpha == 0.5; }},
         {"navbarTitle", {{"title", "标题"}}, [&] { return recorded(screen, "jsChangeNavbarString 标题"); }},
         {"SlideHideTab", {{"open", 1}}, [&] { return recorded(screen, "jsSlideHideTab 1"); }},
         {"SlideHideNav", {{"open", 1}}, [&] { return recorded(screen, "jsSlideHideNav 1"); }},

@@ -6,6 +6,7 @@
 #include "gtk/ResourceExtension.h"
 #include "gtk/WebKitEngine.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/ContainerPage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -43,8 +44,7 @@ protected:
         gtk::installLocalResourceRouting(std::string(PORTICO_BINARY_DIR) + "/web-extensions");
         ASSERT_TRUE(plugCommands(BridgeCommandTable::shareInstance()).ok());
         ASSERT_TRUE(server.start());
-        char pattern[] = "/tmp/portico-bridge-it-XXXXXX";
-        bundleDir = mkdtemp(pattern);
+        bundleDir = portico::testing::makeTempFolder("bridge-it");
         std::filesystem::create_directories(bundleDir + "/LocalResource");
         // The server has a port, so the tail of its addresses begins with it.
         const Value map = {{":" + std::to_string(server.port()) + "/replaced.html", "replaced.html"},
@@ -210,8 +210,9 @@ TEST_F(BridgeRoundTripTest, TheApplicationsOwnLocalPagesRunCommands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         // The page itself, not the one before it, is the one shown when it calls.
-        ASSERT_TRUE(page.load(c.page, "location.href===" + Value(c.page).dump() +
-                                          "&&document.readyState==='complete'&&typeof answered==='function'"));
+        ASSERT_TRUE(
+            page.load(c.page, "location.href===" + Value(c.page).dump() +
+                                  "&&document.readyState==='complete'&&typeof answered==='function'"));
         fnd::testing::LogCapture log;
         EXPECT_EQ(page.call(body, ContainerPage::Frame::Top, c.answer ? 5000ms : 1000ms), c.answer);
         if (c.answer)

@@ -1,5 +1,6 @@
 // The fingerprint and backlight backends against fprintd and logind played by a small service on a
 // private message bus (its own dbus-daemon), with a temporary sysfs backlight folder.
+#include "helpers/TempFolder.h"
 #include "helpers/TestDaemon.h"
 #include "platform/device/Backlight.h"
 #include "platform/device/Biometrics.h"
@@ -237,8 +238,7 @@ TEST(SystemBusServices, FingerprintOutcomes) {
 }
 
 TEST(SystemBusServices, BacklightThroughLogind) {
-    char pattern[] = "/tmp/portico-backlight-XXXXXX";
-    const std::string sysfs = mkdtemp(pattern);
+    const std::string sysfs = portico::testing::makeTempFolder("backlight");
     auto device = [&](const char* name, const char* type, int max, int now) {
         fs::create_directories(fs::path(sysfs) / name);
         std::ofstream(fs::path(sysfs) / name / "type") << type << "\n";

@@ -1,5 +1,6 @@
 // The `portico` program and the demo server, run as the user runs them: the demo server on its
 // port, the app with the demo bundle writing a screenshot.
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/DemoSettings.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -126,10 +127,7 @@ fs::path binary(const char* name) {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "portico-app-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
-    }
+    TempDir() : m_path(portico::testing::makeTempFolder("app")) {}
     ~TempDir() {
         std::error_code ec;
         if (!m_path.empty()) {

@@ -4,6 +4,7 @@
 #include "gtk/WindowHost.h"
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
+#include "helpers/TempFolder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -509,8 +510,7 @@ namespace {
 // program's own name.
 TEST(WindowHostNameTest, TheWindowShowsTheApplicationsNameAndIcon) {
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));
-    char pattern[] = "/tmp/portico-host-name-XXXXXX";
-    const std::string bundle = mkdtemp(pattern);
+    const std::string bundle = portico::testing::makeTempFolder("host-name");
     ASSERT_TRUE(fnd::writeFileAtomically(bundle + "/Info.plist",
                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
                                          "<dict><key>CFBundleName</key><string>Shop</string>"

@@ -10,6 +10,7 @@
 #include "core/NotificationNames.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "helpers/gtk/DemoSettings.h"
 #include "helpers/gtk/FakePointer.h"
 #include "helpers/gtk/NextFrame.h"
@@ -53,8 +54,7 @@ class ShellIntegrationTest : public testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-shell-it-XXXXXX";
-        m_home = mkdtemp(pattern);
+        m_home = portico::testing::makeTempFolder("shell-it");
         fnd::Paths::setHome(m_home);
         fnd::Bundle::setMain(std::string(PORTICO_BINARY_DIR) + "/bundles/demo");
         ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::iphone8()));

@@ -4,6 +4,7 @@
 #include "app/SliderViewController.h"
 #include "core/LaunchCounter.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
@@ -36,8 +37,7 @@ class AppDelegateTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-startup-XXXXXX";
-        m_dir = mkdtemp(pattern);
+        m_dir = portico::testing::makeTempFolder("startup");
         std::filesystem::create_directories(m_dir + "/bundle");
         fnd::Paths::setHome(m_dir + "/home");
         writeInfo({"UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeLeft"});

@@ -4,6 +4,7 @@
 #include "app/PushPayload.h"
 
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Plist.h"
@@ -33,8 +34,7 @@ class ApplicationEventsTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-events-XXXXXX";
-        m_dir = mkdtemp(pattern);
+        m_dir = portico::testing::makeTempFolder("events");
         std::filesystem::create_directories(m_dir + "/bundle");
         fnd::Paths::setHome(m_dir + "/home");
         const Value info = {
@@ -213,7 +213,8 @@ TEST_F(ApplicationEventsTest, PushPayloadFromTheDesktop) {
     deepDictionary += "1" + std::string(150000, '}');
     const std::vector<std::pair<const char*, std::string>> refused = {
         {"150,000 levels of dictionaries", deepDictionary},
-        {"150,000 levels of lists in a dictionary", "{\"aps\":" + std::string(150000, '[') + std::string(150000, ']') + "}"},
+        {"150,000 levels of lists in a dictionary",
+         "{\"aps\":" + std::string(150000, '[') + std::string(150000, ']') + "}"},
         {"33 levels", "{\"a\":" + std::string(32, '[') + "1" + std::string(32, ']') + "}"},
         {"over 64 KB", R"({"aps":{"alert":{"body":")" + std::string(70000, 'x') + R"("}}})"},
     };

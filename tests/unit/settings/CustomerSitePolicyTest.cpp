@@ -1,5 +1,6 @@
 #include "settings/CustomerSitePolicy.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +71,7 @@ TEST_F(CustomerSitePolicyTest, SitesComeFromMainUrlAndTabsWithTheirSchemeAndPort
 }
 
 TEST_F(CustomerSitePolicyTest, FilePagesCountOnlyInsideTheLocalFolders) {
-    char pattern[] = "/tmp/portico-policy-XXXXXX";
-    const std::string bundle = mkdtemp(pattern);
+    const std::string bundle = portico::testing::makeTempFolder("policy");
     for (const char* folder : {"LocalResource/deep", "LoadFail", "Other"})
         std::filesystem::create_directories(bundle + "/" + folder);
     const std::string root = "file://" + bundle;
@@ -129,8 +129,7 @@ TEST_F(CustomerSitePolicyTest, RepeatedQuestionsGetTheSameAnswers) {
             EXPECT_EQ(policy.allowsFrame(origin, ""), allowed) << origin << " in round " << round;
     }
 
-    char pattern[] = "/tmp/portico-policy-XXXXXX";
-    const std::string bundle = mkdtemp(pattern);
+    const std::string bundle = portico::testing::makeTempFolder("policy");
     std::filesystem::create_directories(bundle + "/LocalResource");
     std::filesystem::create_directories(bundle + "/Other");
     const auto local = CustomerSitePolicy::fromSettings({}, bundle);

@@ -7,6 +7,7 @@
 #include "app/SliderViewController.h"
 #include "core/MakerService.h"
 #include "helpers/PorticoTest.h"
+#include "helpers/TempFolder.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -45,8 +46,7 @@ protected:
     void SetUp() override {
         PorticoTest::SetUp();
         keychain.emplace();
-        char pattern[] = "/tmp/portico-shell-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("shell");
         std::filesystem::create_directories(dir + "/bundle");
         writeInfo(fnd::Value::object());
         fnd::Bundle::setMain(dir + "/bundle");

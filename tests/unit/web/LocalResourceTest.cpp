@@ -1,4 +1,5 @@
 #include "web/LocalResource.h"
+#include "helpers/TempFolder.h"
 
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
@@ -43,8 +44,7 @@ class LocalResourceTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-res-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("res");
         std::filesystem::create_directories(dir + "/LocalResource/pages");
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/LocalResource/pages/index.html", "<p>local</p>").ok());
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/LocalResource/app.js", "var x=1;").ok());

@@ -1,4 +1,5 @@
 #include "web/MyDIYHeader.h"
+#include "helpers/TempFolder.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/testing/Reset.h"
@@ -17,8 +18,7 @@ class MyDIYHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fnd::testing::reset();
-        char pattern[] = "/tmp/portico-header-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("header");
         fnd::Bundle::setMain(dir);
     }
     void TearDown() override {

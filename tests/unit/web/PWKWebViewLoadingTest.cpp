@@ -1,5 +1,6 @@
 // The container's load events, its time-out watch on the virtual clock, its script panels and its
 // long-press menu, against the fake engine.
+#include "helpers/TempFolder.h"
 #include "web/PWKWebView.h"
 
 #include "app/SliderViewController.h"
@@ -43,8 +44,7 @@ class ContainerLoadTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-load-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("load");
         fnd::Paths::setPictures(dir + "/Pictures");
     }
     void TearDown() override {

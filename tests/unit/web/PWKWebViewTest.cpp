@@ -1,4 +1,5 @@
 #include "web/PWKWebView.h"
+#include "helpers/TempFolder.h"
 
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
@@ -42,8 +43,7 @@ protected:
     void SetUp() override {
         PorticoTest::SetUp();
         keychain.emplace();
-        char pattern[] = "/tmp/portico-pwk-XXXXXX";
-        bundleDir = mkdtemp(pattern);
+        bundleDir = portico::testing::makeTempFolder("pwk");
         write("plz.js", "/*plz*/");
         write("add_js_css.js", "/*add_js_css*/");
         write("video_play_messenger.js", "/*video*/");
@@ -191,12 +191,14 @@ TEST_F(PWKWebViewTest, AnUnnamedFramesLinkMovesTheViewOnlyWhenItStartsAsTheMainF
     const std::string link = "https://shop.example.com/next.html";
 
     // A named child frame's link stays in that frame.
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, true)), webview::NavigationActionPolicy::Allow);
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, true)),
+              webview::NavigationActionPolicy::Allow);
     fake.startLoad("https://shop.example.com/other.html");
     EXPECT_EQ(container->webArray().size(), 1u);
 
     // An unnamed frame's link: allowed, and when the main frame's load of it starts, it opens a window.
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, false)), webview::NavigationActionPolicy::Allow);
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(link, false, false)),
+              webview::NavigationActionPolicy::Allow);
     EXPECT_EQ(container->webArray().size(), 1u);
     const int stops = fake.stopLoadingCount;
     fake.startLoad(link);

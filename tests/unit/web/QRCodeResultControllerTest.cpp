@@ -1,4 +1,5 @@
 #include "web/QRCodeResultController.h"
+#include "helpers/TempFolder.h"
 
 #include "app/SliderViewController.h"
 #include "bridge/BridgeCommandTable.h"
@@ -36,8 +37,7 @@ class SecondaryPageTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-secondary-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("secondary");
         std::filesystem::create_directories(dir + "/bundle");
         // A 2 × 2 red image for the close style's button.
         const auto red = ui::Image::filled({2, 2}, ui::Color::rgb255(255, 0, 0, 1));

@@ -1,5 +1,6 @@
 // The web page screen following its page: bars while dragging, per-page settings at page start,
 // function codes through their entry points, the drop-down lists, bars changed by pages.
+#include "helpers/TempFolder.h"
 #include "web/ViewController.h"
 
 #include "app/SliderViewController.h"
@@ -36,8 +37,7 @@ class ScreenBehaviourTest : public portico::testing::PorticoTest {
 protected:
     void SetUp() override {
         PorticoTest::SetUp();
-        char pattern[] = "/tmp/portico-behaviour-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("behaviour");
         std::filesystem::create_directories(dir + "/bundle/LoadFail");
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/bundle/LoadFail/index.html", "<p>fail</p>").ok());
         const auto red = ui::Image::filled({2, 2}, ui::Color::rgb255(255, 0, 0, 1));

@@ -1,4 +1,5 @@
 #include "web/ViewController.h"
+#include "helpers/TempFolder.h"
 
 #include "app/SliderViewController.h"
 #include "core/MakerService.h"
@@ -38,8 +39,7 @@ protected:
     void SetUp() override {
         PorticoTest::SetUp();
         keychain.emplace();
-        char pattern[] = "/tmp/portico-screen-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = portico::testing::makeTempFolder("screen");
         std::filesystem::create_directories(dir + "/bundle/LoadFail");
         ASSERT_TRUE(fnd::writeFileAtomically(dir + "/bundle/LoadFail/index.html", "<p>fail</p>").ok());
         fnd::Bundle::setMain(dir + "/bundle");

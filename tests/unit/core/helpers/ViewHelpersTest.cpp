@@ -1,5 +1,6 @@
 #include "core/helpers/ViewHelpers.h"
 
+#include "helpers/TempFolder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
 
@@ -52,8 +53,7 @@ TEST(ViewHelpersTest, RotationRulesFromInfoPlist) {
 using ViewHelpersDefaultsTest = portico::testing::PorticoTest;
 
 TEST_F(ViewHelpersDefaultsTest, ScreensWithoutRulesOfTheirOwnFollowTheInfoPlist) {
-    char pattern[] = "/tmp/portico-rotation-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const std::string dir = portico::testing::makeTempFolder("rotation");
     ASSERT_TRUE(fnd::plist::writeXmlFile(dir + "/Info.plist",
                                          Value{{"UISupportedInterfaceOrientations",
                                                 Value::array({"UIInterfaceOrientationPortrait",

@@ -6,7 +6,7 @@
 #include "platform/foundation/testing/Reset.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 
-#include "TempDir.h"
+#include "helpers/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { testing::reset(); }
 
-    TempDir m_dir;
+    portico::testing::TempFolder m_dir;
     testing::ScopedVirtualScheduler m_scheduler;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Base64.h"
 
-#include "TempDir.h"
+#include "helpers/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(FilesTest, SafeBaseName) {
 }
 
 TEST(FilesTest, AtomicWriteReplacesAndSetsMode) {
-    TempDir dir;
+    portico::testing::TempFolder dir;
     std::string path = dir / "data.bin";
     std::string bytes("a\0b\xff", 4);
     ASSERT_TRUE(writeFileAtomically(path, bytes, 0600).ok());
@@ -70,7 +70,7 @@ TEST(FilesTest, AtomicWriteReplacesAndSetsMode) {
 }
 
 TEST(FilesTest, PathInsideResolvesLinks) {
-    TempDir dir;
+    portico::testing::TempFolder dir;
     std::string root = dir / "root";
     ASSERT_TRUE(ensureDirectory(root + "/sub/deeper", 0700).ok());
     ASSERT_TRUE(writeFileAtomically(root + "/sub/file", "x").ok());

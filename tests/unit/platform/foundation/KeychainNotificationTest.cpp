@@ -5,7 +5,7 @@
 #include "platform/foundation/testing/MemoryKeychain.h"
 #include "platform/foundation/testing/Reset.h"
 
-#include "TempDir.h"
+#include "helpers/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 TEST(KeychainTest, FileKeychainKeepsItemsInAPrivateFile) {
     testing::reset();
-    TempDir dir;
+    portico::testing::TempFolder dir;
     Paths::setHome(dir / "home");
     std::string path = FileKeychain::defaultPath();
     EXPECT_EQ(path, dir / "home/Library/Keychain/keychain.plist");

@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "helpers/TempFolder.h"
 #include "platform/net/CookieJar.h"
 
 #include "platform/foundation/testing/LogCapture.h"
@@ -188,9 +189,8 @@ TEST_F(HttpClientTest, ACompressedAnswerIsLimitedByItsDecodedSize) {
 }
 
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {
-    char folder[] = "/tmp/portico-dl-XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
-    std::string path = std::string(folder) + "/style.css";
+    const std::string folder = portico::testing::makeTempFolder("dl");
+    std::string path = folder + "/style.css";
     { std::ofstream(path) << "old"; }
     auto download = [&](const std::string& url) {
         std::shared_ptr<const HttpOperation> result;
@@ -217,7 +217,7 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyOnSuccess) {
 
     // No temporary file is left behind.
     std::remove(path.c_str());
-    EXPECT_EQ(rmdir(folder), 0) << "the folder holds leftovers";
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "the folder holds leftovers";
     (void)p1;
     (void)p2;
 }
