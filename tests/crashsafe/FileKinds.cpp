@@ -240,7 +240,7 @@ std::string downloadName(Version version) {
     return std::string(kDownloadName) + std::to_string(version) + ".bin";
 }
 
-// Ranges answered as common servers do, a 416 naming the complete size included.
+// Ranges answered as common servers do, a 416 naming the complete size included, with an ETag.
 void downloadRoutes(httplib::Server& server, const std::string&) {
     server.Get(R"(/download/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         const std::string whole = versionText(versionIn(request), kDownloadSize);
@@ -248,6 +248,8 @@ void downloadRoutes(httplib::Server& server, const std::string&) {
         const std::size_t from = asked.empty() ? 0 : static_cast<std::size_t>(asked[0].first);
         asked.clear();
         const std::string size = std::to_string(whole.size());
+        // Each version its ETag: a download continues only the version it began.
+        response.set_header("ETag", "\"v" + std::to_string(versionIn(request)) + "\"");
         if (from >= whole.size()) {
             response.status = 416;
             response.set_header("Content-Range", "bytes */" + size);

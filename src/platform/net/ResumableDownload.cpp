@@ -1,5 +1,6 @@
 #include "platform/net/ResumableDownload.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Scheduler.h"
 
@@ -98,6 +99,36 @@ void removeLeftoverParts(const std::string& path) {
     }
 }
 
+// The validator of the bytes on disk: the ETag or Last-Modified of the answer that began the file,
+// kept in a hidden file beside it. A continuation asks for the rest only of that version (If-Range).
+std::string validatorPath(const std::string& path) {
+    const std::filesystem::path target(path);
+    return (target.parent_path() / ("." + target.filename().string() + ".validator")).string();
+}
+
+std::string storedValidator(const std::string& path) {
+    auto bytes = fnd::readFile(validatorPath(path));
+    if (!bytes.ok() || bytes->size() > 1024 || bytes->find_first_of("\r\n") != std::string::npos) return {};
+    return *bytes;
+}
+
+// A strong ETag, else the Last-Modified date, else nothing (a weak ETag cannot ask for a range).
+std::string validatorOf(const HttpResponse& response) {
+    std::string etag = response.header("ETag");
+    if (!etag.empty() && !etag.starts_with("W/")) return etag;
+    return response.header("Last-Modified");
+}
+
+bool isETag(const std::string& validator) {
+    return validator.starts_with("\"");
+}
+
+// Drops the bytes on disk and their validator: they cannot be continued.
+void dropLocal(const std::string& path) {
+    unlink(validatorPath(path).c_str());
+    unlink(path.c_str());
+}
+
 } // namespace
 
 ResumableDownload::ResumableDownload(std::string url, std::string path)
@@ -136,6 +167,7 @@ void ResumableDownload::start() {
         return;
     }
     m_state = State::Running;
+    m_startedOver = false;
     // Another download's transfer may still append to or replace the file: its size is read once
     // that transfer has let go.
     if (FileUse& use = fileUses()[m_path]; use.busy) {
@@ -164,11 +196,18 @@ void ResumableDownload::begin() {
     fileUses()[m_path].busy = true;
     m_inFlight = true;
     m_offset = fileSizeForPath(m_path);
+    // Bytes on disk continue only with the validator of their version: without one the file is
+    // fetched whole again, since the server's file may have changed at the same address.
+    const std::string validator = m_offset > 0 ? storedValidator(m_path) : std::string();
+    if (validator.empty()) m_offset = 0;
     m_stop = std::make_shared<std::atomic<bool>>(false);
     HttpRequest request;
     request.url = m_url;
     request.timeout = 3600;
-    if (m_offset > 0) request.setHeader("Range", "bytes=" + std::to_string(m_offset) + "-");
+    if (m_offset > 0) {
+        request.setHeader("Range", "bytes=" + std::to_string(m_offset) + "-");
+        request.setHeader("If-Range", validator);
+    }
     request.setHeader("Cache-Control", "no-cache");
 
     HttpClient::TransferControl control;
@@ -188,8 +227,9 @@ void ResumableDownload::begin() {
     };
     const std::string path = m_path;
     auto keep = shared_from_this();
-    fnd::Scheduler::main().global([keep, request, control, path, offset] {
+    fnd::Scheduler::main().global([keep, request, control, path, offset, validator] {
         HttpOperation result;
+        Outcome outcome = Outcome::Refuse;
         removeLeftoverParts(path);
         std::string part = path + ".partXXXXXX";
         const int fd = mkstemp(part.data());
@@ -207,11 +247,22 @@ void ResumableDownload::begin() {
             }
             std::fclose(file);
             // What arrived of a fitting answer reaches the target; nothing else does.
-            const Outcome outcome =
-                outcomeOf(result.response.status, result.response.header("Content-Range"), offset);
+            outcome = outcomeOf(result.response.status, result.response.header("Content-Range"), offset);
+            // A continuation of another version than the one on disk (a server that ignored
+            // If-Range) would stitch two files together.
+            const std::string answered = validatorOf(result.response);
+            if (outcome == Outcome::Append && isETag(validator) && isETag(answered) && answered != validator)
+                outcome = Outcome::Refuse;
             bool moved = true;
             if (outcome == Outcome::Append) moved = appendFile(part, path);
-            if (outcome == Outcome::Replace) moved = std::rename(part.c_str(), path.c_str()) == 0;
+            if (outcome == Outcome::Replace) {
+                unlink(validatorPath(path).c_str());
+                moved = std::rename(part.c_str(), path.c_str()) == 0;
+                if (moved && !answered.empty()) (void)fnd::writeFileAtomically(validatorPath(path), answered);
+            }
+            // A range answer that does not fit what is on disk: those bytes cannot be continued.
+            const long status = result.response.status;
+            if (outcome == Outcome::Refuse && offset > 0 && (status == 206 || status == 416)) dropLocal(path);
             if (!moved && !result.error) {
                 result.error = fnd::Error{std::string(kUrlErrorDomain), kUrlErrorCannotWriteToFile,
                                           "cannot move the download into place"};
@@ -220,11 +271,12 @@ void ResumableDownload::begin() {
         }
         auto op = std::make_shared<const HttpOperation>(std::move(result));
         const bool stopped = control.cancelled->load();
-        fnd::Scheduler::main().async([keep, op, stopped] { keep->finish(op, stopped); });
+        fnd::Scheduler::main().async([keep, op, stopped, outcome] { keep->finish(op, stopped, outcome); });
     });
 }
 
-void ResumableDownload::finish(std::shared_ptr<const HttpOperation> operation, bool stopped) {
+void ResumableDownload::finish(std::shared_ptr<const HttpOperation> operation, bool stopped,
+                               Outcome outcome) {
     m_inFlight = false;
     release(m_path);
     if (stopped || m_state == State::Paused || m_state == State::Cancelled) {
@@ -235,12 +287,22 @@ void ResumableDownload::finish(std::shared_ptr<const HttpOperation> operation, b
         }
         return;
     }
-    const Outcome outcome =
-        outcomeOf(operation->response.status, operation->response.header("Content-Range"), m_offset);
     if (!operation->error && outcome != Outcome::Refuse) {
         m_state = State::Finished;
         if (success) success(operation);
         return;
+    }
+    // A continuation the server answered with a range that does not fit: the bytes on disk are gone,
+    // and the file starts over, once, from its first byte (not again at every later launch).
+    const long status = operation->response.status;
+    if (!operation->error && m_offset > 0 && (status == 206 || status == 416) && !m_startedOver) {
+        m_startedOver = true;
+        log::info(kLogArea, "a continued download did not fit the file on disk; starting it over");
+        if (FileUse& use = fileUses()[m_path]; use.busy) {
+            use.waiting.push_back(weak_from_this());
+            return;
+        }
+        return begin();
     }
     m_state = State::Failed;
     fnd::Error error = operation->error.value_or(

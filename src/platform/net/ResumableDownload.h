@@ -1,9 +1,13 @@
 // A download of one address into one file that continues from the size already on disk: the request
-// asks for "Range: bytes=<size>-" when the file has bytes, and the answer decides what reaches the
-// file, so that the file never mixes two answers nor holds an error body:
+// asks for "Range: bytes=<size>-" with "If-Range: <validator>" when the file has bytes and the
+// validator (ETag or Last-Modified) of the answer that began them is kept beside it (a hidden
+// ".<name>.validator"); without a validator the file is fetched whole. The answer decides what reaches
+// the file, so that the file never mixes two answers nor holds an error body:
 //   206 whose Content-Range starts at the local size  the new bytes are appended
 //   200 (the server sent the whole file)              the file is written anew from the start
 //   416 whose complete size equals the local size     the file was already complete: success
+//   206 or 416 that do not fit, or a 206 of another ETag  the bytes on disk are dropped and the file
+//                                                      starts over once from its first byte
 //   anything else                                      the file stays as it was; failure
 // The body goes to a temporary file beside the target first and is moved into the target when the
 // transfer stops; bytes of a fitting answer that arrived before an interruption are kept.
@@ -63,7 +67,7 @@ public:
 private:
     ResumableDownload(std::string url, std::string path);
     void begin();
-    void finish(std::shared_ptr<const HttpOperation> operation, bool stopped);
+    void finish(std::shared_ptr<const HttpOperation> operation, bool stopped, Outcome outcome);
     // The transfer into `path` has let go of the file: the next download waiting for it begins.
     static void release(const std::string& path);
 
@@ -76,6 +80,8 @@ private:
     // transfers never write the file at once.
     bool m_inFlight = false;
     bool m_startPending = false;
+    // This start() has already begun the file anew after a continuation that did not fit.
+    bool m_startedOver = false;
 };
 
 } // namespace portico::net

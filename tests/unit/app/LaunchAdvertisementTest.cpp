@@ -323,7 +323,8 @@ TEST_F(LaunchAdvertisementTest, AStoredVideoEndsAtItsCountdownWhenTodaysAnswerIs
     EXPECT_EQ(count999(), 1);
 }
 
-// The cached video: downloaded when missing, resumed when unfinished, fetched anew for a new address;
+// The cached video: downloaded when missing, resumed when unfinished (of a known version), fetched anew
+// for a new address;
 // shown only when complete.
 TEST_F(LaunchAdvertisementTest, VideoCacheTable) {
     struct Case {
@@ -333,12 +334,14 @@ TEST_F(LaunchAdvertisementTest, VideoCacheTable) {
         std::string onDisk;
         std::string expectedRange; // of the download request; "-" for no request
         std::string finalFile;
+        std::string validator; // kept beside the file: the version its bytes belong to
     };
     const std::string self = "<movie>";
     const Case cases[] = {
         {"nothing cached", std::nullopt, false, "", "", "0123456789"},
         {"same address, done", self, true, "0123456789", "-", "0123456789"},
-        {"same address, undone", self, false, "01234", "bytes=5-", "0123456789"},
+        {"same address, undone", self, false, "01234", "bytes=5-", "0123456789", "\"m1\""},
+        {"same address, undone, version unknown", self, false, "01234", "", "0123456789"},
         {"changed address", "https://old.example.com/v.mp4", true, "zzzz", "", "0123456789"},
     };
     for (const auto& c : cases) {
@@ -348,6 +351,12 @@ TEST_F(LaunchAdvertisementTest, VideoCacheTable) {
         defaults.setBool("AdvVideoDownloadFinish", c.finished);
         if (!c.onDisk.empty()) {
             ASSERT_TRUE(fnd::writeFileAtomically(videoPath(), c.onDisk).ok());
+        }
+        if (!c.validator.empty()) {
+            ASSERT_TRUE(fnd::writeFileAtomically(fnd::joinPath(LCDownloadManager::downloadFolder(),
+                                                               ".qelmwebappVideo.mp4.validator"),
+                                                 c.validator)
+                            .ok());
         }
         answer(videoAnswer(movie()));
         launch(settings());

@@ -63,81 +63,122 @@ protected:
     fnd::testing::ScopedVirtualScheduler m_scheduler{false};
     support::LoopbackServer m_server;
     std::mutex m_lock;
-    std::vector<std::string> m_ranges; // the Range header of each request
 };
 
-// Servers of every kind, against a partial file: the final file is byte-equal to the source or
-// untouched, never a mixture and never an error page.
+// Servers of every kind, against a partial file and the validator of its version: the final file is
+// byte-equal to the server's file or untouched, never a mixture of two versions and never an error page.
 TEST_F(LCDownloadManagerTest, ServerTable) {
     const std::string whole = source();
+    std::string changed = whole; // the file at the same address after a change
+    changed.replace(0, 1, "Z");
+    changed.replace(2000, 1, "Z");
     auto& server = m_server.server();
-    auto noteRange = [this](const httplib::Request& req) {
+    struct Asked {
+        std::string range, ifRange;
+        bool operator==(const Asked&) const = default;
+    };
+    std::vector<Asked> asked;
+    auto note = [this, &asked](const httplib::Request& req) {
         std::lock_guard lock(m_lock);
-        m_ranges.push_back(req.get_header_value("Range"));
+        asked.push_back({req.get_header_value("Range"), req.get_header_value("If-Range")});
         return takeRangeStart(req);
     };
-    // Honours the range: 206 with the rest.
-    server.Get("/partial", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
-        const std::size_t from = noteRange(req);
-        if (from == 0) return res.set_content(whole, "video/mp4");
+    // Honours the range while the version asked for is the one it has, as servers do.
+    auto honest = [&, note](const std::string& file, const std::string& etag) {
+        return [&, note, file, etag](const httplib::Request& req, httplib::Response& res) {
+            const std::string ifRange = req.get_header_value("If-Range");
+            std::size_t from = note(req);
+            if (!ifRange.empty() && ifRange != etag) from = 0;
+            res.set_header("ETag", etag);
+            if (from == 0) return res.set_content(file, "video/mp4");
+            if (from >= file.size()) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(file.size()));
+                return;
+            }
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                std::to_string(file.size() - 1) + "/" +
+                                                std::to_string(file.size()));
+            res.set_content(file.substr(from), "video/mp4");
+        };
+    };
+    server.Get("/partial", honest(whole, "\"v1\""));
+    server.Get("/changed", honest(changed, "\"v2\""));
+    // Ignores If-Range: the rest of the changed file, under its new ETag.
+    server.Get("/liar", [&, note](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t from = note(req);
+        res.set_header("ETag", "\"v2\"");
+        if (from == 0) return res.set_content(changed, "video/mp4");
         res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
-                                            std::to_string(whole.size() - 1) + "/" +
-                                            std::to_string(whole.size()));
-        res.set_content(whole.substr(from), "video/mp4");
+        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-4999/5000");
+        res.set_content(changed.substr(from), "video/mp4");
     });
     // Ignores the range: 200 with the whole file.
-    server.Get("/whole", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
-        noteRange(req);
-        res.status = 200;
+    server.Get("/whole", [&, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
         res.set_content(whole, "video/mp4");
     });
-    // A 206 for another place than asked.
-    server.Get("/wrongrange", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
-        noteRange(req);
+    // A 206 for another place than asked, every time.
+    server.Get("/wrongrange", [&, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
         res.status = 206;
         res.set_header("Content-Range", "bytes 10-4999/5000");
         res.set_content(whole.substr(10), "video/mp4");
     });
-    server.Get("/complete", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
-        noteRange(req);
+    // Says the file is complete, whatever is asked.
+    server.Get("/complete", [&, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
         res.status = 416;
         res.set_header("Content-Range", "bytes */" + std::to_string(whole.size()));
         res.set_content("", "text/plain");
     });
-    server.Get("/missing", [&, noteRange](const httplib::Request& req, httplib::Response& res) {
-        noteRange(req);
+    server.Get("/missing", [&, note](const httplib::Request& req, httplib::Response& res) {
+        note(req);
         res.status = 404;
         res.set_content("<html>not found</html>", "text/html");
     });
     ASSERT_TRUE(m_server.start());
 
+    const std::string part = whole.substr(0, 1000);
+    const Asked resume{"bytes=1000-", "\"v1\""}, fresh{"", ""};
     struct Case {
         const char* route;
-        std::string before; // the local file ("" none)
+        std::string before;    // the local file ("" none)
+        std::string validator; // kept beside it ("" none)
         bool succeeds;
-        std::string after;
-        std::string range; // the request's Range header
+        std::string after; // "" none
+        std::vector<Asked> asked;
     };
-    const std::string part = whole.substr(0, 1000);
     const Case cases[] = {
-        {"/partial", part, true, whole, "bytes=1000-"},    {"/partial", "", true, whole, ""},
-        {"/whole", part, true, whole, "bytes=1000-"},      {"/complete", whole, true, whole, "bytes=5000-"},
-        {"/complete", part, false, part, "bytes=1000-"},   {"/missing", part, false, part, "bytes=1000-"},
-        {"/wrongrange", part, false, part, "bytes=1000-"},
+        {"/partial", part, "\"v1\"", true, whole, {resume}},
+        {"/partial", "", "", true, whole, {fresh}},
+        {"/partial", part, "", true, whole, {fresh}},          // bytes of an unknown version
+        {"/changed", part, "\"v1\"", true, changed, {resume}}, // the server sends the new file whole
+        {"/liar", part, "\"v1\"", true, changed, {resume, fresh}},
+        {"/whole", part, "\"v1\"", true, whole, {resume}},
+        {"/complete", whole, "\"v1\"", true, whole, {{"bytes=5000-", "\"v1\""}}},
+        {"/complete", part, "\"v1\"", false, "", {resume, fresh}}, // once over, not at every launch
+        {"/wrongrange", part, "\"v1\"", false, "", {resume, fresh}},
+        {"/missing", part, "\"v1\"", false, part, {resume}},
     };
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "file" + std::to_string(n++) + ".mp4";
+        SCOPED_TRACE(std::string(c.route) + " " + std::to_string(c.before.size()) + " " + c.validator);
         if (!c.before.empty()) writeLocal(name, c.before);
-        m_ranges.clear();
-        EXPECT_EQ(download(m_server.url(c.route), name), c.succeeds) << c.route << " " << c.before.size();
-        EXPECT_TRUE(local(name) == (c.after.empty() ? "<none>" : c.after))
-            << c.route << " " << c.before.size() << " -> " << local(name).size();
+        if (!c.validator.empty()) writeLocal("." + name + ".validator", c.validator);
+        asked.clear();
+        EXPECT_EQ(download(m_server.url(c.route), name), c.succeeds);
+        EXPECT_TRUE(local(name) == (c.after.empty() ? "<none>" : c.after)) << local(name).size();
         std::lock_guard lock(m_lock);
-        ASSERT_EQ(m_ranges.size(), 1u);
-        EXPECT_EQ(m_ranges[0], c.range) << c.route;
+        EXPECT_EQ(asked, c.asked);
     }
+    // The next continuation of a file fetched whole asks for its version.
+    writeLocal("file1.mp4", part);
+    asked.clear();
+    EXPECT_TRUE(download(m_server.url("/partial"), "file1.mp4"));
+    EXPECT_EQ(asked, std::vector<Asked>{resume});
 }
 
 TEST_F(LCDownloadManagerTest, ProgressCountsThePartOnDisk) {
@@ -150,6 +191,7 @@ TEST_F(LCDownloadManagerTest, ProgressCountsThePartOnDisk) {
     });
     ASSERT_TRUE(m_server.start());
     writeLocal("v.mp4", whole.substr(0, 1000));
+    writeLocal(".v.mp4.validator", "Tue, 15 Dec 2026 08:00:00 GMT"); // a Last-Modified date
     std::vector<double> fractions;
     ASSERT_TRUE(download(m_server.url("/v"), "v.mp4", &fractions));
     ASSERT_FALSE(fractions.empty());
