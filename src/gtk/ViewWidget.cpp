@@ -247,10 +247,40 @@ gboolean viewWidgetContains(GtkWidget* widget, double x, double y) {
     return view->pointInside({bounds.x() + x, bounds.y() + y}) ? TRUE : FALSE;
 }
 
+// True when the view's bounds fall on whole device pixels of the window: there a colour node covers
+// exactly the pixels the painter fills. A fractional edge (a half-point line) is left to the painter,
+// whose partly covered pixels a colour node would not draw the same.
+bool onWholePixels(GtkWidget* widget, const portico::ui::Rect& bounds) {
+    auto* root = GTK_WIDGET(gtk_widget_get_root(widget));
+    graphene_matrix_t toRoot;
+    if (root == nullptr || !gtk_widget_compute_transform(widget, root, &toRoot) ||
+        !graphene_matrix_is_2d(&toRoot))
+        return false;
+    double xx = 0, yx = 0, xy = 0, yy = 0, x0 = 0, y0 = 0;
+    graphene_matrix_to_2d(&toRoot, &xx, &yx, &xy, &yy, &x0, &y0);
+    const double scale = gtk_widget_get_scale_factor(widget);
+    auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-3; };
+    return xx == 1 && yy == 1 && yx == 0 && xy == 0 && whole(x0) && whole(y0) && whole(bounds.width()) &&
+           whole(bounds.height());
+}
+
 // The view's own content in its bounds coordinates, on an area a little larger than the bounds for
 // what may stray past them; drawn again only when the view changed since the last time. A view that
 // draws nothing (a clear container) adds no node, so the window is not blended with empty layers.
-void appendContent(GtkSnapshot* snapshot, ViewWidgetPrivate* priv, View& view) {
+void appendContent(GtkSnapshot* snapshot, GtkWidget* widget, ViewWidgetPrivate* priv, View& view) {
+    // A plain background is a colour node: GSK fills it directly, where a Cairo node of a
+    // window-sized view would be drawn into a window-sized texture and kept.
+    const auto color = portico::ui::Painter::plainBackground(view);
+    if (color && onWholePixels(widget, view.bounds())) {
+        clearContent(priv);
+        const portico::ui::Rect bounds = view.bounds();
+        const GdkRGBA rgba{static_cast<float>(color->red), static_cast<float>(color->green),
+                           static_cast<float>(color->blue), static_cast<float>(color->alpha)};
+        const graphene_rect_t area =
+            GRAPHENE_RECT_INIT(0, 0, static_cast<float>(bounds.width()), static_cast<float>(bounds.height()));
+        gtk_snapshot_append_color(snapshot, &rgba, &area);
+        return;
+    }
     const bool withNative = priv->native != nullptr;
     const std::uint64_t generation = view.displayGeneration();
     if (!priv->contentDrawn || priv->contentGeneration != generation ||
@@ -311,7 +341,7 @@ void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
                 gtk_snapshot_push_rounded_clip(snapshot, &clip);
                 roundedClip = true;
             }
-            appendContent(snapshot, self->priv, *view);
+            appendContent(snapshot, widget, self->priv, *view);
         }
     }
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;

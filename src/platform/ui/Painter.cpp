@@ -326,6 +326,26 @@ void Painter::drawBorder(cairo_t* cr, View& view) {
     cairo_stroke(cr);
 }
 
+namespace {
+
+// The kinds of view drawContent draws more than a background for (every kind its chains name).
+bool hasOwnContent(const View& view) {
+    return dynamic_cast<const NavigationBar*>(&view) || dynamic_cast<const NavigationBarBackdrop*>(&view) ||
+           dynamic_cast<const TabBar*>(&view) || dynamic_cast<const Label*>(&view) ||
+           dynamic_cast<const ImageView*>(&view) || dynamic_cast<const ProgressView*>(&view) ||
+           dynamic_cast<const ActivityIndicatorView*>(&view) || dynamic_cast<const PageControl*>(&view) ||
+           dynamic_cast<const TextField*>(&view) || dynamic_cast<const TextView*>(&view) ||
+           dynamic_cast<const TableViewCell*>(&view);
+}
+
+} // namespace
+
+std::optional<Color> Painter::plainBackground(const View& view) {
+    if (hasOwnContent(view) || view.cornerRadius() > 0 || view.maskPath() || view.backgroundColor().isClear())
+        return std::nullopt;
+    return view.backgroundColor();
+}
+
 void Painter::drawContent(cairo_t* cr, View& view) {
     Rect b = view.bounds();
     cairo_save(cr);

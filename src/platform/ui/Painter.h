@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
+#include <optional>
 #include <string>
 
 typedef struct _cairo cairo_t;
@@ -19,6 +20,10 @@ public:
     // The view's own content (background, text, image, bar; not its border, subviews, shadow or
     // alpha) in its bounds coordinates on cr.
     static void drawContent(cairo_t* cr, View& view);
+    // The colour drawContent fills the whole bounds with when that is all it draws (a view of no
+    // kind with content of its own, square corners, no mask), so a host may draw it as a plain
+    // rectangle; nothing otherwise, and for a clear background.
+    static std::optional<Color> plainBackground(const View& view);
     // The view's layer border (width, colour, following the corner radius), drawn over its
     // subviews, in its bounds coordinates on cr; nothing when it has none.
     static void drawBorder(cairo_t* cr, View& view);

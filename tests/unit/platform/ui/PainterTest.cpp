@@ -125,6 +125,64 @@ TEST_F(PainterTest, LabelTextAndImageContentModesLandWhereExpected) {
     EXPECT_EQ(shot->pixelAt(50, 45), Color::whiteColor());
 }
 
+// A host may draw a view as a plain colour only when the painter draws nothing else for it: then
+// the painter's own content is that colour over the whole bounds and nothing outside.
+TEST_F(PainterTest, PlainBackgroundIsExactlyWhatThePainterDrawsOrNothing) {
+    const Rect frame{0, 0, 20, 10};
+    auto plain = [&](Color c) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(c);
+        return v;
+    };
+    auto rounded = plain(Color::redColor());
+    rounded->setCornerRadius(4);
+    auto masked = plain(Color::redColor());
+    masked->setMaskPath(std::vector<Point>{{0, 0}, {20, 0}, {0, 10}});
+    auto label = std::make_shared<Label>(frame);
+    label->setBackgroundColor(Color::redColor());
+    auto image = std::make_shared<ImageView>(frame);
+    image->setBackgroundColor(Color::redColor());
+    auto bar = std::make_shared<ProgressView>(frame);
+    bar->setBackgroundColor(Color::redColor());
+    const struct {
+        const char* what;
+        std::shared_ptr<View> view;
+        std::optional<Color> colour;
+    } cases[] = {
+        {"a plain view", plain(Color::redColor()), Color::redColor()},
+        {"a plain view half transparent", plain(Color::redColor().withAlpha(0.5)),
+         Color::redColor().withAlpha(0.5)},
+        {"a clear view", plain(Color::clear()), std::nullopt},
+        {"rounded corners", rounded, std::nullopt},
+        {"a mask", masked, std::nullopt},
+        {"a label", label, std::nullopt},
+        {"an image view", image, std::nullopt},
+        {"a progress bar", bar, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Painter::plainBackground(*c.view), c.colour) << c.what;
+        if (!c.colour) continue;
+        // The painter's content on a canvas a little larger than the view.
+        cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 22, 12);
+        cairo_t* cr = cairo_create(canvas);
+        cairo_translate(cr, 1, 1);
+        Painter::drawContent(cr, *c.view);
+        cairo_destroy(cr);
+        auto drawn = Image::fromSurface(canvas);
+        cairo_surface_destroy(canvas);
+        ASSERT_TRUE(drawn);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 22; ++x) {
+                const bool inside = x >= 1 && x < 21 && y >= 1 && y < 11;
+                const Color px = drawn->pixelAt(x, y);
+                if (inside)
+                    EXPECT_NEAR(px.alpha, c.colour->alpha, 0.01) << c.what << " at " << x << "," << y;
+                else
+                    EXPECT_EQ(px.alpha, 0) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 // A view at partial alpha is drawn in a compositing group cut to what it paints; whatever it paints
 // beyond its own bounds must still show.
 TEST_F(PainterTest, AHalfTransparentViewShowsWhatItPaintsBeyondItsBounds) {
