@@ -1,5 +1,6 @@
 #include "gtk/GstCameraSource.h"
 
+#include "gtk/GStreamerStart.h"
 #include "gtk/Guarded.h"
 #include "platform/foundation/Log.h"
 
@@ -226,14 +227,10 @@ std::variant<std::string, device::CameraError> findCaptureDevice(const std::stri
 }
 
 void installGStreamerCamera(const std::string& cameraFile) {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        log::info(kLogArea,
-                  std::string("no camera: ") + (error ? error->message : "GStreamer did not start"));
-        if (error) g_error_free(error);
-        return;
-    }
-    device::CameraSource::setFactory([cameraFile] { return std::make_unique<GstCameraSource>(cameraFile); });
+    device::CameraSource::setFactory([cameraFile]() -> std::unique_ptr<device::CameraSource> {
+        if (!startGStreamer(kLogArea, "camera")) return nullptr;
+        return std::make_unique<GstCameraSource>(cameraFile);
+    });
 }
 
 } // namespace portico::gtk

@@ -19,8 +19,8 @@ namespace portico::gtk {
 // The first capture device among `folder`'s video* nodes (in number order), or why there is none.
 std::variant<std::string, device::CameraError> findCaptureDevice(const std::string& folder = "/dev");
 
-// Initialises GStreamer and installs the camera: the file's frames when `cameraFile` is not empty,
-// else the capture device's.
+// Installs the camera (GStreamer starts with the first source): the file's frames when `cameraFile`
+// is not empty, else the capture device's.
 void installGStreamerCamera(const std::string& cameraFile);
 
 } // namespace portico::gtk

@@ -1,5 +1,6 @@
 #include "gtk/GstMediaProbe.h"
 
+#include "gtk/GStreamerStart.h"
 #include "platform/device/MediaProbe.h"
 #include "platform/foundation/Scheduler.h"
 
@@ -33,6 +34,7 @@ bool discoverVideo(const std::string& uri, double timeout) {
 
 void installGStreamerMediaProbe() {
     device::MediaProbe::setBackend([](const std::string& uri, double timeout, device::MediaProbe::Done done) {
+        if (!startGStreamer("device", "media probe")) return done(false);
         // The discoverer blocks until it knows or its time is up: a worker's job.
         fnd::Scheduler::main().global([uri, timeout, done] { done(discoverVideo(uri, timeout)); });
     });

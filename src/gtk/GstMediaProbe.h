@@ -4,7 +4,7 @@
 
 namespace portico::gtk {
 
-// Installs the probe (GStreamer must be initialised: the camera and player installers do it).
+// Installs the probe (GStreamer starts with the first question).
 void installGStreamerMediaProbe();
 
 } // namespace portico::gtk

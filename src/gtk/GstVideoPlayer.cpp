@@ -1,5 +1,6 @@
 #include "gtk/GstVideoPlayer.h"
 
+#include "gtk/GStreamerStart.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/VideoPlayer.h"
 
@@ -134,15 +135,11 @@ private:
 } // namespace
 
 void installGStreamerVideo() {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        log::info(kLogArea, std::string("no video: ") + (error ? error->message : "GStreamer did not start"));
-        if (error) g_error_free(error);
-        return;
-    }
-    ui::VideoPlayer::setFactory([](const std::string& location, ui::VideoPlayer::Events events) {
-        return std::make_unique<GstVideoPlayer>(location, std::move(events));
-    });
+    ui::VideoPlayer::setFactory(
+        [](const std::string& location, ui::VideoPlayer::Events events) -> std::unique_ptr<ui::VideoPlayer> {
+            if (!startGStreamer(kLogArea, "video")) return nullptr;
+            return std::make_unique<GstVideoPlayer>(location, std::move(events));
+        });
 }
 
 } // namespace portico::gtk

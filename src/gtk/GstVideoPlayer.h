@@ -5,7 +5,7 @@
 
 namespace portico::gtk {
 
-// Initialises GStreamer and installs it as ui::VideoPlayer's backend.
+// Installs GStreamer as ui::VideoPlayer's backend (started with the first player).
 void installGStreamerVideo();
 
 } // namespace portico::gtk
