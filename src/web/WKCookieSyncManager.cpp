@@ -64,6 +64,9 @@ std::string WKCookieSyncManager::cookieScript(const std::vector<net::Cookie>& co
 }
 
 void WKCookieSyncManager::setCookie() {
+    // Without an address the hidden web view would load nothing and take no cookies: none is built
+    // (this runs after every finished load of every page).
+    if (url.empty()) return;
     webview::WebViewConfiguration configuration;
     configuration.processPool = processPool();
     webView = std::make_shared<webview::WebView>(ui::Rect{}, configuration);

@@ -5,8 +5,8 @@
 // The copy takes only the cookies that belong to the hidden page's address (domain, path, secure
 // flag) and never an HttpOnly cookie: the cookies become visible to the page's scripts through
 // document.cookie. Each keeps its path, domain and secure flag there, so a Secure cookie never goes
-// out over http. `url` is set by no one in the application, so the hidden web view loads nothing
-// and the copy does not run unless an address is given.
+// out over http. `url` is set by no one in the application, so no hidden web view is built and the
+// copy does not run unless an address is given.
 //
 // Threads: main queue only.
 #pragma once
@@ -36,7 +36,7 @@ public:
     std::shared_ptr<webview::WebView> webView;
 
     // Loads `url` in a new hidden web view made with the shared pool; when it has finished, the
-    // cookie script runs in it.
+    // cookie script runs in it. Without an address it does nothing.
     void setCookie();
     void didFinishNavigation(webview::WebView& webView) override;
     // Removes every kind of website data of every site.

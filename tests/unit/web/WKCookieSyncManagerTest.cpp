@@ -51,6 +51,14 @@ TEST_F(WKCookieSyncManagerTest, CopiedCookiesKeepTheirPathDomainAndSecureFlag) {
                      R"(setCookie("safe","3",1,";path=/;secure");)");
 }
 
+// The copy runs after every finished load; with no address to load, no hidden web view is built.
+TEST_F(WKCookieSyncManagerTest, NoHiddenWebViewWithoutAnAddress) {
+    auto manager = WKCookieSyncManager::sharedWKCookieSyncManager();
+    manager->setCookie();
+    manager->setCookie();
+    EXPECT_FALSE(manager->webView);
+}
+
 TEST_F(WKCookieSyncManagerTest, HiddenPageGetsOnlyItsOwnCookies) {
     fnd::testing::ScopedVirtualScheduler sched;
     auto& jar = net::CookieJar::shared();
