@@ -267,12 +267,33 @@ bool onWholePixels(GtkWidget* widget, const portico::ui::Rect& bounds) {
 // The view's own content in its bounds coordinates, on an area a little larger than the bounds for
 // what may stray past them; drawn again only when the view changed since the last time. A view that
 // draws nothing (a clear container) adds no node, so the window is not blended with empty layers.
+// True when a subview covers the whole view with an opaque plain background on whole pixels: the
+// view's own background is then never seen. The frame's stacked full-window containers each have
+// one, and software GL would fill every one of them again at every frame of the page.
+bool coveredByOpaqueSubview(GtkWidget* widget, const View& view) {
+    const portico::ui::Rect bounds = view.bounds();
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        auto sub = viewOf(child);
+        if (!sub || !gtk_widget_get_visible(child) || sub->alpha() < 1 || !sub->transform().isIdentity())
+            continue;
+        const auto color = portico::ui::Painter::plainBackground(*sub);
+        const portico::ui::Rect frame = sub->frame();
+        if (color && color->alpha >= 1 && frame.minX() <= bounds.minX() && frame.minY() <= bounds.minY() &&
+            frame.maxX() >= bounds.maxX() && frame.maxY() >= bounds.maxY() &&
+            onWholePixels(child, sub->bounds()))
+            return true;
+    }
+    return false;
+}
+
 void appendContent(GtkSnapshot* snapshot, GtkWidget* widget, ViewWidgetPrivate* priv, View& view) {
     // A plain background is a colour node: GSK fills it directly, where a Cairo node of a
     // window-sized view would be drawn into a window-sized texture and kept.
     const auto color = portico::ui::Painter::plainBackground(view);
     if (color && onWholePixels(widget, view.bounds())) {
         clearContent(priv);
+        if (coveredByOpaqueSubview(widget, view)) return;
         const portico::ui::Rect bounds = view.bounds();
         const GdkRGBA rgba{static_cast<float>(color->red), static_cast<float>(color->green),
                            static_cast<float>(color->blue), static_cast<float>(color->alpha)};

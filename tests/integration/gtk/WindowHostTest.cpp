@@ -259,7 +259,13 @@ TEST_F(WindowHostTest, ChangesAfterTheFirstPictureShowAndUnchangedViewsStay) {
     auto bar = std::make_shared<ui::ProgressView>(ui::Rect(0, 5, 200, 10));
     bar->setProgress(1);
     tinted->addSubview(bar);
-    for (auto& v : {box, still, tinted}) {
+    // A view wholly covered by an opaque subview: its own background shows once the cover goes.
+    auto covered = std::make_shared<ui::View>(ui::Rect(200, 400, 50, 50));
+    covered->setBackgroundColor(ui::Color::greenColor());
+    auto cover = std::make_shared<ui::View>(ui::Rect(0, 0, 50, 50));
+    cover->setBackgroundColor(ui::Color::blueColor());
+    covered->addSubview(cover);
+    for (auto& v : {box, still, tinted, covered}) {
         window->addSubview(v);
     }
     host->sync();
@@ -268,17 +274,29 @@ TEST_F(WindowHostTest, ChangesAfterTheFirstPictureShowAndUnchangedViewsStay) {
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(pixel(before, 50, 120), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(pixel(before, 100, 310), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(before, 225, 425), (std::vector<int>{0, 0, 255}));
     g_object_unref(before);
 
     box->setBackgroundColor(ui::Color::greenColor());
     tinted->setTintColor(ui::Color::blueColor());
+    cover->setAlpha(0.5);
     settle();
     GdkPixbuf* after = screenshot();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(pixel(after, 50, 120), (std::vector<int>{0, 255, 0}));  // the changed view
     EXPECT_EQ(pixel(after, 100, 310), (std::vector<int>{0, 0, 255})); // the inherited tint
     EXPECT_EQ(pixel(after, 220, 120), (std::vector<int>{0, 0, 255})); // the view that did not change
+    auto mixed = pixel(after, 225, 425);                              // half blue over the green it covered
+    EXPECT_NEAR(mixed[0], 0, 2);
+    EXPECT_NEAR(mixed[1], 128, 3);
+    EXPECT_NEAR(mixed[2], 128, 3);
     g_object_unref(after);
+    cover->setHidden(true);
+    settle();
+    GdkPixbuf* uncovered = screenshot();
+    ASSERT_NE(uncovered, nullptr);
+    EXPECT_EQ(pixel(uncovered, 225, 425), (std::vector<int>{0, 255, 0}));
+    g_object_unref(uncovered);
 }
 
 // A view shown by a real widget, for a provider of the test's own.
