@@ -4,8 +4,11 @@
 //
 // Files under the root are served as they are ("/" is index.html). A request that no file of the
 // root answers is looked up in the fixtures folder, first as the path itself, then with ".json"
-// added, and answered as JSON to GET and POST alike. The server listens only on the loopback
-// address and stops on SIGINT or SIGTERM.
+// added, and answered as JSON to GET and POST alike. A request with a page number (the query
+// parameter "page", as the native list pages send it) is first looked up as "<path>-<page>.json".
+// The native pages' answers (fixtures under native/) are served as "text/html", the only type
+// their requests accept. The server listens only on the loopback address and stops on SIGINT or
+// SIGTERM.
 #include "ServerOptions.h"
 
 #include <httplib.h>
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,8 +40,13 @@ bool readFile(const fs::path& path, std::string& out) {
     return true;
 }
 
-// The fixture for a request path, or an empty path when there is none.
-fs::path findFixture(const fs::path& fixtures, const std::string& requestPath) {
+bool isPageNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The fixture for a request path (and page number, "" for none), or an empty path when there is
+// none.
+fs::path findFixture(const fs::path& fixtures, const std::string& requestPath, const std::string& page) {
     if (fixtures.empty()) {
         return {};
     }
@@ -45,8 +54,14 @@ fs::path findFixture(const fs::path& fixtures, const std::string& requestPath) {
     if (!relative) {
         return {};
     }
+    std::vector<fs::path> candidates;
+    if (isPageNumber(page)) {
+        candidates.push_back(fixtures / (*relative + "-" + page + ".json"));
+    }
+    candidates.push_back(fixtures / *relative);
+    candidates.push_back(fixtures / (*relative + ".json"));
     std::error_code ec;
-    for (const fs::path& candidate : {fixtures / *relative, fixtures / (*relative + ".json")}) {
+    for (const fs::path& candidate : candidates) {
         if (fs::is_regular_file(candidate, ec)) {
             return candidate;
         }
@@ -94,13 +109,14 @@ int main(int argc, char** argv) {
     const fs::path fixtures = options.fixtures;
     auto answerFixture = [fixtures](const httplib::Request& req, httplib::Response& res) {
         std::string body;
-        fs::path file = findFixture(fixtures, req.path);
+        fs::path file = findFixture(fixtures, req.path, req.get_param_value("page"));
         if (file.empty() || !readFile(file, body)) {
             res.status = 404;
             res.set_content("not found\n", "text/plain");
             return;
         }
-        res.set_content(body, "application/json; charset=utf-8");
+        const bool nativePage = req.path.rfind("/native/", 0) == 0;
+        res.set_content(body, nativePage ? "text/html; charset=utf-8" : "application/json; charset=utf-8");
     };
     server.Get(".*", answerFixture);
     server.Post(".*", answerFixture);
