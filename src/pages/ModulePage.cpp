@@ -1,10 +1,7 @@
 #include "pages/ModulePage.h"
 
-#include "core/DataRequest.h"
-#include "platform/foundation/Scheduler.h"
 #include "settings/ColorHelpers.h"
 #include "web/MyDIYHeader.h"
-#include "web/RootContainer.h"
 
 namespace portico {
 
@@ -63,37 +60,6 @@ ui::CollectionViewCellPtr ModulePage::fillCell(ui::CollectionView& view, const P
 
 void ModulePage::openTap(const PageRow& row, long item) {
     if (auto link = tapLinkOf(m_pageKind, row, item)) jumpWithLink(*link);
-}
-
-void ModulePage::request(const std::optional<std::string>& address,
-                         std::function<void(const fnd::Value& answer)> success,
-                         std::function<void()> failure) {
-    const std::uint64_t generation = ++m_generation;
-    std::weak_ptr<ModulePage> weak = std::dynamic_pointer_cast<ModulePage>(shared_from_this());
-    // Only the latest request of the page is applied.
-    auto current = [weak, generation]() -> std::shared_ptr<ModulePage> {
-        auto page = weak.lock();
-        return page && page->m_generation == generation ? page : nullptr;
-    };
-    if (!address) {
-        fnd::Scheduler::main().async([current, failure] {
-            if (current()) failure();
-        });
-        return;
-    }
-    DataRequest().getForUrl(
-        *address,
-        [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
-            if (current()) success(answer.value_or(fnd::Value()));
-        },
-        [current, failure](DataRequest::Operation, const fnd::Error&) {
-            if (current()) failure();
-        });
-}
-
-void ModulePage::endAfterFailure() {
-    if (auto root = RootContainer::shared()) root->hiddenLunchImageWithResult([](bool) {});
-    hiddenHUDImage();
 }
 
 } // namespace portico

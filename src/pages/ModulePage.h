@@ -1,7 +1,5 @@
 // What the home and list pages share beyond the frame: the collection view of module rows with its
-// pull-to-refresh header, the filling of a cell of a row, taps, and the loading of one JSON answer in
-// which only the latest request counts (an answer overtaken by a reload or a newer request is
-// dropped) and a failure falls back to the page's stored copy.
+// pull-to-refresh header, the filling of a cell of a row and taps.
 //
 // Main queue only.
 #pragma once
@@ -44,9 +42,6 @@ public:
 
     bool shouldSelectItemAtIndexPath(ui::CollectionView&, ui::IndexPath) override { return true; }
 
-    // The number of requests started (for tests of dropped answers).
-    std::uint64_t requestCount() const { return m_generation; }
-
 protected:
     void loadContent() override;
     // After the collection view is made and placed, before the first load (the list's footer).
@@ -55,17 +50,7 @@ protected:
     ui::CollectionViewCellPtr fillCell(ui::CollectionView& view, const PageRow& row, ui::IndexPath path);
     void openTap(const PageRow& row, long item);
 
-    // GETs the address (none: fails at once). Exactly one of the blocks runs, on the main queue, and
-    // only while this is still the latest request of the page.
-    void request(const std::optional<std::string>& address,
-                 std::function<void(const fnd::Value& answer)> success, std::function<void()> failure);
-    // The common end of a failure: the launch screen ends and the indicator hides.
-    void endAfterFailure();
-
     PageKindId m_pageKind;
-
-private:
-    std::uint64_t m_generation = 0;
 };
 
 } // namespace portico

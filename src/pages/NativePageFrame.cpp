@@ -4,10 +4,12 @@
 #include "core/AutoScale.h"
 #include "core/BrowserType.h"
 #include "core/CacheCleaning.h"
+#include "core/DataRequest.h"
 #include "core/NotificationNames.h"
 #include "core/helpers/ImageHelpers.h"
 #include "core/helpers/StringHelpers.h"
 #include "pages/NativePageRoutes.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -122,6 +124,39 @@ void NativePageFrame::hiddenNav() {
         m_content->setConstraints(contentPins);
     }
     view()->setNeedsLayout();
+}
+
+// --- Data ---
+
+void NativePageFrame::request(const std::optional<std::string>& address,
+                              std::function<void(const fnd::Value& answer)> success,
+                              std::function<void()> failure) {
+    const std::uint64_t generation = ++m_generation;
+    std::weak_ptr<NativePageFrame> weak = std::dynamic_pointer_cast<NativePageFrame>(shared_from_this());
+    // Only the latest request of the page is applied.
+    auto current = [weak, generation]() -> std::shared_ptr<NativePageFrame> {
+        auto page = weak.lock();
+        return page && page->m_generation == generation ? page : nullptr;
+    };
+    if (!address) {
+        fnd::Scheduler::main().async([current, failure] {
+            if (current()) failure();
+        });
+        return;
+    }
+    DataRequest().getForUrl(
+        *address,
+        [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
+            if (current()) success(answer.value_or(fnd::Value()));
+        },
+        [current, failure](DataRequest::Operation, const fnd::Error&) {
+            if (current()) failure();
+        });
+}
+
+void NativePageFrame::endAfterFailure() {
+    if (auto root = RootContainer::shared()) root->hiddenLunchImageWithResult([](bool) {});
+    hiddenHUDImage();
 }
 
 // --- Function codes ---

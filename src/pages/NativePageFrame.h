@@ -90,6 +90,9 @@ public:
     ui::ProgressHUDPtr hudImage() const { return m_hudImage; }
     ui::ProgressHUDPtr cleanHud() const { return m_cleanHud; }
 
+    // The number of requests started (for tests of dropped answers).
+    std::uint64_t requestCount() const { return m_generation; }
+
     // The card style: white content view, corners of 10 points.
     static void cellBgColorWithCell(ui::CollectionViewCell& cell);
 
@@ -104,6 +107,14 @@ protected:
     void presentFullScreen(const ui::ViewControllerPtr& controller);
     void alert(const std::string& message);
 
+    // GETs the address (none: fails at once). Exactly one of the blocks runs, on the main queue, and
+    // only while this is still the latest request of the page: an answer overtaken by a reload or a
+    // newer request is dropped.
+    void request(const std::optional<std::string>& address,
+                 std::function<void(const fnd::Value& answer)> success, std::function<void()> failure);
+    // The common end of a failure: the launch screen ends and the indicator hides.
+    void endAfterFailure();
+
 private:
     void back();
     void headerCode(const std::string& code, bool left);
@@ -113,6 +124,7 @@ private:
     ui::ProgressHUDPtr m_hudImage;
     ui::ProgressHUDPtr m_cleanHud;
     fnd::NotificationCenter::Observer m_tabFunctions;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace portico

@@ -2,6 +2,7 @@
 
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
+#include "pages/PersonViewController.h"
 
 namespace portico {
 

@@ -27,11 +27,6 @@ private:
     std::string m_myTitle;
 };
 
-class PersonViewController : public NativePage {
-public:
-    std::string typeName() const override { return "PersonViewController"; }
-};
-
 class ClassificationListViewController : public NativePage {
 public:
     std::string typeName() const override { return "ClassificationListViewController"; }

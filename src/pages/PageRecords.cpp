@@ -256,4 +256,59 @@ std::optional<PersonViewModel> PersonViewModel::fromJson(const fnd::Value& o) {
     return m;
 }
 
+std::optional<PersonTopbtnsModel> PersonTopbtnsModel::fromJson(const fnd::Value& o) {
+    if (!o.is_object()) return std::nullopt;
+    PersonTopbtnsModel m;
+    m.img = str(o, "img");
+    m.url = str(o, "url");
+    m.width = f32(o, "width");
+    m.height = f32(o, "height");
+    return m;
+}
+
+std::optional<PersonTopUsignModel> PersonTopUsignModel::fromJson(const fnd::Value& o) {
+    if (!o.is_object()) return std::nullopt;
+    PersonTopUsignModel m;
+    m.txt = str(o, "txt");
+    m.color = str(o, "color");
+    m.size = f32(o, "size");
+    m.url = str(o, "url");
+    return m;
+}
+
+std::optional<PersonBtnsModel> PersonBtnsModel::fromJson(const fnd::Value& o) {
+    if (!o.is_object()) return std::nullopt;
+    PersonBtnsModel m;
+    m.img = str(o, "img");
+    m.width = f32(o, "width");
+    m.height = f32(o, "height");
+    m.txt = str(o, "txt");
+    m.size = f32(o, "size");
+    m.color = str(o, "color");
+    m.txt1 = str(o, "txt1");
+    m.size1 = f32(o, "size1");
+    m.color1 = str(o, "color1");
+    m.url = str(o, "url");
+    m.badge = str(o, "badge");
+    return m;
+}
+
+std::optional<PersonTopModel> PersonTopModel::fromJson(const fnd::Value& o) {
+    if (!o.is_object()) return std::nullopt;
+    PersonTopModel m;
+    m.bg_color = str(o, "bg_color");
+    m.bg_img = str(o, "bg_img");
+    m.topbtnsModelArray = listOf<PersonTopbtnsModel>(o, "topbtns");
+    m.topUsignModelArray = listOf<PersonTopUsignModel>(o, "usign");
+    m.btnsModelArray = listOf<PersonBtnsModel>(o, "btns");
+    for (auto [field, key] : {std::pair{&m.img, "img"},
+                              {&m.name, "name"},
+                              {&m.text_color, "text_color"},
+                              {&m.type, "type"},
+                              {&m.show_qd, "show_qd"},
+                              {&m.show_jf, "show_jf"}})
+        *field = str(o, key);
+    return m;
+}
+
 } // namespace portico

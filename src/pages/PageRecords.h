@@ -169,6 +169,44 @@ struct PersonViewModel : PageRecord {
     static std::optional<PersonViewModel> fromJson(const fnd::Value& object);
 };
 
+// A picture button at the top right of the member page's header; a size of 0 or less takes the
+// default.
+struct PersonTopbtnsModel : PageRecord {
+    std::string img, url;
+    float width = 0, height = 0;
+    static std::optional<PersonTopbtnsModel> fromJson(const fnd::Value& object);
+};
+
+// A capsule-shaped text button under the member's name; `color` by the inline base-16 rule.
+struct PersonTopUsignModel : PageRecord {
+    std::string txt, color;
+    float size = 0;
+    std::string url;
+    static std::optional<PersonTopUsignModel> fromJson(const fnd::Value& object);
+};
+
+// One icon of the header's icon row: a picture, two title lines and a badge.
+struct PersonBtnsModel : PageRecord {
+    std::string img;
+    float width = 0, height = 0;
+    std::string txt;
+    float size = 0;
+    std::string color, txt1;
+    float size1 = 0;
+    std::string color1, url, badge;
+    static std::optional<PersonBtnsModel> fromJson(const fnd::Value& object);
+};
+
+// The member page's header, read from the page's whole "all_data" object; the page sets `bg_color`.
+struct PersonTopModel : PageRecord {
+    std::string bg_color, bg_img;
+    std::vector<PersonTopbtnsModel> topbtnsModelArray;   // from "topbtns"
+    std::vector<PersonTopUsignModel> topUsignModelArray; // from "usign"
+    std::vector<PersonBtnsModel> btnsModelArray;         // from "btns"
+    std::string img, name, text_color, type, show_qd, show_jf;
+    static std::optional<PersonTopModel> fromJson(const fnd::Value& object);
+};
+
 // The reading rules, for the few values the pages read themselves.
 namespace records {
 // A colour field: absent or null gives none; otherwise as a text field.
