@@ -1,7 +1,7 @@
 // The native home and list pages in the real window (WebKitGTK under Xvfb, the demo bundle with its
 // JSON answers and pictures on a loopback server): what the user sees once a page's answer and
 // pictures have arrived. A picture of each page is kept in the build folder (native-home.png,
-// native-list.png) for a person to look at.
+// native-list.png, native-member.png) for a person to look at.
 #include "../app/DemoAppTest.h"
 #include "app/SliderViewController.h"
 #include "gtk/Screenshot.h"
@@ -12,6 +12,7 @@
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
 #include "pages/ModuleCells.h"
+#include "pages/PersonViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/GXViewController.h"
 #include "support/MainLoop.h"
@@ -163,6 +164,28 @@ TEST_F(NativePagesTest, TheSitesShopLinkShowsTheHomePageWithItsPictures) {
         pictureShowing({tileFrame.minX() + tileFrame.width() / 4, tileFrame.minY() + 12}, {0x26, 0xA6, 0x9A});
     EXPECT_TRUE(picture) << "the first tile did not show";
     keepPicture("native-home.png");
+
+    // The grid's "会员" icon opens the member centre: the header with the member's avatar over the
+    // entries.
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    std::shared_ptr<NavigationItemView> member;
+    const auto gridItems = grid->contentView()->subviews();
+    if (gridItems.size() > 2) member = std::dynamic_pointer_cast<NavigationItemView>(gridItems[2]);
+    ASSERT_TRUE(member);
+    const ui::Point at = centreOf(member);
+    ASSERT_TRUE(m_pointer.click(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
+    std::shared_ptr<PersonViewController> centre;
+    ASSERT_TRUE(spinUntil([&] { return (centre = topOfTab<PersonViewController>(0)) != nullptr; }, 10s))
+        << "the member icon opened no member centre";
+    ASSERT_TRUE(spinUntil([&] { return centre->dataArray.size() == 9; }, 20s))
+        << "the member answer did not arrive";
+    auto top =
+        std::dynamic_pointer_cast<PersonTopCollectionViewCell>(cellAt(*centre->collectionView, {0, 0}));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->loginBtn->isHidden());
+    ASSERT_TRUE(spinUntil([&] { return pictureArrived(top->headImgView); }, 20s));
+    EXPECT_TRUE(pictureShowing(centreOf(top->headImgView), {0xFA, 0x9A, 0x26})) << "the avatar did not show";
+    keepPicture("native-member.png");
 }
 
 // The "分类" tab shows the native list page: goods pictures two to a line; dragging to the end
