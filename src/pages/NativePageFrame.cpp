@@ -4,12 +4,10 @@
 #include "core/AutoScale.h"
 #include "core/BrowserType.h"
 #include "core/CacheCleaning.h"
-#include "core/DataRequest.h"
 #include "core/NotificationNames.h"
 #include "core/helpers/ImageHelpers.h"
 #include "core/helpers/StringHelpers.h"
 #include "pages/NativePageRoutes.h"
-#include "platform/foundation/Scheduler.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -131,27 +129,7 @@ void NativePageFrame::hiddenNav() {
 void NativePageFrame::request(const std::optional<std::string>& address,
                               std::function<void(const fnd::Value& answer)> success,
                               std::function<void()> failure) {
-    const std::uint64_t generation = ++m_generation;
-    std::weak_ptr<NativePageFrame> weak = std::dynamic_pointer_cast<NativePageFrame>(shared_from_this());
-    // Only the latest request of the page is applied.
-    auto current = [weak, generation]() -> std::shared_ptr<NativePageFrame> {
-        auto page = weak.lock();
-        return page && page->m_generation == generation ? page : nullptr;
-    };
-    if (!address) {
-        fnd::Scheduler::main().async([current, failure] {
-            if (current()) failure();
-        });
-        return;
-    }
-    DataRequest().getForUrl(
-        *address,
-        [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
-            if (current()) success(answer.value_or(fnd::Value()));
-        },
-        [current, failure](DataRequest::Operation, const fnd::Error&) {
-            if (current()) failure();
-        });
+    m_requests.start(address, std::move(success), std::move(failure));
 }
 
 void NativePageFrame::endAfterFailure() {
@@ -328,25 +306,28 @@ void NativePageFrame::getshareMsg(std::function<void(const ShareMsg&)> handler) 
 
 // --- Loading indicator ---
 
+ui::ProgressHUDPtr loadingIndicator(const ui::Rect& bounds) {
+    auto hud = std::make_shared<ui::ProgressHUD>(bounds);
+    hud->setConstraints(ui::Constraints::fill());
+    auto image = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 48, 48));
+    image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    image->setClipsToBounds(true);
+    image->setImage(imageNamed("hud.gif"));
+    hud->setCustomView(image);
+    hud->setMode(ui::ProgressHUDMode::CustomView);
+    hud->bezelColor = ui::Color::clear();
+    hud->cornerRadius = 6;
+    hud->margin = 15;
+    hud->minSizeExtra = 16;
+    hud->detailsSpacing = 5;
+    hud->detailsLabel()->setTextColor(ui::Color::black());
+    hud->removeFromSuperViewOnHide = true;
+    return hud;
+}
+
 void NativePageFrame::showHUDImage() {
     if (!kind().ownHud) return;
-    if (!m_hudImage) {
-        m_hudImage = std::make_shared<ui::ProgressHUD>(view()->bounds());
-        m_hudImage->setConstraints(ui::Constraints::fill());
-        auto image = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 48, 48));
-        image->setContentMode(ui::ContentMode::ScaleAspectFill);
-        image->setClipsToBounds(true);
-        image->setImage(imageNamed("hud.gif"));
-        m_hudImage->setCustomView(image);
-        m_hudImage->setMode(ui::ProgressHUDMode::CustomView);
-        m_hudImage->bezelColor = ui::Color::clear();
-        m_hudImage->cornerRadius = 6;
-        m_hudImage->margin = 15;
-        m_hudImage->minSizeExtra = 16;
-        m_hudImage->detailsSpacing = 5;
-        m_hudImage->detailsLabel()->setTextColor(ui::Color::black());
-        m_hudImage->removeFromSuperViewOnHide = true;
-    }
+    if (!m_hudImage) m_hudImage = loadingIndicator(view()->bounds());
     // Touches pass to the page beneath.
     m_hudImage->setUserInteractionEnabled(false);
     view()->addSubview(m_hudImage);

@@ -14,6 +14,7 @@
 
 #include "pages/NativePages.h"
 #include "pages/NavView.h"
+#include "pages/PageData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ProgressHUD.h"
@@ -38,6 +39,9 @@ struct NativePageKind {
     bool sharesMessage;     // answers the side menu's share request
     static const NativePageKind& of(NativeKind kind);
 };
+
+// The pages' loading indicator: the animated "hud" picture in a clear box over the given bounds.
+ui::ProgressHUDPtr loadingIndicator(const ui::Rect& bounds);
 
 // How far the content's bottom stays above the view's bottom.
 double bottomAllowance(NativeKind kind, bool notched, bool tabRoot);
@@ -91,7 +95,7 @@ public:
     ui::ProgressHUDPtr cleanHud() const { return m_cleanHud; }
 
     // The number of requests started (for tests of dropped answers).
-    std::uint64_t requestCount() const { return m_generation; }
+    std::uint64_t requestCount() const { return m_requests.count(); }
 
     // The card style: white content view, corners of 10 points.
     static void cellBgColorWithCell(ui::CollectionViewCell& cell);
@@ -124,7 +128,7 @@ private:
     ui::ProgressHUDPtr m_hudImage;
     ui::ProgressHUDPtr m_cleanHud;
     fnd::NotificationCenter::Observer m_tabFunctions;
-    std::uint64_t m_generation = 0;
+    LatestRequest m_requests;
 };
 
 } // namespace portico

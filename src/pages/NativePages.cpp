@@ -1,5 +1,6 @@
 #include "pages/NativePages.h"
 
+#include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
 #include "pages/PersonViewController.h"

@@ -27,11 +27,6 @@ private:
     std::string m_myTitle;
 };
 
-class ClassificationListViewController : public NativePage {
-public:
-    std::string typeName() const override { return "ClassificationListViewController"; }
-};
-
 // A new page of the class the link router named, with its parameter; nullptr for none.
 std::shared_ptr<NativePage> makeNativePage(PrimitiveClass cls, const std::string& param);
 

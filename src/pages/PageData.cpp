@@ -1,8 +1,10 @@
 #include "pages/PageData.h"
 
+#include "core/DataRequest.h"
 #include "core/ImageLoader.h"
 #include "core/helpers/DictionaryHelpers.h"
 #include "core/helpers/StringHelpers.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "settings/SettingsReaders.h"
 
@@ -69,6 +71,31 @@ std::optional<fnd::Value> PageCopy::load() const {
     fnd::Value value = readDicFromFile(m_fileName);
     if (!hasShape(value, m_shape)) return std::nullopt;
     return value;
+}
+
+void LatestRequest::start(const std::optional<std::string>& address,
+                          std::function<void(const fnd::Value& answer)> success,
+                          std::function<void()> failure) {
+    const std::uint64_t generation = ++*m_generation;
+    std::weak_ptr<std::uint64_t> weak = m_generation;
+    auto current = [weak, generation] {
+        auto latest = weak.lock();
+        return latest && *latest == generation;
+    };
+    if (!address) {
+        fnd::Scheduler::main().async([current, failure] {
+            if (current()) failure();
+        });
+        return;
+    }
+    DataRequest().getForUrl(
+        *address,
+        [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
+            if (current()) success(answer.value_or(fnd::Value()));
+        },
+        [current, failure](DataRequest::Operation, const fnd::Error&) {
+            if (current()) failure();
+        });
 }
 
 } // namespace portico

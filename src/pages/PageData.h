@@ -15,6 +15,9 @@
 
 #include "platform/foundation/Value.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +54,22 @@ public:
 private:
     std::string m_fileName;
     CopyShape m_shape;
+};
+
+// Requests of which only the latest counts: a page or pane starts them all through one of these, and
+// an answer to an older request (overtaken by a reload, a category change or a newer request) is
+// dropped. Main queue only.
+class LatestRequest {
+public:
+    // GETs the address (none: fails at once). Exactly one of the blocks runs, on the main queue, and
+    // only while no newer request was started here and this object lives.
+    void start(const std::optional<std::string>& address,
+               std::function<void(const fnd::Value& answer)> success, std::function<void()> failure);
+    // The number of requests started.
+    std::uint64_t count() const { return *m_generation; }
+
+private:
+    std::shared_ptr<std::uint64_t> m_generation = std::make_shared<std::uint64_t>(0);
 };
 
 } // namespace portico

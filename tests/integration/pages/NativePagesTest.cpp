@@ -169,8 +169,9 @@ TEST_F(NativePagesTest, TheSitesShopLinkShowsTheHomePageWithItsPictures) {
     // entries.
     if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
     std::shared_ptr<NavigationItemView> member;
-    const auto gridItems = grid->contentView()->subviews();
-    if (gridItems.size() > 2) member = std::dynamic_pointer_cast<NavigationItemView>(gridItems[2]);
+    if (auto cell = cellAt(*home->collectionView, {1, 2}))
+        for (const auto& sub : cell->contentView()->subviews())
+            if (!member) member = std::dynamic_pointer_cast<NavigationItemView>(sub);
     ASSERT_TRUE(member);
     const ui::Point at = centreOf(member);
     ASSERT_TRUE(m_pointer.click(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
