@@ -42,7 +42,7 @@ protected:
         // The demo's JSON answers as its server gives them: "text/html", a list page by its number,
         // the demo server's address moved to this one.
         const std::string base = m_server.url("");
-        m_server.server().Get(R"(/native/(home|list))",
+        m_server.server().Get(R"(/native/(home|list|member))",
                               [base](const httplib::Request& req, httplib::Response& res) {
                                   std::string name = req.matches[1].str();
                                   if (req.has_param("page")) name += "-" + req.get_param_value("page");
