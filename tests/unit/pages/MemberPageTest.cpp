@@ -23,7 +23,7 @@ using net::NetworkStatus;
 
 // Five member entries, each with a link and a picture on each side.
 constexpr const char* kFiveEntries =
-    R"([{"title":"订单","link":"L0","imgleft":"http://127.0.0.1:1/l.png","imgleftwidth":20,"imgleftheight":30},
+    R"([{"title":"订单","link":"L0","imgleft":"l.png","imgleftwidth":20,"imgleftheight":30},
         {"title":"收藏","link":"L1"},{"title":"地址","link":"L2"},{"title":"优惠","link":"L3"},
         {"title":"设置","link":"L4"}])";
 
@@ -231,7 +231,7 @@ TEST_F(MemberPageTest, ReusedCellsShowOnlyTheirNewRecord) {
     auto& row = *cell;
     PersonViewModel withLeft;
     withLeft.title = "订单";
-    withLeft.imgleft = "http://127.0.0.1:1/l.png";
+    withLeft.imgleft = "l.png";
     withLeft.imgleftwidth = 20;
     withLeft.imgleftheight = 30;
     row.setModel(std::make_shared<const PersonViewModel>(withLeft));
