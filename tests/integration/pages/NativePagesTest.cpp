@@ -185,7 +185,10 @@ TEST_F(NativePagesTest, TheSitesShopLinkShowsTheHomePageWithItsPictures) {
     ASSERT_TRUE(top);
     EXPECT_TRUE(top->loginBtn->isHidden());
     ASSERT_TRUE(spinUntil([&] { return pictureArrived(top->headImgView); }, 20s));
-    EXPECT_TRUE(pictureShowing(centreOf(top->headImgView), {0xFA, 0x9A, 0x26})) << "the avatar did not show";
+    // Near the round avatar's top, above its letter: the picture's light orange.
+    const ui::Rect avatar = top->headImgView->convertRectTo(top->headImgView->bounds(), nullptr);
+    EXPECT_TRUE(pictureShowing({avatar.midX(), avatar.minY() + 6}, {0xFE, 0xB1, 0x45}))
+        << "the avatar did not show";
     keepPicture("native-member.png");
 }
 
