@@ -29,6 +29,24 @@ void LoopbackServer::serve(const std::string& path, std::string body, std::strin
     });
 }
 
+void LoopbackServer::serveHeld(const std::string& path, std::string body, std::string contentType) {
+    m_server.Get(path, [held = m_held, body = std::move(body), contentType = std::move(contentType)](
+                           const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(held->mutex);
+        // A minute at most: a test that forgets to release must not keep the server from stopping.
+        held->released.wait_for(lock, std::chrono::minutes(1), [&] { return held->open; });
+        res.set_content(body, contentType.c_str());
+    });
+}
+
+void LoopbackServer::releaseHeld() {
+    {
+        std::lock_guard lock(m_held->mutex);
+        m_held->open = true;
+    }
+    m_held->released.notify_all();
+}
+
 bool LoopbackServer::start() {
     if (m_thread.joinable()) return true;
     m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -54,6 +72,7 @@ bool LoopbackServer::listen() {
 
 void LoopbackServer::stop() {
     if (!m_thread.joinable()) return;
+    releaseHeld();
     m_server.stop();
     m_thread.join();
 }

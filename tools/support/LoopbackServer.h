@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,6 +30,12 @@ public:
     void serve(const std::string& path, std::string body,
                std::string contentType = "text/html; charset=utf-8");
 
+    // Answers GET `path` with `body` only once releaseHeld() is called or the server stops: a server
+    // that is slow for as long as a test needs (a time-out, a request cancelled on its way).
+    void serveHeld(const std::string& path, std::string body,
+                   std::string contentType = "text/plain; charset=utf-8");
+    void releaseHeld();
+
     // Binds to 127.0.0.1 on a free port and starts answering. False when no port could be bound.
     bool start();
     void stop();
@@ -43,6 +52,13 @@ public:
 private:
     bool listen();
 
+    // The held answers' gate; shared with their handlers, which may outlive a stop().
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+    };
+    std::shared_ptr<Held> m_held = std::make_shared<Held>();
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;

@@ -69,20 +69,11 @@ protected:
             res.status = 500;
             res.set_content(R"({"code":"500"})", "text/html");
         });
-        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(3), [this] { return done; });
-            res.set_content("{}", "text/html");
-        });
+        server.serveHeld("/slow", "{}", "text/html");
         ASSERT_TRUE(server.start());
     }
 
     void TearDown() override {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        released.notify_all();
         server.stop();
         PorticoTest::TearDown();
     }
@@ -131,9 +122,6 @@ protected:
     support::LoopbackServer server;
     std::atomic<int> hits{0};
     std::string lastCookie, lastBody, lastAgent, lastType;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
 };
 
 TEST_F(DataRequestTest, GetAcceptsJsonServedAsHtmlOnly) {

@@ -81,11 +81,7 @@ protected:
         s.Get("/method", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + ":" + req.body, "text/plain");
         });
-        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(3), [this] { return done; });
-            res.set_content("late", "text/plain");
-        });
+        server.serveHeld("/slow", "late");
         s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'x'), "application/octet-stream");
         });
@@ -101,14 +97,7 @@ protected:
         ASSERT_TRUE(server.start());
     }
 
-    void TearDown() override {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        released.notify_all();
-        server.stop();
-    }
+    void TearDown() override { server.stop(); }
 
     std::shared_ptr<const HttpOperation> send(HttpRequest request) {
         std::shared_ptr<const HttpOperation> result;
@@ -121,9 +110,6 @@ protected:
     CookieJar jar{[] { return 1'700'000'000.0; }};
     HttpClient client{&jar};
     support::LoopbackServer server;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
 };
 
 TEST_F(HttpClientTest, CookiesFollowTheHostThroughRedirects) {
