@@ -2,6 +2,7 @@
 
 #include "app/LaunchFlow.h"
 #include "commands/AppDelegateState.h"
+#include "pages/NativePageRoutes.h"
 #include "shell/ShareServices.h"
 #include "web/BarCodeScanner.h"
 #include "web/PWKWebView.h"
@@ -22,6 +23,9 @@ struct Seam {
 template <auto Member> bool screenService() {
     return static_cast<bool>(ScreenServices::shared().*Member);
 }
+template <auto Member> bool pageRoute() {
+    return static_cast<bool>(NativePageRoutes::shared().*Member);
+}
 template <auto Member> bool launchStep() {
     return static_cast<bool>(LaunchFlow::shared().*Member);
 }
@@ -37,6 +41,8 @@ const Seam kSeams[] = {
     {"BarCodeScanner", BarCodeScanner::plugged},
     {"ShareServices", [] { return ShareServices::shared() != nullptr; }},
     {"PWKWebView.videoPlayerFactory", PWKWebView::videoPlayerPlugged},
+    {"NativePageRoutes.tabIndexOfLink", pageRoute<&NativePageRoutes::tabIndexOfLink>},
+    {"NativePageRoutes.pageOfLink", pageRoute<&NativePageRoutes::pageOfLink>},
     {"LaunchFlow.suBtn", launchStep<&LaunchFlow::suBtn>},
     {"LaunchFlow.setIntroductionView", launchStep<&LaunchFlow::setIntroductionView>},
     {"LaunchFlow.getAD", launchStep<&LaunchFlow::getAD>},
