@@ -75,6 +75,7 @@ Usage usageOf(pid_t process) {
         if (!(fields >> key >> kB)) continue;
         if (key == "Pss:") usage.pssMB = kB / 1024;
         if (key == "Rss:") usage.rssMB = kB / 1024;
+        if (key == "Anonymous:") usage.anonMB = kB / 1024;
     }
     return usage;
 }
@@ -85,6 +86,7 @@ Usage usageOf(const std::vector<pid_t>& processes) {
         const Usage one = usageOf(pid);
         total.pssMB += one.pssMB;
         total.rssMB += one.rssMB;
+        total.anonMB += one.anonMB;
         total.cpuMs += one.cpuMs;
     }
     return total;

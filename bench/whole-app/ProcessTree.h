@@ -9,9 +9,10 @@
 namespace portico::bench {
 
 struct Usage {
-    double pssMB = 0; // proportional set size: shared pages split between their users
-    double rssMB = 0; // resident set size
-    double cpuMs = 0; // processor time used so far (user and system)
+    double pssMB = 0;  // proportional set size: shared pages split between their users
+    double rssMB = 0;  // resident set size
+    double anonMB = 0; // anonymous memory (heap, stacks, private mappings): what the program made
+    double cpuMs = 0;  // processor time used so far (user and system)
 };
 
 // The process and every process below it, the process first.

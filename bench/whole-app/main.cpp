@@ -8,13 +8,17 @@
 // bundle whose main address is the bench page. The bare window answers the bridge in the application's
 // shape (a private script world relays each message with its frame's origin: "relay" mode); for the
 // round trip it also runs as the plainest echo (the page posts to a handler of its own world:
-// "object" mode), to show what that safety shape costs. Scenarios:
-//   start-up     process start to the main page's load event, and the memory of all the program's
-//                processes at that moment;
-//   round trip   a page calls the bridge command "getVersion" 3,000 times in a chain;
-//   navigation   a page sends itself to the next address 200 times; the UI process's memory growth
-//                from the 12th navigation to the last is noted beside the time.
-// Needs a display (run it under xvfb-run).
+// "object" mode), to show what that safety shape costs. Scenarios (--only keys in brackets):
+//   start-up     [startup] process start to the main page's load event, the memory of all the
+//                program's processes at that moment, and their anonymous memory 8 s after the start;
+//   round trip   [roundtrip] a page calls the bridge command "getVersion" 3,000 times in a chain
+//                started at its load, and [late] the same started 8 s after the load, once the
+//                application's launch flow (advertisement, start page) has ended;
+//   navigation   [navigation] a page sends itself to the next address 200 times; the UI process's
+//                memory growth from the 12th navigation to the last is noted beside the time;
+//   large page   [large] a generated document of about 5.6 MB (headings, text, code, tables, links):
+//                its first paint and its load event, from the start of its navigation.
+// Each goal is printed with its ratio. Needs a display (run it under xvfb-run).
 #include "BenchServer.h"
 #include "Child.h"
 #include "platform/foundation/Files.h"
@@ -22,15 +26,18 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -51,7 +58,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: portico-bench-app --app PORTICO --bare BARE --bundle DIR --settings PLIST --settings-tool TOOL\n"
     "                         --pages DIR --site DIR [--runs N] [--work DIR]\n"
-    "                         [--only startup,roundtrip,navigation]\n";
+    "                         [--only startup,roundtrip,late,navigation,large]\n";
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
@@ -140,6 +147,10 @@ struct Scenario {
     std::function<bool(BenchServer&, const Child&, Figures&)> collect;
 };
 
+constexpr double kSettledAfterMs = 8000; // the anonymous memory is read this long after the start
+constexpr int kLateRoundTripMs = 8000;   // the late round trip starts this long after the load
+constexpr std::size_t kLargePageBytes = 5'600'000;
+
 bool collectStartup(BenchServer& server, const Child& child, Figures& figures) {
     auto load = server.waitFor("load", 60s);
     if (!load || !load->body.is_object() || !load->body.value("at", fnd::Value()).is_number()) return false;
@@ -147,10 +158,18 @@ bool collectStartup(BenchServer& server, const Child& child, Figures& figures) {
     figures["pss"].push_back(load->all.pssMB);
     figures["rss"].push_back(load->all.rssMB);
     figures["uiPss"].push_back(load->ui.pssMB);
+    // File-backed pages swing with what else the machine runs; the memory a program has made itself
+    // is steady once its start is over.
+    const double wait = child.startedAt() + kSettledAfterMs - epochMs();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+    const Usage settled = usageOf(processTree(child.pid()));
+    figures["anon"].push_back(settled.anonMB);
+    figures["uiAnon"].push_back(usageOf(child.pid()).anonMB);
     return true;
 }
 
-bool collectRoundTrip(BenchServer& server, const Child&, Figures& figures) {
+// The round trip's figures, named with `suffix` ("" at load, "Late" after the launch flow).
+bool collectRoundTripAs(const std::string& suffix, BenchServer& server, Figures& figures) {
     auto start = server.waitFor("start", 120s);
     if (!start) return false;
     auto done = server.waitFor("roundtrip", 120s);
@@ -158,9 +177,28 @@ bool collectRoundTrip(BenchServer& server, const Child&, Figures& figures) {
         !done->body.value("calls", fnd::Value()).is_number())
         return false;
     const double calls = done->body["calls"].get<double>();
-    figures["roundtrip"].push_back(done->body["us"].get<double>());
-    figures["uiCpu"].push_back((done->ui.cpuMs - start->ui.cpuMs) * 1000 / calls);
-    figures["allCpu"].push_back((done->all.cpuMs - start->all.cpuMs) * 1000 / calls);
+    figures["roundtrip" + suffix].push_back(done->body["us"].get<double>());
+    figures["uiCpu" + suffix].push_back((done->ui.cpuMs - start->ui.cpuMs) * 1000 / calls);
+    figures["allCpu" + suffix].push_back((done->all.cpuMs - start->all.cpuMs) * 1000 / calls);
+    return true;
+}
+
+bool collectRoundTrip(BenchServer& server, const Child&, Figures& figures) {
+    return collectRoundTripAs("", server, figures);
+}
+
+bool collectRoundTripLate(BenchServer& server, const Child&, Figures& figures) {
+    return collectRoundTripAs("Late", server, figures);
+}
+
+bool collectLarge(BenchServer& server, const Child&, Figures& figures) {
+    auto done = server.waitFor("large", 180s);
+    if (!done || !done->body.is_object() || !done->body.value("load", fnd::Value()).is_number() ||
+        !done->body.value("paint", fnd::Value()).is_number())
+        return false;
+    figures["largeLoad"].push_back(done->body["load"].get<double>());
+    if (const double paint = done->body["paint"].get<double>(); paint >= 0)
+        figures["largePaint"].push_back(paint);
     return true;
 }
 
@@ -199,24 +237,44 @@ struct Row {
     std::optional<double> most; // the largest Portico figure that meets the goal (shown in `note`)
 };
 
-void print(const Options& o, const Program& app, const Program& bare, const Program& echo) {
+// The machine's load, 1-minute average: the figures of a shared machine are read beside it.
+double loadAverage() {
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+void print(const Options& o, const Program& app, const Program& bare, const Program& echo,
+           double loadBefore) {
     const std::vector<Row> rows = {
-        {"bridge round trip, \"getVersion\" (us)", "roundtrip", 1, bare, 1.10},
+        {"bridge round trip at load, \"getVersion\" (us)", "roundtrip", 1, bare, 1.00},
         {"  processor time per round trip, UI process (us)", "uiCpu", 0, bare, std::nullopt},
         {"  the same, all processes (us)", "allCpu", 0, bare, std::nullopt},
         {"  round trip against the plainest echo (us)", "roundtrip", 1, echo, std::nullopt,
          "the price of the private relay"},
-        {"start-up to the main page's load (ms)", "startup", 0, bare, 1.15},
-        {"memory at that moment, all processes, PSS (MB)", "pss", 1, bare, 1.20},
+        {"bridge round trip after the launch flow (us)", "roundtripLate", 1, bare, 1.00},
+        {"  processor time per round trip, UI process (us)", "uiCpuLate", 0, bare, std::nullopt},
+        {"start-up to the main page's load (ms)", "startup", 0, bare, 1.00},
+        {"memory at that moment, all processes, PSS (MB)", "pss", 1, bare, 1.15},
         {"  the same, RSS (MB)", "rss", 1, bare, std::nullopt},
         {"  UI process alone, PSS (MB)", "uiPss", 1, bare, std::nullopt},
-        {"time per navigation, 200 navigations (ms)", "navigation", 2, bare, 1.20},
-        {"  processor time per navigation, UI process (ms)", "navUiCpu", 2, bare, std::nullopt},
+        {"anonymous memory 8 s after the start, all (MB)", "anon", 1, bare, 1.08},
+        {"  UI process alone (MB)", "uiAnon", 1, bare, std::nullopt},
+        {"time per navigation, 200 navigations (ms)", "navigation", 2, bare, 1.05},
+        {"  processor time per navigation, UI process (ms)", "navUiCpu", 2, bare, 2.00},
         {"  the same, all processes (ms)", "navAllCpu", 2, bare, std::nullopt},
         {"UI process growth, navigations 12-200 (MB RSS)", "uiGrowth", 1, bare, std::nullopt,
          "goal: Portico within 20 MB", false, 20.0},
+        {"large page (5.6 MB): first paint (ms)", "largePaint", 0, bare, 1.10},
+        {"  its load event (ms)", "largeLoad", 0, bare, 1.10},
     };
-    std::printf("\nWhole app against bare WebKitGTK, medians of %d alternating runs\n", o.runs);
+    std::printf(
+        "\nWhole app against bare WebKitGTK, medians of %d alternating runs (load average %.1f at the "
+        "start, %.1f at the end, %ld processors)\n",
+        o.runs, loadBefore, loadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-50s %10s %10s %7s  %s\n", "", "Portico", "bare", "ratio", "goal");
     for (const Row& row : rows) {
         auto a = app.figures.find(row.figure);
@@ -245,6 +303,60 @@ std::string readPage(const Options& o, const char* name) {
     return text.ok() ? *text : std::string();
 }
 
+// The round-trip page with its chain started `delayMs` after the load.
+std::string roundTripPage(const Options& o, int delayMs) {
+    std::string page = readPage(o, "roundtrip.html");
+    const std::string marker = "var DELAY = 0;";
+    if (auto at = page.find(marker); at != std::string::npos)
+        page.replace(at, marker.size(), "var DELAY = " + std::to_string(delayMs) + ";");
+    return page;
+}
+
+// The large page: its template with generated sections in place of <!--SECTIONS--> until the page
+// has `bytes` (the same document every run: the words come from a fixed sequence).
+std::string largePage(const Options& o, std::size_t bytes) {
+    std::string page = readPage(o, "large.html");
+    const std::string marker = "<!--SECTIONS-->";
+    const auto at = page.find(marker);
+    if (at == std::string::npos) return page;
+    static const char* const words[] = {"module", "stream",  "buffer",  "returns", "the",     "callback",
+                                        "event",  "of",      "an",      "object",  "when",    "value",
+                                        "is",     "emitted", "string",  "options", "default", "error",
+                                        "file",   "path",    "process", "a",       "handle",  "socket",
+                                        "data",   "to",      "and",     "with",    "for",     "promise"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    auto sentence = [&](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += std::string(i ? " " : "") + words[next() % std::size(words)];
+        return out;
+    };
+    std::string sections;
+    for (int n = 0; page.size() + sections.size() < bytes; ++n) {
+        const std::string id = "s" + std::to_string(n);
+        sections +=
+            "<section><h2 id=\"" + id + "\">" + sentence(3) + " <a href=\"#" + id + "\">#</a></h2>\n<nav>";
+        for (int k = 1; k <= 4; ++k)
+            sections += "<a href=\"#s" + std::to_string(n + k * 7) + "\">" + sentence(2) + "</a>";
+        sections += "</nav>\n";
+        for (int p = 0; p < 4; ++p)
+            sections +=
+                "<p>" + sentence(40) + " <code>" + sentence(1) + "()</code> " + sentence(20) + ".</p>\n";
+        sections += "<pre><code>const " + sentence(1) + " = require('" + sentence(1) + "');\n";
+        for (int line = 0; line < 6; ++line)
+            sections +=
+                "  " + sentence(1) + "." + sentence(1) + "(" + std::to_string(next()) + ", () => {});\n";
+        sections += "</code></pre>\n<table><tr><th>name</th><th>type</th><th>default</th></tr>";
+        for (int row = 0; row < 4; ++row)
+            sections += "<tr><td><code>" + sentence(1) + "</code></td><td>" + sentence(1) + "</td><td>" +
+                        std::to_string(next()) + "</td></tr>";
+        sections += "</table></section>\n";
+    }
+    page.replace(at, marker.size(), sections);
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +371,7 @@ int main(int argc, char** argv) {
     fs::remove_all(work, ec);
     fs::create_directories(work, ec);
 
+    const double loadBefore = loadAverage();
     BenchServer server(o.site);
     if (!server.start()) {
         std::cerr << "portico-bench-app: cannot start the loopback server\n";
@@ -288,8 +401,11 @@ int main(int argc, char** argv) {
     Program echo{"echo", bareIn("object"), "roundtrip", {}};
     const std::vector<Scenario> scenarios = {
         {"startup", "start-up", readPage(o, "startup.html"), collectStartup},
-        {"roundtrip", "round trip", readPage(o, "roundtrip.html"), collectRoundTrip},
+        {"roundtrip", "round trip", roundTripPage(o, 0), collectRoundTrip},
+        {"late", "round trip after the launch flow", roundTripPage(o, kLateRoundTripMs),
+         collectRoundTripLate},
         {"navigation", "navigation", readPage(o, "navigation.html"), collectNavigation},
+        {"large", "large page", largePage(o, kLargePageBytes), collectLarge},
     };
 
     // One start of each first, unmeasured: it fills the app home and the system's file caches.
@@ -320,6 +436,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %d/%d: %s done\n", run + 1, o.runs, scenario.name.c_str());
         }
     }
-    print(o, app, bare, echo);
+    print(o, app, bare, echo, loadBefore);
     return 0;
 }
