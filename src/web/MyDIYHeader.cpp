@@ -21,6 +21,7 @@ void MyDIYHeader::prepare() {
     }
     addSubview(image);
     m_headerImage = image;
+    showPicture();
 
     auto text = std::make_shared<ui::Label>();
     text->setTextColor(ui::Color::black());
@@ -52,9 +53,27 @@ void MyDIYHeader::placeSubviews() {
     }
 }
 
+// The animated picture runs only while the header shows (pulled into sight or refreshing). Above
+// the page it is out of sight, and each of its frames would still redraw the whole window: ten times
+// a second for as long as the page is shown.
+void MyDIYHeader::showPicture() {
+    auto image = headerImage();
+    if (!image) return;
+    if (state() != ui::RefreshState::Idle || pullingPercent() > 0)
+        image->startAnimating();
+    else
+        image->stopAnimating();
+}
+
+void MyDIYHeader::setPullingPercent(double percent) {
+    ui::RefreshHeader::setPullingPercent(percent);
+    showPicture();
+}
+
 void MyDIYHeader::setState(ui::RefreshState newState) {
     if (newState == state()) return;
     ui::RefreshHeader::setState(newState);
+    showPicture();
     auto text = label();
     if (!text) return;
     switch (newState) {

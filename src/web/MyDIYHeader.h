@@ -33,8 +33,11 @@ public:
     void prepare() override;
     void placeSubviews() override;
     void setState(ui::RefreshState state) override;
+    void setPullingPercent(double percent) override;
 
 private:
+    void showPicture();
+
     std::weak_ptr<ui::ImageView> m_headerImage;
     std::weak_ptr<ui::Label> m_label;
     ui::Size m_pictureSize;

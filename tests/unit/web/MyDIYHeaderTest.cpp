@@ -57,6 +57,26 @@ TEST_F(MyDIYHeaderTest, PictureAndTextPlacesByRefreshType) {
     }
 }
 
+// Out of sight above the page the animated picture stands still: each of its frames would redraw the
+// window. It runs while the header is pulled into sight and while it refreshes.
+TEST_F(MyDIYHeaderTest, ThePictureAnimatesOnlyWhileTheHeaderShows) {
+    std::filesystem::copy_file(PORTICO_SOURCE_DIR "/examples/demo/bundle/refresh.gif", dir + "/refresh.gif");
+    auto header = place({{"refreshType", "1"}});
+    auto image = header->headerImage();
+    ASSERT_GT(image->image()->frameCount(), 1u);
+    EXPECT_FALSE(image->isAnimating());
+    header->setPullingPercent(0.4);
+    EXPECT_TRUE(image->isAnimating());
+    header->setPullingPercent(0);
+    EXPECT_FALSE(image->isAnimating());
+    header->beginRefreshing();
+    EXPECT_TRUE(image->isAnimating());
+    header->endRefreshing();
+    scheduler->runPending();
+    EXPECT_EQ(header->state(), ui::RefreshState::Idle);
+    EXPECT_FALSE(image->isAnimating());
+}
+
 TEST_F(MyDIYHeaderTest, MissingPictureCountsAsThirtyPointsSquare) {
     auto header = place({{"refreshType", "1"}});
     EXPECT_EQ(header->pictureSize(), ui::Size());
