@@ -1,6 +1,7 @@
 // What the application delegate does with the events that reach a running application: addresses
 // other programs open in it, push notifications, the moves between foreground and background and the
 // brightness a page asked for.
+#include "accounts/AboutRm.h"
 #include "accounts/SocialHandBack.h"
 #include "app/AppDelegate.h"
 #include "app/PushPayload.h"
@@ -83,10 +84,12 @@ void AppDelegate::receiveApplicationEvents(ui::Application& application) {
 
 bool AppDelegate::handleOpenURL(const std::string& url) {
     // The social clients' hand-backs (each takes only its own outstanding requests), then the
-    // application's own scheme and the payment return, in that order.
+    // application's own scheme, the payment return and the payment services' returns, in that order.
     if (handleSocialOpenURL(url)) return true;
     if (qzmOpenUrl(url)) return true;
-    return MYheCallbackULR(url);
+    if (MYheCallbackULR(url)) return true;
+    if (AboutRm::apCallbackURL(url)) return true;
+    return AboutRm::UPPayCallbackURL(url);
 }
 
 bool AppDelegate::qzmOpenUrl(const std::string& url) {

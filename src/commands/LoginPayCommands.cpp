@@ -1,15 +1,21 @@
 // Sign-in and payment commands: platform sign-in, the WeChat mini-program launcher, the payments
-// this system accepts and does not carry out, and the customer-service chat. Answers hold the
-// container weakly.
+// this system accepts and does not carry out (the payment facade), in-app purchase with restore, and
+// the customer-service chat. Answers hold the container weakly.
 #include "commands/BodyReaders.h"
 #include "commands/Families.h"
 
+#include "accounts/AboutRm.h"
+#include "accounts/IAPManager.h"
 #include "accounts/PageLogin.h"
 #include "accounts/WXLoginAndShare.h"
+#include "bridge/GateAlert.h"
 #include "core/AlertView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/sdk/ChatService.h"
 #include "platform/ui/Image.h"
+#include "web/JsonHelpers.h"
+
+#include <cctype>
 
 namespace portico::commands {
 
@@ -44,6 +50,91 @@ void initMeiqiaWithID(BridgeCall& call) {
     chat.pushMQChatViewControllerInViewController(call.container().viewController());
 }
 
+void alertA(BridgeCall& call, const std::string& message) {
+    showGateAlert(call.container().containerView(), AlertForm::A, message);
+}
+
+// The payment result, "%@", to the function "pay" kept in the container at the time it comes.
+AboutRm::Finish payResultToKeptFunction(BridgeCall& call) {
+    return [weak = call.weakContainer()](const std::string& result) {
+        if (auto container = weak.lock())
+            container->answerPage(container->bridgeFields().apResultCallback, result);
+    };
+}
+
+std::string upper(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void pay(BridgeCall& call) {
+    const std::string paytype = upper(textOf(call.body(), "paytype"));
+    if (paytype.empty()) {
+        alertA(call, "缺少支付平台信息，无法支付");
+        return;
+    }
+    call.fields().apResultCallback = call.callbackMethod();
+    const std::string order = textOf(call.body(), "order");
+    if (order.empty()) {
+        alertA(call, "订单信息为空，无法支付");
+        return;
+    }
+    if (paytype == "ALIPAY") {
+        AboutRm::jsap(order, call.laterAnswer());
+    } else if (paytype == "WEIXIN") {
+        auto& facade = AboutRm::sharedwap();
+        facade.jswap(dictionaryWithJsonString(order).value_or(fnd::Value::object()));
+        facade.SharedwapFinish = payResultToKeptFunction(call);
+    }
+}
+
+void wxPay(BridgeCall& call) {
+    std::string missing;
+    for (const char* key : {"productName", "price", "outtradeNo"}) {
+        if (!textOf(call.body(), key).empty()) continue;
+        missing += (missing.empty() ? "" : ",") + std::string(key);
+    }
+    if (!missing.empty()) {
+        alertA(call, "缺少" + missing + "参数,无法完成交易");
+        return;
+    }
+    auto& facade = AboutRm::sharedwap();
+    facade.wwPost(call.body());
+    facade.SharedwapFinish = call.laterAnswer();
+}
+
+void setUPPay(BridgeCall& call) {
+    auto& facade = AboutRm::sharedwap();
+    facade.UPPayFinish = call.laterAnswer();
+    facade.jsUPPayWithTn(textOf(call.body(), "tn"), call.container().viewController());
+}
+
+// The purchase's outcome as "flag,order,product,receipt", from the site's callback answer.
+void iap(BridgeCall& call) {
+    auto& manager = IAPManager::shareManager();
+    manager.complete = [answer = call.laterAnswer()](bool success, const std::string& productId,
+                                                     const std::string& orderId, const std::string& receipt) {
+        answer(std::string(success ? "1" : "0") + "," + orderId + "," + productId + "," + receipt);
+    };
+    manager.cbUrl = textOf(call.body(), "CBUrl");
+    manager.payForOrderId(textOf(call.body(), "orderId"), textOf(call.body(), "productId"));
+}
+
+std::string trimmedOfBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void restoredIAP(BridgeCall& call) {
+    auto& manager = IAPManager::shareManager();
+    manager.restoreCompletedTransactions();
+    manager.transactionComplete = [answer = call.laterAnswer()](const std::string& receipt) {
+        answer(trimmedOfBlanks(receipt));
+    };
+}
+
 // Nothing to do: the chat service it would set up does not exist here.
 void setHuanxin(BridgeCall&) {}
 
@@ -52,9 +143,14 @@ void setHuanxin(BridgeCall&) {}
 fnd::Status plugLoginPay(BridgeCommandTable& table) {
     return plugRows(table, {
                                {"login", login},
+                               {"pay", pay},
                                {"OpenMiniProgram", openMiniProgram},
                                {"OpenMQChat", initMeiqiaWithID},
+                               {"IAP", iap},
+                               {"RestoredIAP", restoredIAP},
+                               {"WXPay", wxPay},
                                {"SetHuanxin", setHuanxin},
+                               {"SetUPPay", setUPPay},
                            });
 }
 

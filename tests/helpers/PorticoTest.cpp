@@ -1,5 +1,6 @@
 #include "helpers/PorticoTest.h"
 
+#include "accounts/IAPManager.h"
 #include "accounts/WXLoginAndShare.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
@@ -69,6 +70,7 @@ void resetAll() {
     sdk::testing::resetScript();
     sdk::testing::resetSocialClients();
     testing::resetWXLoginAndShare();
+    testing::resetIAPManager();
     sdk::resetFaceManagers();
     resetNetAccessModel();
     resetLivingConfigModel();

@@ -1,14 +1,18 @@
+#include "accounts/AboutRm.h"
+#include "accounts/IAPManager.h"
 #include "accounts/SocialHandBack.h"
 #include "accounts/WXLoginAndShare.h"
 #include "helpers/BridgeHarness.h"
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Plist.h"
+#include "platform/net/testing/FakeReachability.h"
 #include "platform/sdk/SdkScript.h"
 #include "platform/sdk/SocialClients.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/UiTesting.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,111 @@ TEST_F(LoginPayCommandsTest, SystemShareTextOnlyForLinks) {
         h->call(Value{{"methodName", "systemShareTxt"}, {"content", content}});
         EXPECT_EQ(screen->presentedViewController() != nullptr, sheet) << content;
     }
+}
+
+// The payment facade pays nothing here: the commands check their arguments, alert or keep the
+// answer's function, and never answer.
+TEST_F(LoginPayCommandsTest, PaymentCommandsAlertOrStaySilent) {
+    struct Case {
+        const char* what;
+        Value body;
+        const char* alert;            // "": none
+        const char* apResultCallback; // what "pay" kept
+    };
+    const std::vector<Case> cases = {
+        {"pay without type",
+         {{"methodName", "pay"}, {"callbackMethod", "p"}, {"order", "o"}},
+         "缺少支付平台信息，无法支付",
+         ""},
+        {"pay without order",
+         {{"methodName", "pay"}, {"callbackMethod", "p"}, {"paytype", "alipay"}},
+         "订单信息为空，无法支付",
+         "p"},
+        {"Alipay in any case",
+         {{"methodName", "pay"}, {"callbackMethod", "p"}, {"paytype", "aLiPay"}, {"order", "a=1&b=2"}},
+         "",
+         "p"},
+        {"WeChat Pay",
+         {{"methodName", "pay"},
+          {"callbackMethod", "w"},
+          {"paytype", "weixin"},
+          {"order", R"({"prepayid":"x"})"}},
+         "",
+         "w"},
+        {"an unlisted type keeps the function",
+         {{"methodName", "pay"}, {"callbackMethod", "u"}, {"paytype", "card"}, {"order", "o"}},
+         "",
+         "u"},
+        {"WXPay lists what is missing",
+         {{"methodName", "WXPay"}, {"callbackMethod", "x"}, {"price", 3}},
+         "缺少productName,outtradeNo参数,无法完成交易",
+         ""},
+        {"WXPay with everything",
+         {{"methodName", "WXPay"},
+          {"callbackMethod", "x"},
+          {"productName", "n"},
+          {"price", "1.00"},
+          {"outtradeNo", "T1"}},
+         "",
+         ""},
+        {"SetUPPay", {{"methodName", "SetUPPay"}, {"callbackMethod", "u"}, {"tn", "201"}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto h = harness(Value{{"is_pay", "1"}, {"isOpenUPPay", "1"}}, Value::object());
+        // Form A alerts show from the root screen of the container's window.
+        h->container().removeFromSuperview();
+        m_window->rootViewController()->view()->addSubview(h->container().shared_from_this());
+        const auto answers = h->call(c.body);
+        h->scheduler().advance(1);
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(h->container().bridgeFields().apResultCallback, c.apResultCallback);
+        if (*c.alert) {
+            ASSERT_TRUE(ui::testing::lastAlert());
+            EXPECT_EQ(ui::testing::lastAlert()->title(), "提示");
+            EXPECT_EQ(ui::testing::lastAlert()->message(), c.alert);
+        } else {
+            EXPECT_FALSE(ui::testing::lastAlert());
+        }
+    }
+    // The payment services' return addresses are not theirs to take.
+    EXPECT_FALSE(AboutRm::apCallbackURL("shop://safepay/?result=9000"));
+    EXPECT_FALSE(AboutRm::UPPayCallbackURL("shop://uppayresult?code=success"));
+}
+
+// "IAP" answers from the site's verdict, order before product; "RestoredIAP" the trimmed receipt.
+TEST_F(LoginPayCommandsTest, PurchaseAndRestoreAnswerThePage) {
+    net::testing::ScopedFakeReachability online;
+    support::LoopbackServer site;
+    site.server().Post("/cb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"codeState":"0"})", "application/json");
+    });
+    site.server().Post("/verifyReceipt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    ASSERT_TRUE(site.start());
+    ::setenv("PORTICO_RECEIPT_HOST", site.url("").c_str(), 1);
+    auto h = harness(Value{{"is_pay", "1"}}, Value::object());
+    sdk::testing::setScript(
+        Value{{"store", {{"installed", true}, {"answers", Value::array({Value{{"receipt", "R"}}})}}}});
+    h->call(Value{{"methodName", "IAP"},
+                  {"callbackMethod", "paid"},
+                  {"CBUrl", site.url("/cb")},
+                  {"orderId", "ORDER"},
+                  {"productId", "PRODUCT"}});
+    auto answered = [&](const std::string& expected) {
+        return h->scheduler().runUntil(
+            [&] {
+                for (const auto& s : h->engine().evaluatedScripts())
+                    if (s == expected) return true;
+                return false;
+            },
+            std::chrono::seconds(10));
+    };
+    EXPECT_TRUE(answered(BridgeHarness::answer("paid", "1,ORDER,PRODUCT,Ug==")));
+    h->call(Value{{"methodName", "RestoredIAP"}, {"callbackMethod", "restored"}});
+    EXPECT_TRUE(answered(BridgeHarness::answer("restored", "Ug==")));
+    ::unsetenv("PORTICO_RECEIPT_HOST");
 }
 
 } // namespace
