@@ -2,6 +2,7 @@
 
 #include "accounts/ActivityViewController.h"
 #include "accounts/PageShare.h"
+#include "accounts/StandInSheet.h"
 #include "accounts/WXLoginAndShare.h"
 #include "accounts/YPopView.h"
 #include "platform/foundation/Log.h"
@@ -11,6 +12,7 @@
 namespace portico {
 
 void AccountsShareServices::plug() {
+    StandInSheet::install();
     ShareServices::setShared(std::make_shared<AccountsShareServices>());
     ScreenServices::shared().share = [](PWKWebView& container, const ShareMsg& message) {
         PageShare::jsShareMsg(container, message);

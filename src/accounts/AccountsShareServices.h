@@ -11,7 +11,8 @@ namespace portico {
 
 class AccountsShareServices : public ShareServices {
 public:
-    // Installs the services and the web screen's share function.
+    // Installs the services, the web screen's share function and the sheet that asks the user in
+    // place of a client application (StandInSheet).
     static void plug();
 
     void showPanel(const ui::ViewPtr& view, const std::vector<ShareItem>& items,
