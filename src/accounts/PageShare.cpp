@@ -167,6 +167,42 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
     }
 }
 
+void PageShare::jsShareImage(BridgeContainer& bridge, ShareMsg message) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return; // only a web page container shares, signs in and scans
+    PWKWebView& container = *web;
+    if (!settingOn("is_share")) {
+        showAlertView("提示", "没有开启分享功能");
+        return;
+    }
+    auto items = ShareItems::shownItems();
+    std::erase_if(items, [](const ShareItem& item) {
+        return item.title == ShareItems::kBrowser || item.title == ShareItems::kCopyLink;
+    });
+    // Image-only: no title, text or link; never the application's icon in place of the picture.
+    message.title.clear();
+    message.content.clear();
+    message.targetUrl.clear();
+    auto shared = std::make_shared<ShareMsg>(std::move(message));
+    std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(container.shared_from_this());
+    auto hud = ui::ProgressHUD::showHUDAddedTo(container.shared_from_this(), ui::Animated::Yes);
+    auto open = [weak, shared, items, hud](ShareImage image) {
+        if (hud) hud->removeFromSuperview();
+        image.isLocal = false;
+        auto c = weak.lock();
+        auto services = ShareServices::shared();
+        if (!c || !services) return;
+        services->showPanel(panelHost(*c), items, [weak, shared, image](const ShareItem& item) {
+            log::info(kLogArea, "选中" + item.title + "项");
+            shareTo(item.title, *shared, image, weak);
+        });
+    };
+    if (shared->imageurl.empty())
+        fnd::Scheduler::main().async([open] { open(ShareImage{}); });
+    else
+        shareImageFor(*shared, open);
+}
+
 void PageShare::jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
                                        const std::string& platform) {
     auto* web = dynamic_cast<PWKWebView*>(&bridge);

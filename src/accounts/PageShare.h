@@ -35,6 +35,10 @@ public:
     static void jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
                                        const std::string& platform);
 
+    // The share panel for a picture: the app targets and the system sheet (no browser, no copy),
+    // image-only shares. The picture is fetched before the panel opens.
+    static void jsShareImage(BridgeContainer& bridge, ShareMsg message);
+
     // The share-result answer: "1" or "0" to the function, in the container while it lives.
     static Finish shareResultAnswer(std::weak_ptr<BridgeContainer> container, std::string callbackMethod);
 

@@ -7,7 +7,9 @@
 #include "accounts/ActivityViewController.h"
 #include "accounts/PageShare.h"
 #include "accounts/WXLoginAndShare.h"
+#include "accounts/WXShareImages.h"
 #include "core/ImageLoader.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ProgressHUD.h"
 
 namespace portico::commands {
@@ -115,6 +117,37 @@ void systemShare(BridgeCall& call) {
         present(nullptr);
 }
 
+void shareImage(BridgeCall& call) {
+    ShareMsg message;
+    message.imageurl = textOf(call.body(), "imageurl");
+    message.callbackMethod = call.callbackMethod();
+    PageShare::jsShareImage(call.container(), message);
+}
+
+// A list of addresses: the body's list, or a JSON list written as text; the texts in it.
+std::vector<std::string> addressesOf(const fnd::Value& body, const char* key) {
+    const fnd::Value* value = fnd::find(body, key);
+    fnd::Value list = value ? *value : fnd::Value();
+    if (list.is_string()) list = fnd::Value::parse(list.get<std::string>(), nullptr, false);
+    std::vector<std::string> addresses;
+    if (!list.is_array()) {
+        log::info("share", std::string("no list of pictures in \"") + key + "\"");
+        return addresses;
+    }
+    for (const auto& item : list)
+        if (item.is_string()) addresses.push_back(item.get<std::string>());
+    return addresses;
+}
+
+void shareMultiImage(BridgeCall& call) {
+    WXShareImages::shareImagesToWXSceneTimeline(
+        call.container().viewController(), addressesOf(call.body(), "data"), textOf(call.body(), "descript"));
+}
+
+void systemShareImgs(BridgeCall& call) {
+    WXShareImages::shareImagesToSystem(call.container().viewController(), addressesOf(call.body(), "images"));
+}
+
 void systemShareTxt(BridgeCall& call) {
     const std::string content = textOf(call.body(), "content");
     if (content.rfind("http", 0) != 0) return;
@@ -145,8 +178,11 @@ fnd::Status plugShare(BridgeCommandTable& table) {
                                {"ShareMusic", shareMusic},
                                {"shareApplet", shareApplet},
                                {"systemShare", systemShare},
+                               {"shareImage", shareImage},
+                               {"ShareMultiImage", shareMultiImage},
                                {"systemShareTxt", systemShareTxt},
                                {"systemShareImg", systemShareImg},
+                               {"systemShareImgs", systemShareImgs},
                            });
 }
 
