@@ -7,6 +7,7 @@
 #include "accounts/AboutRm.h"
 #include "accounts/IAPManager.h"
 #include "accounts/PageLogin.h"
+#include "accounts/SignWithAppleTool.h"
 #include "accounts/WXLoginAndShare.h"
 #include "bridge/GateAlert.h"
 #include "core/AlertView.h"
@@ -135,6 +136,15 @@ void restoredIAP(BridgeCall& call) {
     };
 }
 
+// The Apple user identifier and identity token, "%@,%@".
+void jsSignInWithApple(BridgeCall& call) {
+    auto& tool = SignWithAppleTool::SignAppleTool();
+    tool.ApplySignAppleAuthorization();
+    tool.SignAppleFinish = [answer = call.laterAnswer()](const std::string& user, const std::string& token) {
+        answer(user + "," + token);
+    };
+}
+
 // Nothing to do: the chat service it would set up does not exist here.
 void setHuanxin(BridgeCall&) {}
 
@@ -149,6 +159,7 @@ fnd::Status plugLoginPay(BridgeCommandTable& table) {
                                {"IAP", iap},
                                {"RestoredIAP", restoredIAP},
                                {"WXPay", wxPay},
+                               {"JsSignInWithApple", jsSignInWithApple},
                                {"SetHuanxin", setHuanxin},
                                {"SetUPPay", setUPPay},
                            });
