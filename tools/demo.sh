@@ -66,6 +66,13 @@ if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --c
     set -- --camera-file "$PORTRAIT" "$@"
 fi
 
+# The social clients, the store and the carriers' login are stand-ins installed with no scripted
+# answers: every request asks on a sheet. The store's receipt check goes to the demo server.
+if [[ " $* " != *" --sdk-script "* ]] && [ -z "${PORTICO_SDK_SCRIPT:-}" ]; then
+    set -- --sdk-script "$ROOT/examples/demo/sdk-script.json" "$@"
+fi
+export PORTICO_RECEIPT_HOST="${PORTICO_RECEIPT_HOST:-http://127.0.0.1:$PORT}"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT="$BUILD/demo.png"
     rm -f "$SHOT"

@@ -6,6 +6,7 @@
 
 #include "accounts/AboutRm.h"
 #include "accounts/IAPManager.h"
+#include "accounts/OXLogin.h"
 #include "accounts/PageLogin.h"
 #include "accounts/SignWithAppleTool.h"
 #include "accounts/WXLoginAndShare.h"
@@ -145,6 +146,28 @@ void jsSignInWithApple(BridgeCall& call) {
     };
 }
 
+// One-key login: "code,number" once the number is known.
+void oxLogin(BridgeCall& call) {
+    auto& login = OXLogin::shareOXLogin();
+    login.OXLoginCreat();
+    login.OXSaiFinish = [answer = call.laterAnswer()](const std::string& code, const std::string& phone) {
+        answer(code + "," + phone);
+    };
+}
+
+// The SMS service's answer (or the error's text), unchanged.
+void smsStart(BridgeCall& call) {
+    auto& login = OXLogin::shareOXLogin();
+    login.OXSmsStartWithNum(textOf(call.body(), "phone"), textOf(call.body(), "smsSecret"));
+    login.OXSaiSmsFinish = call.laterAnswer();
+}
+
+void smsCheck(BridgeCall& call) {
+    auto& login = OXLogin::shareOXLogin();
+    login.OXSmsCheckWithNum(textOf(call.body(), "phone"), textOf(call.body(), "code"));
+    login.OXSaiSmsFinish = call.laterAnswer();
+}
+
 // Nothing to do: the chat service it would set up does not exist here.
 void setHuanxin(BridgeCall&) {}
 
@@ -159,6 +182,9 @@ fnd::Status plugLoginPay(BridgeCommandTable& table) {
                                {"IAP", iap},
                                {"RestoredIAP", restoredIAP},
                                {"WXPay", wxPay},
+                               {"OXlogin", oxLogin},
+                               {"SmsStart", smsStart},
+                               {"SmsCheck", smsCheck},
                                {"JsSignInWithApple", jsSignInWithApple},
                                {"SetHuanxin", setHuanxin},
                                {"SetUPPay", setUPPay},

@@ -1,6 +1,7 @@
 #include "helpers/PorticoTest.h"
 
 #include "accounts/IAPManager.h"
+#include "accounts/OXLogin.h"
 #include "accounts/WXLoginAndShare.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
@@ -71,6 +72,7 @@ void resetAll() {
     sdk::testing::resetSocialClients();
     testing::resetWXLoginAndShare();
     testing::resetIAPManager();
+    testing::resetOXLogin();
     sdk::resetFaceManagers();
     resetNetAccessModel();
     resetLivingConfigModel();

@@ -104,6 +104,13 @@ std::optional<fnd::Value> SdkScript::nextAnswer(const std::string& client) {
     return answer;
 }
 
+std::optional<fnd::Value> SdkScript::peekAnswer(const std::string& client) {
+    std::lock_guard lock(g_lock);
+    auto it = clients().find(client);
+    if (it == clients().end() || it->second.answers.empty()) return std::nullopt;
+    return it->second.answers.front();
+}
+
 void SdkScript::ask(const std::string& client, const std::string& question,
                     std::function<void(fnd::Value answer)> done) {
     if (auto answer = nextAnswer(client)) {

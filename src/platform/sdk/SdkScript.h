@@ -36,6 +36,8 @@ public:
     static bool installed(const std::string& client);
     // The next scripted answer for the client, taken from the script; nothing when none is left.
     static std::optional<fnd::Value> nextAnswer(const std::string& client);
+    // The next scripted answer without taking it.
+    static std::optional<fnd::Value> peekAnswer(const std::string& client);
 
     // What the client's user answers to a request: the next scripted answer, else the asker's, else
     // "cancel". `question` says what is asked ("微信登录"). `done` runs on the main queue.
