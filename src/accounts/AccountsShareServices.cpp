@@ -3,6 +3,7 @@
 #include "accounts/ActivityViewController.h"
 #include "accounts/PageShare.h"
 #include "accounts/StandInSheet.h"
+#include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "accounts/YPopView.h"
 #include "platform/foundation/Log.h"
@@ -47,8 +48,9 @@ void AccountsShareServices::shareToQQ(const ShareMsg&, const ShareImage&) {
     log::info("share", "sharing to QQ is not available on this system");
 }
 
-void AccountsShareServices::shareToWeibo(const ShareMsg&, const ShareImage&) {
-    log::info("share", "sharing to Weibo is not available on this system");
+void AccountsShareServices::shareToWeibo(const ShareMsg& message, const ShareImage& image) {
+    WBLoginAndShare::loginAndShare().shareWithTitle(message.title, image.bytes, fnd::Value(), image.isLocal,
+                                                    message.targetUrl, message.content);
 }
 
 void AccountsShareServices::presentSystemShare(const ui::ViewControllerPtr& from, const std::string& title,

@@ -1,5 +1,6 @@
 #include "accounts/PageLogin.h"
 
+#include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
 #include "core/ReadUrlScheme.h"
@@ -9,6 +10,7 @@
 #include "platform/sdk/SdkScript.h"
 #include "platform/webview/URLRequest.h"
 #include "settings/CustomerSitePolicy.h"
+#include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
 
 #include <algorithm>
@@ -95,7 +97,9 @@ void PageLogin::jsLoginMsg(BridgeContainer& bridge, LoginMsg message) {
             showAlertView("没有设置微博APPKEY", "");
             return;
         }
-        unavailable("Weibo", bridgeLoginResultHandler(weak, message, "sina", Containers::Skip));
+        auto& wb = WBLoginAndShare::loginAndShare();
+        wb.wbLoginWithRedirectURI(settingText("SinaRedirectURL"), fnd::Value());
+        wb.longinFinishi = bridgeLoginResultHandler(weak, message, "sina", Containers::Skip);
     }
 }
 

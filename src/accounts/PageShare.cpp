@@ -1,6 +1,7 @@
 #include "accounts/PageShare.h"
 
 #include "accounts/ActivityViewController.h"
+#include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
 #include "core/BrowserType.h"
@@ -141,7 +142,9 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
     } else if (title == ShareItems::kQZone || title == ShareItems::kQQ) {
         notAvailable("QQ");
     } else if (title == ShareItems::kWeibo) {
-        notAvailable("Weibo");
+        auto& wb = WBLoginAndShare::loginAndShare();
+        wb.shareWithTitle(m.title, image.bytes, fnd::Value(), image.isLocal, m.targetUrl, m.content);
+        wb.shareFinishi = [answer](bool ok) { answer(ok, std::nullopt); };
     } else if (title == ShareItems::kSystemShare) {
         log::info(kLogArea, "系统分享");
         const std::string link = m.targetUrl, words = m.title;

@@ -2,6 +2,7 @@
 
 #include "accounts/IAPManager.h"
 #include "accounts/OXLogin.h"
+#include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchFlow.h"
@@ -73,6 +74,7 @@ void resetAll() {
     testing::resetWXLoginAndShare();
     testing::resetIAPManager();
     testing::resetOXLogin();
+    testing::resetWBLoginAndShare();
     sdk::resetFaceManagers();
     resetNetAccessModel();
     resetLivingConfigModel();

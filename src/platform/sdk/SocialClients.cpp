@@ -19,6 +19,19 @@ constexpr const char* kWeChat = "wechat";
 std::mutex g_lock;
 std::string g_wxAppId;
 std::vector<WXRequest> g_sentWX;
+std::string g_wbKey;
+std::vector<WBRequest> g_sentWB;
+
+HandBackRegistry& wbHandBacks() {
+    static HandBackRegistry registry;
+    return registry;
+}
+
+// The application's Weibo scheme: "wb" and the app key.
+std::string wbScheme() {
+    std::lock_guard lock(g_lock);
+    return g_wbKey.empty() ? "" : "wb" + g_wbKey;
+}
 
 HandBackRegistry& wxHandBacks() {
     static HandBackRegistry registry;
@@ -125,7 +138,55 @@ void WeiboSDK::enableDebugMode(bool enabled) {
 
 bool WeiboSDK::registerApp(const std::string& appKey) {
     recordCall(std::string("WeiboSDK.registerApp ") + (appKey.empty() ? "unset" : "set"));
+    std::lock_guard lock(g_lock);
+    g_wbKey = appKey;
     return !appKey.empty();
+}
+
+bool WeiboSDK::sendRequest(const WBRequest& request) {
+    {
+        std::lock_guard lock(g_lock);
+        g_sentWB.push_back(request);
+    }
+    const std::string scheme = wbScheme();
+    if (scheme.empty() || !isWeiboAppInstalled()) {
+        log::info("weibo", "no Weibo client to send the request to");
+        return false;
+    }
+    const std::string kind = request.kind == WBRequest::Kind::Authorize ? "authorize" : "message";
+    const std::string nonce = wbHandBacks().open(kind);
+    if (nonce.empty()) return false;
+    const char* question = request.kind == WBRequest::Kind::Authorize ? "微博登录" : "微博分享";
+    SdkScript::ask("weibo", question, [request, scheme, kind, nonce](fnd::Value answer) {
+        const std::string word = SdkScript::kindOf(answer);
+        std::map<std::string, std::string> values{{"statusCode", word == "approve" ? "0"
+                                                                 : word == "fail"  ? "-2"
+                                                                                   : "-1"}};
+        if (const auto* given = fnd::find(answer, "statusCode"))
+            values["statusCode"] = fnd::textOf(*given).value_or("0");
+        if (word == "approve" && request.kind == WBRequest::Kind::Authorize) {
+            values["accessToken"] = fnd::textOf(answer, "accessToken").value_or(randomNonce());
+            values["userID"] = fnd::textOf(answer, "userID").value_or("1000000001");
+            values["refreshToken"] = fnd::textOf(answer, "refreshToken").value_or("");
+        }
+        const std::string url = HandBackRegistry::address(scheme, kind, nonce, values);
+        ui::Application::sharedApplication().handleIncomingURL(url, "com.sina.weibo");
+    });
+    return true;
+}
+
+bool WeiboSDK::handleOpenURL(const std::string& url, WeiboSDKDelegate& delegate) {
+    auto handBack = wbHandBacks().take(url, wbScheme());
+    if (!handBack) return false;
+    WBResponse response;
+    response.kind =
+        handBack->kind == "authorize" ? WBResponse::Kind::Authorize : WBResponse::Kind::SendMessage;
+    response.statusCode = static_cast<int>(fnd::intValue(handBack->values["statusCode"]));
+    response.accessToken = handBack->values["accessToken"];
+    response.userID = handBack->values["userID"];
+    response.refreshToken = handBack->values["refreshToken"];
+    delegate.didReceiveWeiboResponse(response);
+    return true;
 }
 
 bool WeiboSDK::isWeiboAppInstalled() {
@@ -137,6 +198,10 @@ bool QQApiInterface::isQQInstalled() {
 }
 
 namespace testing {
+std::vector<WBRequest> sentWBRequests() {
+    std::lock_guard lock(g_lock);
+    return g_sentWB;
+}
 std::vector<WXRequest> sentWXRequests() {
     std::lock_guard lock(g_lock);
     return g_sentWX;
@@ -146,8 +211,11 @@ void resetSocialClients() {
         std::lock_guard lock(g_lock);
         g_sentWX.clear();
         g_wxAppId.clear();
+        g_sentWB.clear();
+        g_wbKey.clear();
     }
     wxHandBacks().clear();
+    wbHandBacks().clear();
 }
 } // namespace testing
 

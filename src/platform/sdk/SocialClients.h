@@ -39,11 +39,41 @@ public:
     static bool handleOpenURL(const std::string& url, WXApiDelegate& delegate);
 };
 
+// Weibo: a request sent is answered by the script (or the user) and comes back as an address of the
+// application's own Weibo scheme ("wb<app key>://"), taken by handleOpenURL like WeChat's.
+struct WBRequest {
+    enum class Kind { Authorize, SendMessage };
+    Kind kind = Kind::Authorize;
+    std::string redirectURI;
+    std::string scope;
+    std::string text; // the message's text (shares)
+    std::size_t imageBytes = 0;
+};
+
+struct WBResponse {
+    enum class Kind { Authorize, SendMessage };
+    Kind kind = Kind::Authorize;
+    int statusCode = 0; // 0 success, -1 cancelled, other failures
+    std::string accessToken;
+    std::string userID;
+    std::string refreshToken;
+};
+
+class WeiboSDKDelegate {
+public:
+    virtual ~WeiboSDKDelegate() = default;
+    virtual void didReceiveWeiboResponse(const WBResponse& response) = 0;
+};
+
 class WeiboSDK {
 public:
     static void enableDebugMode(bool enabled);
     static bool registerApp(const std::string& appKey);
     static bool isWeiboAppInstalled();
+    // False (and nothing comes back) when the SDK is not registered, the client is not installed or
+    // no nonce could be made.
+    static bool sendRequest(const WBRequest& request);
+    static bool handleOpenURL(const std::string& url, WeiboSDKDelegate& delegate);
 };
 
 class QQApiInterface {
@@ -52,6 +82,8 @@ public:
 };
 
 namespace testing {
+// The Weibo requests sent since the last reset, oldest first.
+std::vector<WBRequest> sentWBRequests();
 // The WeChat requests sent since the last reset, oldest first.
 std::vector<WXRequest> sentWXRequests();
 void resetSocialClients();
