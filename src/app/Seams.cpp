@@ -71,9 +71,7 @@ std::vector<std::string> unfilledSeams() {
 
 const std::vector<std::string>& seamsWaitingForFeatures() {
     // A feature that fills its seam removes its line here.
-    static const std::vector<std::string> kWaiting = {
-        "PWKWebView.videoPlayerFactory", // the video player page
-    };
+    static const std::vector<std::string> kWaiting = {};
     return kWaiting;
 }
 

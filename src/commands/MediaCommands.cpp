@@ -3,11 +3,14 @@
 #include "commands/BodyReaders.h"
 #include "commands/Families.h"
 
+#include "bridge/GateAlert.h"
 #include "platform/device/MediaProbe.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "services/DZMPhotoBrowser.h"
+#include "services/DocumentDownloads.h"
 #include "services/DownLoaderManager.h"
+#include "services/PlayerVC.h"
 #include "web/JsonHelpers.h"
 
 #include <memory>
@@ -85,12 +88,39 @@ void OpenImages(BridgeCall& call) {
     browser->show();
 }
 
+// A document: previewed when it is in the download folder, else downloaded with its progress answered
+// to the container's download function of the moment.
+void saveManyFile(BridgeCall& call) {
+    auto presenter = alertPresenter(call.container().containerView(), AlertForm::A);
+    DocumentDownloads::jsSaveManyFileUrl(
+        textOf(call.body(), "fileUrl"), textOf(call.body(), "fileName"),
+        [weak = call.weakContainer()](const std::string& fraction) {
+            if (auto container = weak.lock())
+                container->answerPage(container->bridgeFields().saveCallback, fraction);
+        },
+        presenter);
+}
+
+void IOSDownloadOtherFile(BridgeCall& call) {
+    call.fields().saveCallback = call.callbackMethod();
+    saveManyFile(call);
+}
+
+void playVideo(BridgeCall& call) {
+    auto page = PlayerVC::create(textOf(call.body(), "videoUrl"), textOf(call.body(), "title"));
+    if (auto presenter = alertPresenter(call.container().containerView(), AlertForm::A))
+        presenter->presentViewController(page, ui::Animated::Yes);
+}
+
 } // namespace
 
 fnd::Status plugMedia(BridgeCommandTable& table) {
-    return plugRows(
-        table,
-        {{"DownloadFile", DownloadFile}, {"DownloadFileByPath", DownloadFile}, {"OpenImages", OpenImages}});
+    return plugRows(table, {{"DownloadFile", DownloadFile},
+                            {"DownloadFileByPath", DownloadFile},
+                            {"OpenImages", OpenImages},
+                            {"IOSDownloadOtherFile", IOSDownloadOtherFile},
+                            {"IOSDownloadShowOtherFile", saveManyFile},
+                            {"playVideo", playVideo}});
 }
 
 } // namespace portico::commands

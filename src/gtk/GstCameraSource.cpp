@@ -231,6 +231,11 @@ void installGStreamerCamera(const std::string& cameraFile) {
         if (!startGStreamer(kLogArea, "camera")) return nullptr;
         return std::make_unique<GstCameraSource>(cameraFile);
     });
+    device::CameraSource::setFileFactory(
+        [](const std::string& path) -> std::unique_ptr<device::CameraSource> {
+            if (path.empty() || !startGStreamer(kLogArea, "camera")) return nullptr;
+            return std::make_unique<GstCameraSource>(path);
+        });
 }
 
 } // namespace portico::gtk

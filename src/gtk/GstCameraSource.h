@@ -20,7 +20,7 @@ namespace portico::gtk {
 std::variant<std::string, device::CameraError> findCaptureDevice(const std::string& folder = "/dev");
 
 // Installs the camera (GStreamer starts with the first source): the file's frames when `cameraFile`
-// is not empty, else the capture device's.
+// is not empty, else the capture device's; and the sources of files picked at run time.
 void installGStreamerCamera(const std::string& cameraFile);
 
 } // namespace portico::gtk

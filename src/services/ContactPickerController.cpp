@@ -1,5 +1,7 @@
 #include "services/ContactPickerController.h"
 
+#include <algorithm>
+
 namespace portico {
 
 class ContactPickerController::Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -64,7 +66,12 @@ void ContactPickerController::viewDidLoad() {
 }
 
 void ContactPickerController::viewDidLayoutSubviews() {
-    if (tableView) tableView->setFrame(view()->bounds());
+    // Below the navigation bar.
+    const ui::Rect area = view()->bounds();
+    const ui::EdgeInsets bars = view()->safeAreaInsets();
+    if (tableView)
+        tableView->setFrame(
+            {0, bars.top, area.size.width, std::max(0.0, area.size.height - bars.top - bars.bottom)});
 }
 
 void ContactPickerController::choose(std::size_t row) {

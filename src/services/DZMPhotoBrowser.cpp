@@ -124,9 +124,9 @@ void DZMPhotoPageController::viewDidLoad() {
     if (auto picture = imageNamed("backBtn.png")) {
         backBtn->setImage(picture);
     } else {
-        backBtn->setTitle("〈");
+        backBtn->titleLabel()->setFont(ui::Font::systemFont(24));
         backBtn->setTitleColor(ui::Color::whiteColor());
-        backBtn->titleLabel()->setFont(ui::Font::systemFont(22));
+        backBtn->setTitle("<");
     }
     backBtn->setConstraints({.top = ui::Pin::fixed(0),
                              .left = ui::Pin::fixed(0),

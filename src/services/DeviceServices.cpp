@@ -5,12 +5,14 @@
 #include "services/DZMPhotoBrowser.h"
 #include "services/DownLoaderManager.h"
 #include "services/LocationProviders.h"
+#include "services/PlayerVC.h"
 
 namespace portico {
 
 void plugDeviceServices() {
     ContainerScan::plugIntoScreens();
     DZMPhotoBrowser::plugIntoScreens();
+    PlayerVC::plugIntoContainers();
 }
 
 namespace testing {

@@ -4,7 +4,8 @@
 
 namespace portico {
 
-// The scanner into the side menu, native pages and web screens; the photo browser into the web screens.
+// The scanner into the side menu, native pages and web screens; the photo browser into the web screens; the
+// video player page into the web containers.
 void plugDeviceServices();
 
 namespace testing {

@@ -104,10 +104,20 @@ CameraSource::Factory& factory() {
     return installed;
 }
 
+CameraSource::FileFactory& fileFactory() {
+    static CameraSource::FileFactory installed;
+    return installed;
+}
+
 // What a machine without a camera backend has.
 class NoCamera : public CameraSource {
-    void open() override { fail(CameraError::NoCamera); }
+public:
+    explicit NoCamera(CameraError error = CameraError::NoCamera) : m_error(error) {}
+
+private:
+    void open() override { fail(m_error); }
     void close() override {}
+    CameraError m_error;
 };
 
 } // namespace
@@ -120,6 +130,16 @@ std::unique_ptr<CameraSource> CameraSource::create() {
 
 CameraSource::Factory CameraSource::setFactory(Factory next) {
     return std::exchange(factory(), std::move(next));
+}
+
+std::unique_ptr<CameraSource> CameraSource::createForFile(const std::string& path) {
+    if (fileFactory())
+        if (auto source = fileFactory()(path)) return source;
+    return std::make_unique<NoCamera>(CameraError::Failed);
+}
+
+CameraSource::FileFactory CameraSource::setFileFactory(FileFactory next) {
+    return std::exchange(fileFactory(), std::move(next));
 }
 
 CameraSource::CameraSource() : m_strand(std::make_shared<Strand>()) {

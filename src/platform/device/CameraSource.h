@@ -56,6 +56,12 @@ public:
     // Installs the backend (an empty factory: none); returns the previous one.
     static Factory setFactory(Factory factory);
 
+    // A source showing a still picture or a video file in place of the camera (a file the user picked
+    // on a machine without a camera); without a backend it fails with Failed.
+    using FileFactory = std::function<std::unique_ptr<CameraSource>(const std::string& path)>;
+    static std::unique_ptr<CameraSource> createForFile(const std::string& path);
+    static FileFactory setFileFactory(FileFactory factory);
+
     virtual ~CameraSource();
     CameraSource(const CameraSource&) = delete;
     CameraSource& operator=(const CameraSource&) = delete;

@@ -1,5 +1,6 @@
 #include "services/face/FaceBaseViewController.h"
 
+#include "platform/device/FilePicker.h"
 #include "platform/foundation/Scheduler.h"
 #include "platform/sdk/FaceSDKManager.h"
 #include "platform/ui/AlertController.h"
@@ -190,6 +191,22 @@ void FaceBaseViewController::dismissWithAlert(const std::string& title, const st
 void FaceBaseViewController::captureError(device::CameraError error) {
     const std::string message = cameraErrorMessage(error);
     auto weak = weakSelf<FaceBaseViewController>();
+    // No camera at all: the user may pick a picture or a video to show in its place; cancelling the
+    // choice is the camera's error.
+    if (error == device::CameraError::NoCamera && !m_offeredFile && videoCapture &&
+        !videoCapture->usesFile()) {
+        m_offeredFile = true;
+        device::FilePicker::pick({"", {"image/*", "video/*"}},
+                                 [weak, error](std::optional<std::string> path) {
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     if (!path) return self->captureError(error);
+                                     self->videoCapture->stopSession();
+                                     self->videoCapture->useFile(*path);
+                                     self->videoCapture->startSession();
+                                 });
+        return;
+    }
     fnd::Scheduler::main().async([weak, message] {
         if (auto self = weak.lock()) self->dismissWithAlert("", message);
     });

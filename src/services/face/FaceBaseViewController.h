@@ -112,6 +112,7 @@ private:
     std::mutex m_frameLock;
     ui::ImagePtr m_latestFrame;
     bool m_displayPending = false;
+    bool m_offeredFile = false; // a machine without a camera offers a picture or video once
     fnd::NotificationCenter::Observer m_resignObserver;
     fnd::NotificationCenter::Observer m_activeObserver;
 };

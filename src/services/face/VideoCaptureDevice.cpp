@@ -19,7 +19,7 @@ ui::ImagePtr VideoCaptureDevice::imageFromSamplePlanerPixelBuffer(const device::
 void VideoCaptureDevice::startSession() {
     if (m_isSessionBegin || (m_source && m_source->isRunning())) return;
     m_isSessionBegin = true;
-    m_source = device::CameraSource::create();
+    m_source = m_file.empty() ? device::CameraSource::create() : device::CameraSource::createForFile(m_file);
     std::weak_ptr<VideoCaptureDevice> weak = weak_from_this();
     const bool mirrored = m_position == CameraPosition::Front;
     m_source->start(

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace portico {
 
@@ -44,6 +45,9 @@ public:
     CameraPosition position() const { return m_position; }
     void setPosition(CameraPosition position);
     void switchCamera();
+    // The sessions from now on show this still picture or video instead of the camera.
+    void useFile(const std::string& path) { m_file = path; }
+    bool usesFile() const { return !m_file.empty(); }
     bool isSessionBegin() const { return m_isSessionBegin; }
 
     // What a frame becomes: the picture turned left to right (front camera); nothing for a broken frame.
@@ -52,6 +56,7 @@ public:
 private:
     std::unique_ptr<device::CameraSource> m_source;
     CameraPosition m_position = CameraPosition::Front;
+    std::string m_file;
     bool m_isSessionBegin = false;
 };
 

@@ -7,13 +7,15 @@ namespace portico::device::testing {
 struct FakeCamera::State {
     std::vector<Source*> sources; // every live source of this camera
     std::optional<CameraError> openError;
+    std::vector<std::string> files;
     int opens = 0;
     int closes = 0;
 };
 
 class FakeCamera::Source : public CameraSource {
 public:
-    explicit Source(std::shared_ptr<State> state) : m_state(std::move(state)) {
+    explicit Source(std::shared_ptr<State> state, bool file = false)
+        : m_state(std::move(state)), m_file(file) {
         m_state->sources.push_back(this);
     }
     ~Source() override {
@@ -28,7 +30,7 @@ public:
 private:
     void open() override {
         ++m_state->opens;
-        if (m_state->openError) {
+        if (m_state->openError && !m_file) {
             fail(*m_state->openError);
             return;
         }
@@ -41,15 +43,25 @@ private:
     }
 
     std::shared_ptr<State> m_state;
+    bool m_file;
     bool m_open = false;
 };
 
 FakeCamera::FakeCamera() : m_state(std::make_shared<State>()) {
     m_previous = CameraSource::setFactory([state = m_state] { return std::make_unique<Source>(state); });
+    m_previousFiles = CameraSource::setFileFactory([state = m_state](const std::string& path) {
+        state->files.push_back(path);
+        return std::make_unique<Source>(state, true);
+    });
 }
 
 FakeCamera::~FakeCamera() {
     CameraSource::setFactory(std::move(m_previous));
+    CameraSource::setFileFactory(std::move(m_previousFiles));
+}
+
+std::vector<std::string> FakeCamera::files() const {
+    return m_state->files;
 }
 
 void FakeCamera::setOpenError(std::optional<CameraError> error) {

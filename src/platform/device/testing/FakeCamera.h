@@ -30,6 +30,8 @@ public:
     // Fails every running source with the error, as a camera unplugged.
     void failRunning(CameraError error);
 
+    // The files sources were made for (CameraSource::createForFile), in order.
+    std::vector<std::string> files() const;
     int opens() const;
     int closes() const;
     // Sources running now.
@@ -40,6 +42,7 @@ private:
     struct State; // shared with the sources, which may outlive the camera
     std::shared_ptr<State> m_state;
     CameraSource::Factory m_previous;
+    CameraSource::FileFactory m_previousFiles;
 };
 
 } // namespace portico::device::testing

@@ -1,5 +1,6 @@
 #include "FaceScreenFixture.h"
 
+#include "platform/device/testing/FakeFilePicker.h"
 #include "platform/sdk/FaceSDKManager.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
@@ -128,6 +129,34 @@ TEST_F(FaceBaseViewControllerTest, ACameraThatCannotOpenClosesTheScreenWithItsAl
         alert->tapAction(0u);
         m_clock->advance(ui::kTransitionDuration);
     }
+}
+
+// Without a camera the user may pick a picture or video to show instead; cancelling is the camera's error.
+TEST_F(FaceBaseViewControllerTest, WithoutACameraAPickedFileStandsInForIt) {
+    device::testing::FakeFilePicker picker;
+    m_camera.setOpenError(device::CameraError::NoCamera);
+    auto screen = std::make_shared<FaceBaseViewController>();
+    present(screen);
+    m_clock->runPending();
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0].mimeTypes, (std::vector<std::string>{"image/*", "video/*"}));
+    ASSERT_TRUE(picker.choose("/tmp/portrait.jpg"));
+    m_clock->runPending();
+    EXPECT_EQ(m_camera.files(), std::vector<std::string>{"/tmp/portrait.jpg"});
+    EXPECT_EQ(m_camera.running(), 1);
+    EXPECT_EQ(m_root->presentedViewController(), screen);
+    EXPECT_FALSE(ui::testing::lastAlert());
+    m_root->dismissViewController(ui::Animated::No);
+
+    auto again = std::make_shared<FaceBaseViewController>();
+    present(again);
+    m_clock->runPending();
+    ASSERT_EQ(picker.requests().size(), 2u);
+    ASSERT_TRUE(picker.cancel());
+    m_clock->advance(ui::kTransitionDuration * 2);
+    auto alert = ui::testing::lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "出现未知错误，请检查相机设置");
 }
 
 TEST_F(FaceBaseViewControllerTest, TheWaveMovesOnEveryTick) {
