@@ -20,6 +20,7 @@ struct Goal {
 const std::vector<Goal> kGoals = {
     {"SettingsLookup", "settings lookup", 100e-9},
     {"PainterScreen", "headless screen render", 10e-3},
+    {"NativeHome1000", "1,000-module home page", 20e-3},
 };
 
 // The console output as usual, keeping each benchmark's real time per iteration (in seconds).
