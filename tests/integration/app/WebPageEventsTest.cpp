@@ -247,8 +247,8 @@ TEST_F(WebPageEventsTest, ALinkOfATabsNativePageSelectsTheTab) {
     ASSERT_TRUE(tabs);
     ASSERT_EQ(tabs->selectedIndex(), 0u);
     auto web = screen->myWebView()->myWebView();
-    // The demo's third tab shows the native list page of "/list/1".
-    follow(*web, m_server.url("/list/1"));
+    // The demo's third tab shows the native category page of "/category/1".
+    follow(*web, m_server.url("/category/1"));
     ASSERT_TRUE(support::spinUntil([&] { return tabs->selectedIndex() == 2u; }, 20s))
         << "selected " << tabs->selectedIndex();
     EXPECT_EQ(web->URL(), m_server.url("/index.html"));

@@ -1,7 +1,7 @@
-// The native home and list pages in the real window (WebKitGTK under Xvfb, the demo bundle with its
-// JSON answers and pictures on a loopback server): what the user sees once a page's answer and
-// pictures have arrived. A picture of each page is kept in the build folder (native-home.png,
-// native-list.png, native-member.png) for a person to look at.
+// The native pages in the real window (WebKitGTK under Xvfb, the demo bundle with its JSON answers and
+// pictures on a loopback server): what the user sees once a page's answer and pictures have arrived.
+// A picture of each page is kept in the build folder (native-home.png, native-list.png,
+// native-member.png, native-category.png) for a person to look at.
 #include "../app/DemoAppTest.h"
 #include "app/SliderViewController.h"
 #include "gtk/Screenshot.h"
@@ -9,6 +9,7 @@
 #include "helpers/gtk/NextFrame.h"
 #include "helpers/gtk/ViewPoints.h"
 #include "helpers/gtk/WindowPicture.h"
+#include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
 #include "pages/ModuleCells.h"
@@ -42,7 +43,7 @@ protected:
         // The demo's JSON answers as its server gives them: "text/html", a list page by its number,
         // the demo server's address moved to this one.
         const std::string base = m_server.url("");
-        m_server.server().Get(R"(/native/(home|list|member))",
+        m_server.server().Get(R"(/native/(home|list|member|categories|goods/\d))",
                               [base](const httplib::Request& req, httplib::Response& res) {
                                   std::string name = req.matches[1].str();
                                   if (req.has_param("page")) name += "-" + req.get_param_value("page");
@@ -192,18 +193,21 @@ TEST_F(NativePagesTest, TheSitesShopLinkShowsTheHomePageWithItsPictures) {
     keepPicture("native-member.png");
 }
 
-// The "分类" tab shows the native list page: goods pictures two to a line; dragging to the end
-// inserts the next page after the first.
-TEST_F(NativePagesTest, TheCategoryTabShowsTheListPageAndDraggingToTheEndAddsThenextPage) {
+// A site link to a list address pushes the native list page: goods pictures two to a line; dragging
+// to the end inserts the next page after the first.
+TEST_F(NativePagesTest, ASiteLinkShowsTheListPageAndDraggingToTheEndAddsTheNextPage) {
     if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
     ASSERT_TRUE(start());
-    m_host->sync();
-    ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
-    m_pointer.click(m_host->gtkWindow(), static_cast<int>(centreOf(tabs()->tabBarView()->subviews()[2]).x),
-                    static_cast<int>(centreOf(tabs()->tabBarView()->subviews()[2]).y));
-    ASSERT_TRUE(spinUntil([&] { return tabs()->selectedIndex() == 2; }, 5s));
+    auto screen = homeScreen();
+    ASSERT_TRUE(screen);
+    auto web = screen->myWebView()->myWebView();
+    ASSERT_TRUE(
+        spinUntil([&] { return web->URL() == m_server.url("/index.html") && !web->isLoading(); }, 30s));
+    support::awaitAnswer<fnd::Result<fnd::Value>>(
+        [&](auto done) { web->evaluateJavaScript("location.href = '/list/1', 1", done); }, 10s);
     std::shared_ptr<ListViewController> list;
-    ASSERT_TRUE(spinUntil([&] { return (list = topOfTab<ListViewController>(2)) != nullptr; }, 5s));
+    ASSERT_TRUE(spinUntil([&] { return (list = topOfTab<ListViewController>(0)) != nullptr; }, 10s))
+        << "the list link pushed no list page";
     EXPECT_EQ(list->param(), "1");
     ASSERT_TRUE(spinUntil([&] { return list->dataArray.size() == 6; }, 20s)) << "page 1 did not arrive";
 
@@ -234,6 +238,59 @@ TEST_F(NativePagesTest, TheCategoryTabShowsTheListPageAndDraggingToTheEndAddsThe
     ASSERT_EQ(list->dataArray.size(), 10u) << "page 2 was not added";
     EXPECT_EQ(list->collectionView->numberOfItemsInSection(0), 10);
     EXPECT_EQ(list->page, 2);
+}
+
+// The "分类" tab shows the two-pane category page: the categories on the left with the first marked,
+// its goods with their pictures on the right; a click on another category shows that one's goods.
+TEST_F(NativePagesTest, TheCategoryTabShowsTheCategoryPageAndAClickChangesItsGoods) {
+    if (!m_pointer.usable()) GTEST_SKIP() << "no X display with XTest";
+    ASSERT_TRUE(start());
+    m_host->sync();
+    ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
+    const ui::Point tab = centreOf(tabs()->tabBarView()->subviews()[2]);
+    m_pointer.click(m_host->gtkWindow(), static_cast<int>(tab.x), static_cast<int>(tab.y));
+    ASSERT_TRUE(spinUntil([&] { return tabs()->selectedIndex() == 2; }, 5s));
+    std::shared_ptr<ClassificationListViewController> page;
+    ASSERT_TRUE(
+        spinUntil([&] { return (page = topOfTab<ClassificationListViewController>(2)) != nullptr; }, 5s))
+        << "the category tab shows no category page";
+    ASSERT_TRUE(spinUntil([&] { return page->leftView->dataArray.size() == 4; }, 20s))
+        << "the categories did not arrive";
+    EXPECT_EQ(page->leftView->selectedRow(), 0);
+
+    // The first category's goods: its first picture (green) in the grid's first cell.
+    auto firstPicture = [&](Rgb colour) -> std::optional<testing::WindowPicture> {
+        std::shared_ptr<BHCategoryRightCollectionCell> cell;
+        if (!spinUntil(
+                [&] {
+                    cell = std::dynamic_pointer_cast<BHCategoryRightCollectionCell>(
+                        cellAt(*page->rightView, {0, 0}));
+                    return cell && pictureArrived(cell->goodImageView);
+                },
+                20s))
+            return std::nullopt;
+        const ui::Rect frame = cell->goodImageView->convertRectTo(cell->goodImageView->bounds(), nullptr);
+        return pictureShowing({frame.midX(), frame.minY() + 6}, colour);
+    };
+    ASSERT_TRUE(spinUntil([&] { return !page->rightView->dataArray.empty(); }, 20s))
+        << "the first category's goods did not arrive";
+    EXPECT_NE(page->rightView->url.find("goods/1"), std::string::npos) << page->rightView->url;
+    EXPECT_TRUE(firstPicture({0x7E, 0xB5, 0x45})) << "the first category's first picture did not show";
+    keepPicture("native-category.png");
+
+    // A click on the second category: it is marked and its goods replace the first one's.
+    auto row = static_cast<ui::TableView&>(*page->leftView).cellForRowAtIndexPath(ui::IndexPath{0, 1});
+    ASSERT_TRUE(row);
+    const ui::Point at = centreOf(row);
+    ASSERT_TRUE(m_pointer.click(m_host->gtkWindow(), static_cast<int>(at.x), static_cast<int>(at.y)));
+    ASSERT_TRUE(spinUntil([&] { return page->leftView->selectedRow() == 1; }, 5s));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return page->rightView->url.find("goods/2") != std::string::npos &&
+                   !page->rightView->dataArray.empty();
+        },
+        20s));
+    EXPECT_TRUE(firstPicture({0xF4, 0x54, 0x22})) << "the second category's first picture did not show";
 }
 
 } // namespace
