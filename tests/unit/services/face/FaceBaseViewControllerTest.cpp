@@ -205,7 +205,7 @@ TEST(FaceImageHelpersTest, PicturesAreCutInsideAndScaledToTheLimit) {
     const auto band = cropImageWithFaceLocation(*tall, {0, 30, 10, 40}, {200, 100});
     ASSERT_TRUE(band);
     EXPECT_EQ(band->pixelHeight(), 50);
-    EXPECT_EQ(ImageUtils::convertPointFrom({10, 10}, {100, 200}, {50, 50}), ui::Point(5, -20));
+    EXPECT_EQ(ImageUtils::convertPointFrom({10, 10}, {100, 200}, {50, 50}), (ui::Point{5, -20}));
 }
 
 } // namespace

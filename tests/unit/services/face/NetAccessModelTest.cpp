@@ -41,7 +41,7 @@ protected:
             res.set_content(m_tokenAnswer, m_tokenType);
         });
         server.Post(R"(/rest/2\.0/face/v3/.*)",
-                    [this, record](const httplib::Request& req, httplib::Response& res) {
+                    [record](const httplib::Request& req, httplib::Response& res) {
                         record(req);
                         res.set_content(R"({"error_code":0,"error_msg":"SUCCESS"})", "application/json");
                     });
