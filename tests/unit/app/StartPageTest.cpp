@@ -106,7 +106,16 @@ TEST_F(StartPageTest, FloatingMenuFromAListWithoutUsableRows) {
         });
         ASSERT_TRUE(layer) << c.name;
         EXPECT_EQ(ui::findViews<SuspersionShowButton>(layer).size(), c.rows) << c.name;
+        // The panel's layer keeps the panel while it shows: a tap outside closes it and lets both go.
+        std::weak_ptr<ui::View> shownLayer = layer;
+        auto panel = std::dynamic_pointer_cast<SuspersionShowView>(
+            layer->viewController()->childViewControllers().at(0));
+        ASSERT_TRUE(panel) << c.name;
+        panel->hideView();
+        panel.reset();
+        layer.reset();
         advance(5 + 1 + 1);
+        EXPECT_TRUE(shownLayer.expired()) << c.name;
         EXPECT_FALSE(slider->imageView) << c.name;
         EXPECT_EQ(count999(), 1) << c.name;
         TearDown();
