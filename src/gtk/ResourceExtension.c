@@ -1,7 +1,8 @@
 /* The web process side of local resource replacement: while the routing is on, a GET request of a
  * page for an http or https address of the customer's hosts whose tail matches a pattern of the
  * replacement map is sent to the application's local-resource scheme instead, which serves the file
- * from the bundle.
+ * from the bundle. The page's own document, when the bundle replaces it as a whole page, is left to
+ * the application, which loads the bundle's page in its place.
  *
  * The application gives the state as "(bas a(ss))": routing on, the customer's hosts (lower case),
  * and the (pattern, local address) pairs of the map whose files exist, in map order. It comes with
@@ -104,8 +105,11 @@ static gboolean host_allowed(const char* host) {
     return FALSE;
 }
 
-/* The local address that stands in for uri, or NULL. */
-static const char* replacement_for(const char* uri) {
+/* The local address that stands in for uri, or NULL. *whole_page tells whether the pattern that matched
+ * is the address's whole tail and names a page (".html"): the bundle's page then stands in for the
+ * whole page, which the application loads itself when it is the page's own document. */
+static const char* replacement_for(const char* uri, gboolean* whole_page) {
+    *whole_page = FALSE;
     g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, NULL);
     if (!parsed) return NULL;
     const char* scheme = g_uri_get_scheme(parsed);
@@ -119,24 +123,40 @@ static const char* replacement_for(const char* uri) {
     if (g_uri_get_fragment(parsed)) g_string_append_printf(tail, "#%s", g_uri_get_fragment(parsed));
     const char* found = NULL;
     for (guint i = 0; state.patterns && i < state.patterns->len && !found; i++) {
-        if (wildcard_match(g_ptr_array_index(state.patterns, i), tail->str))
-            found = g_ptr_array_index(state.targets, i);
+        const char* pattern = g_ptr_array_index(state.patterns, i);
+        if (!wildcard_match(pattern, tail->str)) continue;
+        found = g_ptr_array_index(state.targets, i);
+        *whole_page = strcmp(pattern, tail->str) == 0 && strstr(tail->str, ".html") != NULL;
     }
     g_string_free(tail, TRUE);
     return found;
 }
 
+/* Whether the request is for the page's own document: the page shows the address of the load it is
+ * starting (or, after a redirect, of the request that was redirected). A frame's document or a
+ * resource of the page has an address of its own. */
+static gboolean is_page_document(WebKitWebPage* page, WebKitURIRequest* request,
+                                 WebKitURIResponse* redirected) {
+    const char* shown = webkit_web_page_get_uri(page);
+    const char* asked =
+        redirected ? webkit_uri_response_get_uri(redirected) : webkit_uri_request_get_uri(request);
+    return shown != NULL && asked != NULL && strcmp(shown, asked) == 0;
+}
+
 static gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected,
                                 gpointer user_data) {
-    (void)page;
-    (void)redirected;
     (void)user_data;
     if (!state.enabled) return FALSE;
     const char* method = webkit_uri_request_get_http_method(request);
     if (method && g_ascii_strcasecmp(method, "GET") != 0)
         return FALSE; /* form posts keep their address and body */
-    const char* target = replacement_for(webkit_uri_request_get_uri(request));
-    if (target) webkit_uri_request_set_uri(request, target);
+    gboolean whole_page = FALSE;
+    const char* target = replacement_for(webkit_uri_request_get_uri(request), &whole_page);
+    /* The page's own document replaced as a whole page is the application's to load: rewritten here,
+     * the page would take a document of another origin behind the engine's back, and the engine,
+     * moving the page to another web process for it, may load the page before it again. */
+    if (!target || (whole_page && is_page_document(page, request, redirected))) return FALSE;
+    webkit_uri_request_set_uri(request, target);
     return FALSE;
 }
 

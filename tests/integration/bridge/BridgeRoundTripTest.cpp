@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -161,8 +162,17 @@ TEST_F(BridgeRoundTripTest, AMatchedSubresourceOfACustomerPageComesFromTheBundle
     EXPECT_EQ(page.evaluate("location.protocol"), Value("http:"));
 }
 
+// Counts the pages the container finished loading, by address.
+class FinishedLoads : public PWKWebViewDelegate {
+public:
+    void webViewDidFinishLoad(PWKWebView& container) override { ++finished[container.myWebView()->URL()]; }
+    std::map<std::string, int> finished;
+};
+
 // A child frame of another site goes to an address that the bundle replaces as a whole page: the frame
-// navigates, the view stays. The top page going there is still replaced.
+// navigates, the view stays. The top page going there is still replaced, by one load of the bundle's
+// page (a page whose document changed its origin inside the web process was moved to another process
+// and loaded again, or, when the move came first, lost for the page before it).
 TEST_F(BridgeRoundTripTest, AChildFrameNeverSwapsTheWholeView) {
     server.serve("/replaced.html", "<html><body><p id='from'>from the network</p></body></html>");
     server.serve("/framing.html", "<html><body><p id='top'>customer</p><script>window.loads=0</script>"
@@ -172,6 +182,8 @@ TEST_F(BridgeRoundTripTest, AChildFrameNeverSwapsTheWholeView) {
     server.serve("/jump.html", "<html><body><script>setTimeout(function(){location.href='" +
                                    server.url("/replaced.html") + "'},50)</script></body></html>");
     auto& page = makePage();
+    auto loads = std::make_shared<FinishedLoads>();
+    page.container().setDelegate(loads);
     ASSERT_TRUE(page.load(server.url("/framing.html"), "window.loads>=2"));
     spinFor(300ms);
     EXPECT_EQ(page.evaluate("location.href"), Value(server.url("/framing.html")));
@@ -179,12 +191,13 @@ TEST_F(BridgeRoundTripTest, AChildFrameNeverSwapsTheWholeView) {
     EXPECT_EQ(page.container().myWebView()->URL(), server.url("/framing.html"));
 
     page.evaluate("location.href='/replaced.html';true");
-    // The engine may show the page twice while it moves it to another web process: wait for what shows.
     EXPECT_TRUE(page.waitFor("location.protocol==='portico-resource:'&&"
                              "document.getElementById('from').textContent==='from the bundle'",
                              std::chrono::seconds(30)))
         << "shows: " << page.evaluate("location.href") << " "
         << page.evaluate("document.body&&document.body.innerHTML");
+    spinFor(1000ms);
+    EXPECT_EQ(loads->finished["portico-resource://bundle/replaced.html"], 1);
 }
 
 // The application's own local pages (file pages of the bundle's local folders, and the pages it
