@@ -13,78 +13,150 @@ namespace portico::gtk {
 
 namespace {
 
+// Resolves once the page's fonts are in and two frames have been drawn after that. The first frame
+// lets a style change of the load event start its font loads.
+constexpr const char* kReadyToBeSeen = "await new Promise(function (r) { requestAnimationFrame(r); });"
+                                       "await document.fonts.ready;"
+                                       "await new Promise(function (r) { requestAnimationFrame(r); });"
+                                       "await new Promise(function (r) { requestAnimationFrame(r); });"
+                                       "return true;";
+// A world of its own, so that the page's scripts cannot stand in for the document's font set.
+constexpr const char* kWorld = "portico-page-drawn";
+// How long a page that shows nothing yet (one flat colour) is left before it is pictured again.
+constexpr guint kBlankRetryMs = 200;
+// How many of the window's frames the widget may take to show the engine's picture before the page is
+// pictured again (it may have changed meanwhile).
+constexpr int kFramesPerPicture = 30;
+
 class PageDrawnWait {
 public:
     PageDrawnWait(GtkWidget* webView, std::function<void()> then)
         : m_webView(GTK_WIDGET(g_object_ref(webView))), m_then(std::move(then)) {}
     ~PageDrawnWait() {
-        if (m_clock != nullptr) g_signal_handler_disconnect(m_clock, m_handler);
+        g_clear_object(&m_engine);
+        g_clear_object(&m_steady);
         g_object_unref(m_webView);
     }
 
-    // Takes ownership of itself until `then` has run or the widget's window goes.
+    // Takes ownership of itself until `then` has run or the widget leaves the screen.
     void start(std::unique_ptr<PageDrawnWait> self) {
         m_clock = gtk_widget_get_frame_clock(m_webView);
         if (m_clock == nullptr) return; // not shown: nothing happens
-        m_handler = g_signal_connect_swapped(m_clock, "after-paint", G_CALLBACK(afterPaint), this);
+        m_paintHandler = g_signal_connect_swapped(m_clock, "after-paint", G_CALLBACK(afterPaint), this);
+        m_unmapHandler = g_signal_connect_swapped(m_webView, "unmap", G_CALLBACK(unmapped), this);
         self.release();
-        gtk_widget_queue_draw(m_webView);
-        askTheEngine();
+        ++m_pending;
+        webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(m_webView), kReadyToBeSeen, -1,
+                                                       nullptr, kWorld, nullptr, nullptr, pageReady, this);
     }
 
 private:
     static void afterPaint(PageDrawnWait* self) { self->check(); }
+    static void unmapped(PageDrawnWait* self) { self->end(false); }
 
-    void check() {
-        if (m_done) return;
-        g_autoptr(GdkTexture) shown = renderWidget(m_webView);
-        if (m_engineIsFlat || (shown != nullptr && !isOneColour(shown))) finish();
+    static void pageReady(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<PageDrawnWait*>(data);
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(JSCValue) value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        --self->m_pending;
+        // A page that runs no scripts of ours (or went meanwhile) is pictured as it is.
+        if (error != nullptr)
+            log::debug("PageDrawn", std::string("the page's readiness is unknown: ") + error->message);
+        if (!self->m_done) self->askTheEngine();
+        self->deleteWhenIdle();
     }
 
-    // The engine's own picture of the visible page; a page that is one flat colour never shows more.
+    // The widget must show the engine's picture of a page that shows something and has held still
+    // between two of the engine's pictures.
+    void check() {
+        if (m_done || m_steady == nullptr) return;
+        g_autoptr(GdkTexture) shown = renderWidget(m_webView);
+        // The steady picture shows something, so a widget of one colour does not show it yet, however
+        // few of the compared points the page's text covers.
+        if (shown != nullptr && !isOneColour(shown) && showSamePicture(shown, m_steady)) return end(true);
+        if (++m_framesWaited >= kFramesPerPicture && m_pending == 0) return askTheEngine();
+        gtk_widget_queue_draw(m_webView); // the next frame is checked too, also while the page is idle
+    }
+
+    // The engine's own picture of the visible page.
     void askTheEngine() {
+        m_framesWaited = 0;
+        ++m_pending;
         webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(m_webView), WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                      WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, engineAnswered, this);
-        ++m_pendingSnapshots;
     }
 
     static void engineAnswered(GObject* source, GAsyncResult* result, gpointer data) {
         auto* self = static_cast<PageDrawnWait*>(data);
         g_autoptr(GError) error = nullptr;
-        g_autoptr(GdkTexture) picture =
-            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        --self->m_pendingSnapshots;
-        if (!self->m_done) {
-            // Without the engine's picture the widget's own must show more than one colour.
-            self->m_engineIsFlat = picture != nullptr && isOneColour(picture);
-            gtk_widget_queue_draw(self->m_webView);
-        }
+        GdkTexture* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        --self->m_pending;
+        if (!self->m_done)
+            self->takePicture(picture);
+        else if (picture != nullptr)
+            g_object_unref(picture);
         self->deleteWhenIdle();
     }
 
-    void finish() {
+    // A blank page (one flat colour: nothing drawn yet, or text still hidden) is asked again a moment
+    // later; a page that shows something is asked once more to see that it holds still.
+    void takePicture(GdkTexture* picture) {
+        if (picture == nullptr || isOneColour(picture)) {
+            if (picture != nullptr) g_object_unref(picture);
+            g_clear_object(&m_engine);
+            ++m_pending;
+            g_timeout_add(kBlankRetryMs, askAgain, this);
+            return;
+        }
+        const bool still = m_engine != nullptr && showSamePicture(m_engine, picture);
+        g_clear_object(&m_engine);
+        m_engine = picture;
+        if (!still) return askTheEngine();
+        g_clear_object(&m_steady);
+        m_steady = GDK_TEXTURE(g_object_ref(picture));
+        gtk_widget_queue_draw(m_webView);
+    }
+
+    static gboolean askAgain(gpointer data) {
+        auto* self = static_cast<PageDrawnWait*>(data);
+        --self->m_pending;
+        if (!self->m_done) self->askTheEngine();
+        self->deleteWhenIdle();
+        return G_SOURCE_REMOVE;
+    }
+
+    // Drawn: `then` runs; left the screen: the wait just ends.
+    void end(bool drawn) {
+        if (m_done) return;
         m_done = true;
-        g_signal_handler_disconnect(m_clock, m_handler);
+        g_signal_handler_disconnect(m_clock, m_paintHandler);
+        g_signal_handler_disconnect(m_webView, m_unmapHandler);
         m_clock = nullptr;
-        try {
-            m_then();
-        } catch (const std::exception& e) {
-            log::error("PageDrawn", std::string("waiting for the page failed: ") + e.what());
+        if (drawn) {
+            try {
+                m_then();
+            } catch (const std::exception& e) {
+                log::error("PageDrawn", std::string("waiting for the page failed: ") + e.what());
+            }
         }
         deleteWhenIdle();
     }
 
-    // The engine's answer may still be on its way when the wait is over.
+    // The page's and the engine's answers may still be on their way when the wait is over.
     void deleteWhenIdle() {
-        if (m_done && m_pendingSnapshots == 0) delete this;
+        if (m_done && m_pending == 0) delete this;
     }
 
     GtkWidget* m_webView;
     std::function<void()> m_then;
     GdkFrameClock* m_clock = nullptr;
-    gulong m_handler = 0;
-    int m_pendingSnapshots = 0;
-    bool m_engineIsFlat = false;
+    gulong m_paintHandler = 0;
+    gulong m_unmapHandler = 0;
+    GdkTexture* m_engine = nullptr; // the engine's latest picture of the page
+    GdkTexture* m_steady = nullptr; // the picture the page held between two of the engine's pictures
+    int m_pending = 0;              // answers of the page and the engine, and retries, on their way
+    int m_framesWaited = 0;
     bool m_done = false;
 };
 

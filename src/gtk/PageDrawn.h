@@ -7,11 +7,14 @@
 
 namespace portico::gtk {
 
-// Runs `then` once the WebKitWebView widget shows a drawn page: its picture in the window is more than
-// one flat colour, or the engine's own picture of the page is one flat colour as well. The engine
-// hands its frames to the widget some time after the page has loaded, and until then the widget shows
-// nothing or only its background. Checked after each frame of the widget's window; nothing happens
-// while the widget is not shown.
+// Runs `then` once the WebKitWebView widget shows the page as the engine draws it when the page is
+// ready to be seen: first the page's fonts are in (text in a web font stays invisible until then) and
+// it has drawn two frames since; then the engine's own picture of the visible page is taken until it
+// shows something (a picture of one flat colour is a page not drawn yet, asked again a moment later)
+// and holds still between two pictures; the wait ends at the first frame of the widget's window whose
+// picture of the widget is that picture. A page that stays blank never ends it: the caller's time-out
+// does. The wait ends without `then` when the widget leaves the screen, and nothing happens while it
+// is not shown.
 void whenPageHasDrawn(GtkWidget* webView, std::function<void()> then);
 
 } // namespace portico::gtk

@@ -236,7 +236,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
                 bool missing = screenshot && !screenshot->written();
                 if (missing) {
                     std::fprintf(stderr,
-                                 "portico: no page finished loading in time; no screenshot written\n");
+                                 "portico: no page was loaded and drawn in time; no screenshot written\n");
                 }
                 ui::Application::sharedApplication().terminate(missing ? 1 : 0);
             });

@@ -81,6 +81,51 @@ bool isOneColour(GdkTexture* texture) {
     return true;
 }
 
+namespace {
+
+std::vector<std::uint32_t> pixelsOf(GdkTexture* texture) {
+    const int width = gdk_texture_get_width(texture);
+    const int height = gdk_texture_get_height(texture);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!pixels.empty())
+        gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels.data()),
+                             static_cast<gsize>(width) * sizeof(std::uint32_t));
+    return pixels;
+}
+
+bool nearColour(std::uint32_t a, std::uint32_t b) {
+    constexpr int kChannelDifference = 24; // scaling and text smoothing differ a little
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > kChannelDifference || difference < -kChannelDifference) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool showSamePicture(GdkTexture* a, GdkTexture* b) {
+    constexpr int kGrid = 48;
+    constexpr double kSameShare = 0.97; // a few points may fall on an edge that scaling moved
+    if (a == nullptr || b == nullptr) return false;
+    const int aw = gdk_texture_get_width(a), ah = gdk_texture_get_height(a);
+    const int bw = gdk_texture_get_width(b), bh = gdk_texture_get_height(b);
+    if (aw <= 0 || ah <= 0 || bw <= 0 || bh <= 0) return false;
+    const auto ap = pixelsOf(a);
+    const auto bp = pixelsOf(b);
+    const auto at = [](const std::vector<std::uint32_t>& p, int w, int h, double x, double y) {
+        return p[static_cast<std::size_t>(static_cast<int>(y * h)) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(static_cast<int>(x * w))];
+    };
+    int same = 0;
+    for (int gy = 0; gy < kGrid; ++gy)
+        for (int gx = 0; gx < kGrid; ++gx) {
+            const double fx = (gx + 0.5) / kGrid, fy = (gy + 0.5) / kGrid;
+            if (nearColour(at(ap, aw, ah, fx, fy), at(bp, bw, bh, fx, fy))) ++same;
+        }
+    return same >= kSameShare * kGrid * kGrid;
+}
+
 fnd::Status saveWindowScreenshot(GtkWindow* window, const std::filesystem::path& file) {
     if (window == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(window))) {
         return screenshotError("the window is not shown");

@@ -21,6 +21,10 @@ GdkTexture* renderWidget(GtkWidget* widget);
 // True when every pixel of the texture is the same (a fully transparent picture included).
 bool isOneColour(GdkTexture* texture);
 
+// True when two pictures show the same thing, whatever their sizes: a grid of points over each, at
+// the same fractions of width and height, has the same colours within a small difference per channel.
+bool showSamePicture(GdkTexture* a, GdkTexture* b);
+
 // Writes the texture as a PNG file atomically: readers of the file see the old picture or the new
 // one whole, also when the program dies while writing.
 fnd::Status savePng(GdkTexture* texture, const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 // Waiting for a web view's widget to show the page: a page with text is in the widget's picture when
-// the wait ends, and a page of one flat colour ends the wait too.
+// the wait ends, also when its text shows only a moment after the load; a page that stays one flat
+// colour (blank) does not end the wait.
 #include "gtk/PageDrawn.h"
 #include "gtk/Screenshot.h"
 #include "gtk/WebKitWidget.h"
@@ -30,11 +31,17 @@ TEST(PageDrawnTest, TheWaitEndsWhenTheWidgetShowsThePage) {
     struct Case {
         const char* what;
         const char* html;
+        bool drawn;  // the wait ends within the test's time
         int colours; // in the widget's picture when the wait has ended
     };
     const std::vector<Case> cases = {
-        {"text", "<html><body><h1>Heading</h1><p>Some text of the page.</p></body></html>", 2},
-        {"one flat colour", "<html><body style='background:#3366cc'></body></html>", 1},
+        {"text", "<html><body><h1>Heading</h1><p>Some text of the page.</p></body></html>", true, 2},
+        // As pages that fade in or are built by their scripts: blank for a moment after the load.
+        {"text shown a moment after the load",
+         "<html><body style='visibility:hidden' onload=\"setTimeout(function(){"
+         "document.body.style.visibility='visible'},700)\"><h1>Heading</h1><p>Some text.</p></body></html>",
+         true, 2},
+        {"one flat colour", "<html><body style='background:#3366cc'></body></html>", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,11 +62,17 @@ TEST(PageDrawnTest, TheWaitEndsWhenTheWidgetShowsThePage) {
             drawn = true;
             colours = coloursShown(widget);
         });
-        EXPECT_TRUE(spinUntil([&] { return drawn; }, 30s));
+        if (c.drawn)
+            EXPECT_TRUE(spinUntil([&] { return drawn; }, 30s));
+        else
+            support::spinFor(3s);
+        EXPECT_EQ(drawn, c.drawn);
         EXPECT_EQ(colours, c.colours);
+        // The window going ends a wait still running, without its callback.
         gtk_window_destroy(window);
         webView.reset();
     }
+    support::spinFor(500ms);
 }
 
 } // namespace
