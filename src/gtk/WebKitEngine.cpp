@@ -174,6 +174,11 @@ WebKitEngine::WebKitEngine(EngineClient& client, const WebViewConfiguration& con
     g_signal_connect(m_wheel, "scroll", G_CALLBACK(onWheel), this);
     g_signal_connect(m_wheel, "scroll-end", G_CALLBACK(onWheelEnd), this);
     gtk_widget_add_controller(GTK_WIDGET(m_webView.get()), m_wheel);
+    // The desktop's back and forward (mouse buttons, Alt+arrows), offered before the page sees them.
+    m_historyInput = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(m_historyInput, GTK_PHASE_CAPTURE);
+    g_signal_connect(m_historyInput, "event", G_CALLBACK(onHistoryInput), this);
+    gtk_widget_add_controller(GTK_WIDGET(m_webView.get()), m_historyInput);
 
     webkit_user_content_manager_register_script_message_handler(m_contentManager.get(), kScrollHandler,
                                                                 bridgeWorld());
@@ -192,6 +197,7 @@ WebKitEngine::~WebKitEngine() {
     g_signal_handlers_disconnect_by_data(view, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_webView.get()), this);
     g_signal_handlers_disconnect_by_data(m_wheel, this);
+    g_signal_handlers_disconnect_by_data(m_historyInput, this);
     for (gulong id : m_messageHandlerIds)
         g_signal_handler_disconnect(m_contentManager.get(), id);
     g_signal_handler_disconnect(m_contentManager.get(), m_scrollHandlerId);
@@ -714,6 +720,32 @@ gboolean WebKitEngine::onWheel(GtkEventControllerScroll* controller, double, dou
 void WebKitEngine::onWheelEnd(GtkEventControllerScroll*, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     guarded(kArea, "wheel end", [&] { self->m_client.engineDidScrollWheel(0, true); });
+}
+
+gboolean WebKitEngine::onHistoryInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    // The mouse's buttons 8 and 9 are back and forward; the release of a taken press is taken too.
+    constexpr guint kBackButton = 8;
+    constexpr guint kForwardButton = 9;
+    const GdkEventType type = gdk_event_get_event_type(event);
+    std::optional<bool> back;
+    if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE) {
+        const guint button = gdk_button_event_get_button(event);
+        if (button != kBackButton && button != kForwardButton) return FALSE;
+        if (type == GDK_BUTTON_RELEASE) return std::exchange(self->m_historyButtonTaken, false);
+        back = button == kBackButton;
+    } else if (type == GDK_KEY_PRESS) {
+        const auto modifiers = gdk_event_get_modifier_state(event) & gtk_accelerator_get_default_mod_mask();
+        const guint key = gdk_key_event_get_keyval(event);
+        if (modifiers != GDK_ALT_MASK || (key != GDK_KEY_Left && key != GDK_KEY_Right)) return FALSE;
+        back = key == GDK_KEY_Left;
+    } else {
+        return FALSE;
+    }
+    bool taken = false;
+    guarded(kArea, "back or forward", [&] { taken = self->m_client.engineHistoryGesture(*back); });
+    if (type == GDK_BUTTON_PRESS) self->m_historyButtonTaken = taken;
+    return taken ? TRUE : FALSE;
 }
 
 void WebKitEngine::scrollReport(const fnd::Value& report) {

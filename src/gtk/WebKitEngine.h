@@ -76,6 +76,7 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean onWheel(GtkEventControllerScroll*, double, double, gpointer);
     static void onWheelEnd(GtkEventControllerScroll*, gpointer);
+    static gboolean onHistoryInput(GtkEventControllerLegacy*, GdkEvent*, gpointer);
     // A report of the page's scroll reporter: a position, a content size or a drag phase.
     void scrollReport(const fnd::Value& report);
     // WebKitGTK moves "uri" to the address of a load that the page started (a followed link, a form, a
@@ -104,7 +105,9 @@ private:
     std::set<std::string> m_handlerNames;
     std::vector<gulong> m_messageHandlerIds;
     gulong m_scrollHandlerId = 0;
-    GtkEventController* m_wheel = nullptr; // owned by the widget
+    GtkEventController* m_wheel = nullptr;        // owned by the widget
+    GtkEventController* m_historyInput = nullptr; // owned by the widget
+    bool m_historyButtonTaken = false;            // the press of a back or forward button was taken
     bool m_loadFailed = false;
     bool m_appLoad = false;                      // the application asked for the next load
     bool m_startPending = false;                 // a page's load started and was not told yet

@@ -197,6 +197,7 @@ std::shared_ptr<WebView> PWKWebView::makeWindow(bool firstWindow) {
     // The engine's own back and forward swipes, while the swipe function is 1.
     auto root = RootContainer::shared();
     window->setAllowsBackForwardNavigationGestures(root && root->swipeFunction() == 1);
+    addHistorySwipes(*window);
     window->setContentInsetAdjustmentBehavior(webview::ContentInsetAdjustmentBehavior::Never);
     // Pulling the page down reloads it, while pulling is on.
     std::weak_ptr<PWKWebView> weak = me;

@@ -103,6 +103,17 @@ public:
     // width of the container.
     static SwipeRelease swipeRelease(double translationX, double velocityX, double width);
 
+    // --- Swipes between a window's pages ---
+    // While the root container's swipe function is 1, a horizontal pan from the window's left edge
+    // goes back in its history and one from its right edge goes forward; the page follows the pan
+    // and the release decides as for the window swipe. The engine keeps no pictures of pages for it.
+    // Whether such a pan may begin, from its translation in the window (x, y).
+    static bool historySwipeMayBegin(bool back, ui::Point translation, bool canGoBack, bool canGoForward,
+                                     int swipeFunction);
+    // The desktop's back and forward (the mouse's buttons, Alt+Left, Alt+Right) under the same switch:
+    // taken (the page does not get them) while it is 1.
+    bool historyGesture(webview::WebView& webView, bool back) override;
+
     // --- User agent ---
     // Sets the user agent of the current window: the engine's agent, the suffix of "userAgentType",
     // and the token "qzm/1.0". Until the agent is known, main-frame navigations wait for it.
@@ -308,6 +319,11 @@ private:
     void showLongPressSheet(const webview::ElementInfo& element, const std::shared_ptr<ui::Image>& image,
                             const std::optional<std::string>& code);
     void finishClosingTop(bool reload);
+    // A window moved right (or left) of its place by x points, as a pan drags it.
+    void shiftWindow(webview::WebView& window, double x);
+    void addHistorySwipes(webview::WebView& window);
+    void historySwipeAct(ui::PanGestureRecognizer& pan, bool back);
+    bool historySwipeShouldBegin(ui::GestureRecognizer& recognizer);
     // Moves a window from `from` to `to` (fractions of the container's width from its left edge).
     void slideWindow(const std::shared_ptr<webview::WebView>& window, double from, double to, double seconds,
                      std::function<void(PWKWebView&)> done);

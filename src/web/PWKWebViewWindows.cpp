@@ -123,8 +123,7 @@ void PWKWebView::panGRAct(ui::PanGestureRecognizer& recognizer) {
     if (m_webArray.size() < 2 || m_transitioning) return;
     auto current = m_webArray.back().webView;
     const double translation = std::max(0.0, recognizer.translationInView(current.get()).x);
-    current->setConstraints(windowPins(ui::Pin::fixed(translation)));
-    layoutIfNeeded();
+    shiftWindow(*current, translation);
     if (recognizer.state() != ui::GestureState::Ended) return;
 
     const double velocity = recognizer.velocityInView(recognizer.view().get()).x;
@@ -133,6 +132,11 @@ void PWKWebView::panGRAct(ui::PanGestureRecognizer& recognizer) {
     } else if (width() > 0) {
         slideWindow(current, translation / width(), 0, kSlideBackSeconds, [](PWKWebView&) {});
     }
+}
+
+void PWKWebView::shiftWindow(WebView& window, double x) {
+    window.setConstraints(windowPins(ui::Pin::fixed(x)));
+    layoutIfNeeded();
 }
 
 void PWKWebView::webviewBack() {
@@ -202,6 +206,7 @@ void PWKWebView::loadAddress(WebView& webView, const std::string& url) {
 }
 
 bool PWKWebView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+    if (&recognizer != m_panGesture.get()) return historySwipeShouldBegin(recognizer);
     auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
     if (!pan) return true;
     const auto t = pan->translationInView(this);

@@ -72,6 +72,12 @@ public:
     virtual bool engineContextMenu(const ElementInfo& element) = 0;
     // The size of the page's content (its scrollable document) changed.
     virtual void engineDidChangeContentSize(ui::Size contentSize) = 0;
+    // The desktop's own ways of going back or forward over the view (the mouse's back and forward
+    // buttons, Alt+Left and Alt+Right); true when taken, so the page does not get them.
+    virtual bool engineHistoryGesture(bool back) {
+        (void)back;
+        return false;
+    }
 };
 
 class EngineFactory;

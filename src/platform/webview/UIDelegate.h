@@ -43,6 +43,14 @@ public:
                                                    const NavigationAction& navigationAction,
                                                    const WindowFeatures& windowFeatures);
 
+    // The user asks to go back (or forward) over the view in the desktop's own way: the mouse's back
+    // and forward buttons, Alt+Left and Alt+Right. True when the delegate took it. Default: not taken.
+    virtual bool historyGesture(WebView& webView, bool back) {
+        (void)webView;
+        (void)back;
+        return false;
+    }
+
     // A page asks to show its content (a video) full screen; false refuses. Default: allowed.
     virtual bool shouldEnterFullScreen(WebView& webView) {
         (void)webView;

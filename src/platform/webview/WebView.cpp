@@ -292,6 +292,12 @@ void WebView::engineRunJavaScriptAlert(const std::string& message, std::function
         done();
 }
 
+bool WebView::engineHistoryGesture(bool back) {
+    auto guard = self();
+    auto delegate = uiDelegate();
+    return delegate && delegate->historyGesture(*this, back);
+}
+
 void WebView::engineRunJavaScriptConfirm(const std::string& message, std::function<void(bool)> done) {
     auto guard = self();
     if (auto delegate = uiDelegate())

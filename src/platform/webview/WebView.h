@@ -209,6 +209,7 @@ private:
     void engineDidChangeContentSize(ui::Size contentSize) override;
     bool engineContextMenu(const ElementInfo& element) override;
     bool engineEnterFullScreen() override;
+    bool engineHistoryGesture(bool back) override;
 
     void notify(WebViewProperty property);
     FrameInfo mainFrameInfo() const;

@@ -630,6 +630,84 @@ TEST_F(PWKWebViewTest, SwipingAnExtraWindowClosesItOrLetsItSlideBack) {
     }
 }
 
+// A pan from the left edge goes back, one from the right edge forward; the page follows the pan and
+// comes back to its place. The desktop's back and forward buttons follow the same switch.
+TEST_F(PWKWebViewTest, SwipingFromAnEdgeGoesBackOrForwardWhileTheSwitchIsOne) {
+    struct Case {
+        const char* what;
+        int swipeFun;
+        double from, to; // where the finger is put down and lifted (the window is 375 points wide)
+        bool fast;
+        int backs, forwards;
+    };
+    const std::vector<Case> cases = {
+        {"from the left edge, far", 1, 5, 5 + 250, false, 1, 0},
+        {"from the left edge, quick and short", 1, 5, 5 + 40, true, 1, 0},
+        {"from the left edge, not far enough", 1, 5, 5 + 100, false, 0, 0},
+        {"from the right edge", 1, 370, 370 - 250, false, 0, 1},
+        {"from the middle", 1, 150, 150 + 200, false, 0, 0},
+        {"switch 0", 0, 5, 5 + 250, false, 0, 0},
+        {"switch 2 (the menu's pan)", 2, 5, 5 + 250, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SliderViewController::sharedSliderController()->swipeFun = c.swipeFun;
+        auto container = make();
+        auto root = std::make_shared<ui::ViewController>();
+        auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->view()->addSubview(container);
+        container->setFrame({0, 0, 375, 667});
+        auto page = container->myWebView();
+        scheduler->runPending();
+        engine(page).setHistory({"https://shop.example.com/a.html"}, "https://shop.example.com/b.html",
+                                {"https://shop.example.com/c.html"});
+        window->layoutIfNeeded();
+
+        drag(*window, *scheduler, c.from, c.to, c.fast);
+        scheduler->advance(0.4);
+        EXPECT_EQ(engine(page).goBackCount, c.backs);
+        EXPECT_EQ(engine(page).goForwardCount, c.forwards);
+        container->layoutIfNeeded();
+        EXPECT_EQ(page->frame().origin.x, 0);
+
+        // The mouse's back and forward buttons: taken and followed only while the switch is 1.
+        engine(page).setHistory({"https://shop.example.com/a.html"}, "https://shop.example.com/b.html",
+                                {"https://shop.example.com/c.html"});
+        EXPECT_EQ(engine(page).historyGesture(true), c.swipeFun == 1);
+        EXPECT_EQ(engine(page).historyGesture(false), c.swipeFun == 1);
+        EXPECT_EQ(engine(page).goBackCount, c.backs + (c.swipeFun == 1 ? 1 : 0));
+        EXPECT_EQ(engine(page).goForwardCount, c.forwards + (c.swipeFun == 1 ? 1 : 0));
+    }
+}
+
+// When a pan between pages may begin (translation in the window): horizontal only, towards a page
+// the history has, while the switch is 1; exactly diagonal whenever the switch is 1.
+TEST(PWKWebViewSwipe, APanBetweenPagesBeginsByDirectionHistoryAndSwitch) {
+    struct Case {
+        bool back;
+        ui::Point translation;
+        bool canGoBack, canGoForward;
+        int swipeFun;
+        bool begins;
+    };
+    const std::vector<Case> cases = {
+        {true, {30, 5}, true, false, 1, true},    {true, {30, 5}, false, true, 1, false},
+        {true, {30, 5}, true, true, 0, false},    {true, {-30, 5}, true, true, 1, false},
+        {true, {5, 30}, true, true, 1, false},    {false, {-30, 5}, false, true, 1, true},
+        {false, {-30, 5}, true, false, 1, false}, {false, {30, 5}, true, true, 1, false},
+        {true, {20, 20}, false, false, 1, true},  {false, {-20, 20}, false, false, 1, true},
+        {true, {20, 20}, true, true, 0, false},   {true, {0, 0}, true, true, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            PWKWebView::historySwipeMayBegin(c.back, c.translation, c.canGoBack, c.canGoForward, c.swipeFun),
+            c.begins)
+            << (c.back ? "back " : "forward ") << c.translation.x << "," << c.translation.y << " history "
+            << c.canGoBack << c.canGoForward << " switch " << c.swipeFun;
+}
+
 TEST(PWKWebViewSwipe, ReleaseDecidesByDistanceAndSpeed) {
     const double w = 375;
     struct Case {

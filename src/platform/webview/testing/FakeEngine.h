@@ -130,6 +130,8 @@ public:
     bool longPress(const ElementInfo& element);
     // A page asks for full screen; true when allowed.
     bool requestFullScreen() { return m_client.engineEnterFullScreen(); }
+    // The mouse's back or forward button (or Alt+arrow) over the view; true when the application took it.
+    bool historyGesture(bool back) { return m_client.engineHistoryGesture(back); }
     // Replaces the history: pages before the current one, the current one, pages after it.
     void setHistory(std::vector<std::string> back, std::string current, std::vector<std::string> forward);
 
