@@ -3,6 +3,8 @@
 #include "settings/ColorHelpers.h"
 #include "settings/GetPlist.h"
 
+#include <algorithm>
+
 namespace portico {
 
 fnd::Value setting(std::string_view key) {
@@ -15,6 +17,10 @@ bool settingOn(std::string_view key) {
 
 std::int64_t settingInt(std::string_view key) {
     return fnd::intValue(setting(key));
+}
+
+std::int64_t settingCount(std::string_view key, std::int64_t most) {
+    return std::clamp<std::int64_t>(settingInt(key), 0, std::max<std::int64_t>(most, 0));
 }
 
 double settingFloat(std::string_view key) {

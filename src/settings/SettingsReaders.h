@@ -6,6 +6,8 @@
 //   settingOn(key)           a switch: fnd::boolValue — a number is on when non-zero, a text when it
 //                            starts (after blanks, a sign and zeros) with Y, y, T, t or 1-9
 //   settingInt(key)          an integer: fnd::intValue — "12abc" is 12, 5.7 is 5, anything else 0
+//   settingCount(key, most)  a count or a number of seconds: settingInt held within 0...most, so
+//                            that no customer's number wraps around or makes a wait that never ends
 //   settingFloat(key)        a number: fnd::floatValue — the longest leading decimal number, else 0
 //   settingText(key)         a text: fnd::textOf — a text as it is, a number or a switch as its "%@"
 //                            text ("12", "1.5", "1"); anything else (missing, null, a list, a
@@ -30,6 +32,7 @@ namespace portico {
 fnd::Value setting(std::string_view key);
 bool settingOn(std::string_view key);
 std::int64_t settingInt(std::string_view key);
+std::int64_t settingCount(std::string_view key, std::int64_t most);
 double settingFloat(std::string_view key);
 std::string settingText(std::string_view key);
 ui::Color settingColor(std::string_view key, double alpha = 1.0);

@@ -243,6 +243,9 @@ public:
     bool reloadTimerRunning() const { return m_reloadTimer != 0; }
     int timerCount = 0;
     int timerCountJudge = 0;
+    // The longest time-out the settings can ask for ("progressTimer1"/"progressTimer2", in seconds):
+    // a larger number is held to it rather than wrapped around to a few seconds.
+    static constexpr std::int64_t kLongestLoadWait = 3600;
     // The container's own version and availability checks.
     void checkVersionAndStoreVersion();
     // The progress fraction that separates a slow start from a slow finish: "progressValue" when it

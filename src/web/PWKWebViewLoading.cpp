@@ -195,7 +195,7 @@ void PWKWebView::observeValueForKeyPath(webview::WebViewProperty keyPath, WebVie
     }
     if (!settingOn("TimeoutAlert")) return;
     if (p < progressFraction(setting("progressValue"))) {
-        timerCountJudge = settingInt("progressTimer1");
+        timerCountJudge = static_cast<int>(settingCount("progressTimer1", kLongestLoadWait));
         if (!m_reloadTimer) {
             timerCount = 0;
             std::weak_ptr<PWKWebView> weak = self();
@@ -204,7 +204,7 @@ void PWKWebView::observeValueForKeyPath(webview::WebViewProperty keyPath, WebVie
             });
         }
     } else {
-        timerCountJudge = settingInt("progressTimer2");
+        timerCountJudge = static_cast<int>(settingCount("progressTimer2", kLongestLoadWait));
     }
 }
 

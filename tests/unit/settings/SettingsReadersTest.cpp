@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST_F(SettingsReadersTest, EveryReaderFollowsThePhoneConversions) {
         EXPECT_EQ(settingInt(c.key), c.integer);
         EXPECT_DOUBLE_EQ(settingFloat(c.key), c.number);
         EXPECT_EQ(settingText(c.key), c.text);
+    }
+}
+
+// A count or a time from the settings stays within its range, whatever number the customer wrote:
+// one that does not fit an int never wraps around to a few seconds, and no text or infinite number
+// makes a wait that never ends.
+TEST_F(SettingsReadersTest, CountsStayWithinTheirRange) {
+    struct Case {
+        const char* key;
+        std::int64_t count; // within 0...60
+    };
+    testing::installSettings(Value{{"plain", "12"},
+                                   {"negative", "-4000"},
+                                   {"wraps to 10", "4294967306"},
+                                   {"huge", "99999999999999999999999"},
+                                   {"exponent text", "1e999"},
+                                   {"infinite", std::numeric_limits<double>::infinity()},
+                                   {"not a number", std::numeric_limits<double>::quiet_NaN()},
+                                   {"minus infinite", -std::numeric_limits<double>::infinity()},
+                                   {"text", "abc"}});
+    const std::vector<Case> cases = {
+        {"plain", 12},    {"negative", 0},     {"wraps to 10", 60},   {"huge", 60}, {"exponent text", 1},
+        {"infinite", 60}, {"not a number", 0}, {"minus infinite", 0}, {"text", 0},  {"missing", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(settingCount(c.key, 60), c.count);
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace portico {
@@ -84,15 +85,19 @@ TEST_F(ContainerLoadTest, TimeOutWatchStopsASlowLoadAndOffersToReload) {
         std::vector<std::pair<double, double>> progress; // (seconds from start, progress)
         bool popupPrompt;
         std::optional<double> stoppedAt; // seconds from the first slow report
+        const char* firstTimer = "10";
     };
     const std::vector<Case> cases = {
         {"stays below the fraction", {{0, 0.1}}, true, 10},
         {"passes the fraction after 6 s, then stalls", {{0, 0.1}, {6, 0.8}}, true, 20},
         {"finishes in time", {{0, 0.1}, {6, 0.8}, {8, 1.0}}, true, std::nullopt},
         {"no launch display ended: the watch only counts", {{0, 0.1}}, false, std::nullopt},
+        // 2^32 + 10 seconds is held to the longest wait, not wrapped around to 10.
+        {"a time-out too long for the watch", {{0, 0.1}}, true, PWKWebView::kLongestLoadWait, "4294967306"},
     };
     for (const auto& c : cases) {
-        auto container = make({{"TimeoutAlert", "1"}, {"progressTimer1", "10"}, {"progressTimer2", "20"}});
+        auto container =
+            make({{"TimeoutAlert", "1"}, {"progressTimer1", c.firstTimer}, {"progressTimer2", "20"}});
         container->isPopupPrompt = c.popupPrompt;
         auto& fake = engine(container);
         fake.startLoad("https://shop.example.com/slow");
@@ -102,7 +107,7 @@ TEST_F(ContainerLoadTest, TimeOutWatchStopsASlowLoadAndOffersToReload) {
             now = at;
             fake.setProgress(progress);
         }
-        scheduler->advance(30 - now);
+        scheduler->advance(std::max(30.0, c.stoppedAt.value_or(0) + 1) - now);
         scheduler->runPending();
         const auto alerts = ui::testing::presentedAlerts();
         if (!c.stoppedAt) {
