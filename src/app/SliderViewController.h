@@ -121,6 +121,8 @@ public:
     void getAD();
     void showADView();
     void showAdvImage(const fnd::Value& ad);
+    // The advertisement with its cached picture once decoded; without one, none in this launch.
+    void showAdvImage(const fnd::Value& ad, const ui::ImagePtr& image);
     void showVideoAdv(const fnd::Value& ad);
     void showLocalAdvGif();
     void loadAdvImage(const std::string& url);

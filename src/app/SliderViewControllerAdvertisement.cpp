@@ -177,11 +177,25 @@ void SliderViewController::showADView() {
 void SliderViewController::showAdvImage(const fnd::Value& ad) {
     const std::string address = text(ad, "ad_pic");
     const std::string path = advImagePath();
-    ui::ImagePtr image = fnd::fileExists(path) ? ui::Image::fromFile(path) : nullptr;
-    if (address != defaults().stringForKey("localImgStr").value_or("") || !image) {
+    if (address != defaults().stringForKey("localImgStr").value_or("") || !fnd::fileExists(path))
+        return showAdvImage(ad, nullptr);
+    // The cached picture came from a server: it is decoded on a worker, so that no picture stalls the
+    // main loop (and the start image with it) while it decodes.
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    fnd::Scheduler::main().global([weakSelf, ad, path] {
+        ui::ImagePtr image = ui::Image::fromFile(path);
+        fnd::Scheduler::main().async([weakSelf, ad, image] {
+            if (auto self = std::static_pointer_cast<SliderViewController>(weakSelf.lock()))
+                self->showAdvImage(ad, image);
+        });
+    });
+}
+
+void SliderViewController::showAdvImage(const fnd::Value& ad, const ui::ImagePtr& image) {
+    if (!image) {
         // Nothing cached for this advertisement: none in this launch; the next one gets it.
         settingOn("isGifADV") ? showLocalAdvGif() : startImageFade();
-        return loadAdvImage(address);
+        return loadAdvImage(text(ad, "ad_pic"));
     }
     double seconds = delaySeconds(ad);
     if (advTypeString == "1") {

@@ -1,10 +1,15 @@
 #include "LaunchFixture.h"
 
 #include "core/AdvData.h"
+#include "helpers/PngHeader.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "support/LoopbackServer.h"
 
 #include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace portico::launchtest {
 namespace {
@@ -15,6 +20,8 @@ using namespace std::chrono_literals;
 // The advertisement service and the pictures and video it names, on a loopback server.
 class LaunchAdvertisementTest : public LaunchTest {
 protected:
+    explicit LaunchAdvertisementTest(GlobalQueue global = GlobalQueue::Inline) : LaunchTest(global) {}
+
     void SetUp() override {
         LaunchTest::SetUp();
         if (m_server.port() > 0) return; // a case of a table: the server runs already
@@ -163,6 +170,36 @@ TEST_F(LaunchAdvertisementTest, ADelayOfNoSensibleLengthEndsWithinAMinute) {
         advance(60 + 1 + 1);
         EXPECT_FALSE(slider->advImageView);
     }
+}
+
+class LaunchAdvertisementOnWorkersTest : public LaunchAdvertisementTest {
+protected:
+    LaunchAdvertisementOnWorkersTest() : LaunchAdvertisementTest(GlobalQueue::Workers) {}
+};
+
+// The cached picture came from a server. One that declares 12000 x 12000 pixels in a few bytes is read
+// on a worker and refused there from its header, so the start image never stands still while it
+// decodes: the launch shows no advertisement, goes on, and fetches the picture again.
+TEST_F(LaunchAdvertisementOnWorkersTest, AnOversizedCachedPictureIsRefusedOnAWorker) {
+    std::mutex lock;
+    std::vector<std::thread::id> refusals;
+    log::setSinkForTesting([&](std::string_view line) {
+        if (line.find("refused a picture of 12000x12000 pixels") == std::string_view::npos) return;
+        std::lock_guard guard(lock);
+        refusals.push_back(std::this_thread::get_id());
+    });
+    AdvData::store({{"ad_type", "1"}, {"is_video", false}, {"ad_pic", pic()}, {"ad_delay_time", 2000}});
+    ASSERT_TRUE(fnd::ensureDirectory(fnd::joinPath(fnd::Paths::caches(), "advimage")).ok());
+    ASSERT_TRUE(fnd::writeFileAtomically(cachedImagePath(), portico::testing::pngHeader(12000, 12000)).ok());
+    fnd::UserDefaults::standardUserDefaults().setObject("localImgStr", pic());
+    answer(imageAnswer(pic()));
+    auto slider = launch(settings());
+    EXPECT_TRUE(m_scheduler->runUntil([&] { return pictures() > 0; }, 10s));
+    log::setSinkForTesting({});
+    EXPECT_FALSE(slider->advImageView);
+    std::lock_guard guard(lock);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0], std::this_thread::get_id());
 }
 
 TEST_F(LaunchAdvertisementTest, AStaleCacheShowsNothingAndIsRefilled) {

@@ -33,8 +33,15 @@
 
 namespace portico::launchtest {
 
+// Where the global queue's work runs: on the draining thread with the main queue's, or on a real
+// pool of workers (to see which thread does what).
+enum class GlobalQueue { Inline, Workers };
+
 class LaunchTest : public portico::testing::PorticoTest {
 protected:
+    explicit LaunchTest(GlobalQueue global = GlobalQueue::Inline)
+        : m_scheduler(global == GlobalQueue::Inline) {}
+
     void SetUp() override {
         PorticoTest::SetUp();
         makeBundle();

@@ -4,6 +4,7 @@
 #include "platform/foundation/testing/VirtualScheduler.h"
 
 #include "helpers/CodePictures.h"
+#include "helpers/PngHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +16,12 @@ namespace {
 
 using portico::testing::canvasWith;
 using portico::testing::codePicture;
+using portico::testing::pngHeader;
 using ZXing::BarcodeFormat;
 
 constexpr BarcodeFormats kQR = static_cast<BarcodeFormats>(device::BarcodeFormat::QRCode);
 constexpr BarcodeFormats kScanner = device::BarcodeFormat::QRCode | device::BarcodeFormat::EAN13 |
                                     device::BarcodeFormat::EAN8 | device::BarcodeFormat::Code128;
-
-std::uint32_t crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xffffffffu;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string bigEndian(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
-}
-
-// A small PNG file that declares width × height pixels: its header and the start of its data.
-std::string pngHeader(std::uint32_t width, std::uint32_t height) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5)) +
-           chunk("IDAT", std::string("\x78\x9c\x01\x00\x00\xff\xff", 7));
-}
 
 TEST(BarcodeFormatsTest, TheScannerReadsItsFourFormatsAndTheAlbumOnlyQRCodes) {
     struct Case {
