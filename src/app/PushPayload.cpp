@@ -22,14 +22,20 @@ std::string pushAlertText(const fnd::Value& userInfo, const char* key) {
     return fnd::textOf(*alert, key).value_or("");
 }
 
-fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification) {
+std::optional<fnd::Value> readPushPayload(std::string_view text) {
     fnd::Value userInfo = fnd::parseBoundedJson(text, kLongestPushPayload, kDeepestPushPayload);
-    if (!userInfo.is_object()) {
-        log::warn("push", "a push payload that is not a JSON dictionary of at most " +
-                              std::to_string(kLongestPushPayload) + " bytes and " +
-                              std::to_string(kDeepestPushPayload) + " levels is not delivered");
+    if (userInfo.is_object()) return userInfo;
+    log::warn("push", "a push payload that is not a JSON dictionary of at most " +
+                          std::to_string(kLongestPushPayload) + " bytes and " +
+                          std::to_string(kDeepestPushPayload) + " levels is not delivered");
+    return std::nullopt;
+}
+
+fnd::Status deliverPushPayload(const std::string& text, const ShowNotification& showNotification) {
+    const std::optional<fnd::Value> read = readPushPayload(text);
+    if (!read)
         return fnd::Error{"PushPayload", 1, "the push payload is not a JSON dictionary within the limits"};
-    }
+    const fnd::Value& userInfo = *read;
     const auto state = ui::Application::sharedApplication().applicationState();
     if (state != ui::ApplicationState::Active && showNotification) {
         const std::string title = pushAlertText(userInfo, "title");

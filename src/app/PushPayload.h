@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace portico {
 
@@ -20,6 +22,10 @@ std::string pushAlertText(const fnd::Value& userInfo, const char* key);
 // order of size, and to a nesting no notification needs.
 inline constexpr std::size_t kLongestPushPayload = 64 * 1024;
 inline constexpr int kDeepestPushPayload = 32;
+
+// The payload's user info: a JSON dictionary within those limits, measured before it is parsed;
+// std::nullopt (with a log line) for anything else.
+std::optional<fnd::Value> readPushPayload(std::string_view text);
 
 using ShowNotification = std::function<void(const std::string& title, const std::string& body)>;
 
