@@ -152,10 +152,7 @@ int forwardToRunningInstance(ProgramInstance& instance, const ProgramOptions& op
 void openIncoming(const std::string& url) {
     if (!isIncomingText(url, "address")) return;
     if (ui::Application::sharedApplication().handleIncomingURL(url)) return;
-    // Scheme and host only: the rest of an address may hold a token.
-    const auto parsed = fnd::Url::parse(url);
-    log::info("program", "no part of the application takes an address of " +
-                             (parsed ? parsed->scheme + "://" + parsed->host : std::string("no known form")));
+    log::info("program", "no part of the application takes an address of " + fnd::addressForLog(url));
 }
 
 // The addresses and the payload of the program's own command line, once the window is up.

@@ -14,13 +14,10 @@ namespace {
 constexpr const char* kArea = kWebKitLogArea;
 constexpr const char* kGuardKey = "portico-downloads-refused";
 
-// Scheme and host only: the rest of a download's address may hold a token.
 std::string whereFrom(WebKitDownload* download) {
     WebKitURIRequest* request = webkit_download_get_request(download);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    auto url = uri ? fnd::Url::parse(uri) : std::nullopt;
-    if (!url) return "an address that is not a URL";
-    return url->scheme + "://" + url->host;
+    return fnd::addressForLog(uri ? uri : "");
 }
 
 // A cancelled download can still be asked for its destination: it gets none, so nothing is written

@@ -86,6 +86,13 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return bytes;
 }
 
+std::string addressForLog(std::string_view text) {
+    auto url = Url::parse(text);
+    if (!url) return "an address of no known form";
+    if (url->host.empty()) return url->scheme + ":";
+    return url->scheme + "://" + url->host;
+}
+
 bool isHttpUrl(std::string_view text) {
     auto url = Url::parse(text);
     return url && url->isHttp();

@@ -92,6 +92,11 @@ std::string percentDecodeLeniently(std::string_view text);
 // The byte of the escape "%XX" at text[at]; std::nullopt when none starts there.
 std::optional<char> percentEscapeAt(std::string_view text, std::size_t at);
 
+// What a log line may tell of an address from outside: its scheme and host ("https://shop.example.com"),
+// or "mailto:" for one without a host, never its user, path or query, which may hold a token; "an
+// address of no known form" when it does not parse.
+std::string addressForLog(std::string_view text);
+
 // An absolute http or https URL (which always has a host).
 bool isHttpUrl(std::string_view text);
 // Case-insensitive: host is domain or ends with "." + domain. An empty domain matches nothing.

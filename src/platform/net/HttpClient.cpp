@@ -315,9 +315,8 @@ HttpOperation run(CookieJar& jar, const HttpRequest& request, std::FILE* file,
             }
             if (sink.tooLarge) {
                 op.error->message = "the answer is larger than allowed";
-                const auto parsed = fnd::Url::parse(url);
-                log::warn(kLogArea, "refused an answer over " + std::to_string(sink.maxBytes) + " bytes from " +
-                                        (parsed ? parsed->scheme + "://" + parsed->host : std::string("?")));
+                log::warn(kLogArea, "refused an answer over " + std::to_string(sink.maxBytes) +
+                                        " bytes from " + fnd::addressForLog(url));
             }
             log::debug(kLogArea, std::string("transfer failed: ") + curl_easy_strerror(result));
             return op;

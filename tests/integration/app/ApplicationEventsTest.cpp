@@ -9,12 +9,14 @@
 #include "app/PushPayload.h"
 #include "gtk/ProgramInstance.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "support/MainLoop.h"
 #include "web/SecondaryPage.h"
 #include "web/ViewController.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -66,16 +68,16 @@ private:
 // instance, which is this process, for its actions).
 class PorticoRun {
 public:
-    explicit PorticoRun(const std::vector<std::string>& args) {
+    // errors: a file that takes what the program writes to its standard error ("": it is this
+    // process's).
+    explicit PorticoRun(const std::vector<std::string>& args, const std::string& errors = {}) {
         std::vector<std::string> all = {std::string(PORTICO_BINARY_DIR) + "/portico"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &m_pid,
-                           nullptr))
-            return;
+        if (!spawn(argv.data(), errors)) return;
         // The watch owns the status it fills, since it can outlive this object.
         g_child_watch_add_full(
             G_PRIORITY_DEFAULT, m_pid,
@@ -105,6 +107,18 @@ public:
     }
 
 private:
+    bool spawn(char** argv, const std::string& errors) {
+        if (errors.empty())
+            return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &m_pid,
+                                 nullptr);
+        const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (errorFd < 0) return false;
+        const bool spawned = g_spawn_async_with_fds(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                                                    nullptr, nullptr, &m_pid, -1, -1, errorFd, nullptr);
+        ::close(errorFd);
+        return spawned;
+    }
+
     GPid m_pid = 0;
     std::shared_ptr<std::optional<int>> m_status = std::make_shared<std::optional<int>>();
 };
@@ -179,6 +193,58 @@ TEST_F(ApplicationEventsTest, TheFirstProgramOfADataFolderOpensItsOwnAddress) {
     EXPECT_TRUE(support::spinUntil([&] { return seen("/second.html?from=start"); }, 40s));
     first.stop(SIGTERM);
     std::filesystem::remove_all(home);
+}
+
+// What the program wrote to its standard error so far ("" before it wrote anything).
+std::string errorsIn(const std::string& file) {
+    const auto said = fnd::readFile(file);
+    return said.ok() ? *said : std::string();
+}
+
+// The same once it holds `expected` (or the time is up).
+std::string errorsOnceTheyHold(const std::string& file, const std::string& expected) {
+    std::string said;
+    support::spinUntil(
+        [&] {
+            said = errorsIn(file);
+            return said.find(expected) != std::string::npos;
+        },
+        40s);
+    return said;
+}
+
+// Bytes that are not UTF-8 text, as an address or a payload handed to a later program, are refused by
+// it as the running program refuses them: with its own log lines and without GLib's complaints about
+// D-Bus texts.
+TEST_F(ApplicationEventsTest, AnAddressOrPayloadThatIsNotUtf8IsRefusedWhenForwarded) {
+    const std::string file = m_home + "/push-latin1.json";
+    std::ofstream(file) << "{\"aps\":{\"alert\":{\"body\":\"caf\xe9\"}}}";
+    const std::string errors = m_home + "/forward-errors.txt";
+    auto args = programArgs();
+    args.insert(args.end(), {"porticodemo://url=" + m_server.url("/second.html?q=\xff\xfe"), "--push", file});
+    EXPECT_EQ(PorticoRun(args, errors).end(), std::optional<int>(0));
+    const std::string said = errorsIn(errors);
+    EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
+    EXPECT_NE(said.find("refused an incoming address that is not UTF-8 text"), std::string::npos) << said;
+    EXPECT_NE(said.find("refused an incoming push payload that is not UTF-8 text"), std::string::npos)
+        << said;
+}
+
+// An address no part of the application takes is logged by its scheme and host only: its path and
+// query may hold a token.
+TEST_F(ApplicationEventsTest, AnAddressNoPartTakesIsLoggedWithoutItsPathOrQuery) {
+    const std::string home = m_home + "-log";
+    const std::string errors = m_home + "/first-errors.txt";
+    PorticoRun first({"--bundle", std::string(PORTICO_BINARY_DIR) + "/bundles/demo", "--home", home,
+                      "https://user:s3cret@login.example.com/s3cret?token=s3cret#s3cret"},
+                     errors);
+    const std::string said = errorsOnceTheyHold(errors, "no part of the application takes");
+    first.stop(SIGTERM);
+    std::filesystem::remove_all(home);
+    EXPECT_NE(said.find("no part of the application takes an address of https://login.example.com"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
 }
 
 TEST_F(ApplicationEventsTest, PushPayloadFromAnotherProgramOpensItsPage) {

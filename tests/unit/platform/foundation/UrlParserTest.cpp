@@ -132,5 +132,19 @@ TEST(UrlParserTest, ReferencesResolveAgainstABase) {
     EXPECT_EQ(resolveUrl("file:///a/b.html", "c.html"), std::optional<std::string>("file:///a/c.html"));
 }
 
+// A log line tells scheme and host of an address from outside and nothing that may carry a secret.
+TEST(UrlParserTest, AnAddressForTheLogKeepsOnlySchemeAndHost) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"https://shop.example.com/pay?token=s3cret#s3cret", "https://shop.example.com"},
+        {"https://user:s3cret@shop.example.com:8443/s3cret", "https://shop.example.com"},
+        {"porticodemo://url=https://shop.example.com/?token=s3cret", "porticodemo://url=https"},
+        {"mailto:someone@example.com?subject=s3cret", "mailto:"},
+        {"not an address s3cret", "an address of no known form"},
+        {"", "an address of no known form"},
+    };
+    for (const auto& [address, logged] : cases)
+        EXPECT_EQ(addressForLog(address), logged) << address;
+}
+
 } // namespace
 } // namespace portico::fnd
