@@ -333,6 +333,7 @@ void ViewController::loadFailurePage() {
 }
 
 void ViewController::loadStartPage() {
+    m_startPageAsked = true;
     if (isLocalHTML) {
         m_myWebView->myWebView()->loadRequest(webview::URLRequest(fileUrl(m_localHtmlPath)));
         return;

@@ -325,6 +325,9 @@ private:
     std::string m_startedUrl; // the address of the last load that started
     std::string m_failedUrl;  // the address of the load the failure page shows
     bool m_failurePageRequested = false;
+    // The screen asked for its start page itself as its view loaded: the tab's first tap, which
+    // follows at once, need not ask again.
+    bool m_startPageAsked = false;
     std::shared_ptr<ui::ProgressHUD> m_cleanHud;
     std::shared_ptr<ui::TableView> m_leftNavBarTable;
     std::shared_ptr<ui::TableView> m_rightNavBarTable;

@@ -161,7 +161,9 @@ void ViewController::tabBarClick(const fnd::Notification& note) {
             } else if (refreshMode == "0") {
                 m_myWebView->resetLastPage(*web);
             }
-        } else {
+        } else if (!m_startPageAsked) {
+            // Not when the view's load has just asked for it: a second request would replace that
+            // load as it starts, which on a busy machine left WebKitGTK's main page blank for good.
             loadHome(*web);
         }
         currentIndex = index;

@@ -370,5 +370,30 @@ TEST_F(ScreenBehaviourTest, TabNotificationsActOnlyOnTheirTab) {
     EXPECT_EQ(second.reloadCount, 1); // later taps follow the refresh mode
 }
 
+// A page tab's screen loads its start page as its view loads, and the tab's first tap follows at
+// once: one request, since a second one replaced the first as it started and WebKitGTK then left
+// the launch's main page blank on a busy machine.
+TEST_F(ScreenBehaviourTest, APageTabsStartPageIsAskedForOnce) {
+    portico::testing::installSettings({{"is_bottom_menu", "1"}, {"MainUrl", "https://shop.example.com/"}});
+    auto screen = ViewController::makeFromSettings("https://shop.example.com/a");
+    screen->loadUrl = true; // as the tab bar makes its page tabs
+    auto navigation = std::make_shared<ui::NavigationController>();
+    navigation->setViewControllers({screen});
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({navigation});
+    window = std::make_shared<ui::Window>();
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    screen->loadViewIfNeeded();
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.post("TabBarClick", Value("0"), {{"refreshMode", "1"}});
+    scheduler->runPending();
+    auto& fake = engine(screen);
+    ASSERT_EQ(fake.loadedRequests.size(), 1u);
+    EXPECT_EQ(fake.loadedRequests[0].URL, "https://shop.example.com/a");
+    center.post("TabBarClick", Value("0"), {{"refreshMode", "1"}});
+    EXPECT_EQ(fake.reloadCount, 1); // later taps follow the refresh mode
+}
+
 } // namespace
 } // namespace portico
