@@ -2,6 +2,7 @@
 
 #include "platform/device/Launcher.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "settings/SettingsReaders.h"
 
@@ -69,6 +70,15 @@ void BrowserType::openWithUrl(const std::string& address) {
 }
 
 void BrowserType::dealWithBrowserBType(std::int32_t type) {
+    // The desktop may take its time to start a browser: the main queue does not wait for it.
+    fnd::Scheduler::main().global([address = url, type] {
+        BrowserType browser;
+        browser.setUrl(address);
+        browser.openIn(type);
+    });
+}
+
+void BrowserType::openIn(std::int32_t type) {
     switch (type) {
     case 0:
         goToSystemBrowser();

@@ -7,7 +7,8 @@
 // started as the "google-chrome" (or "google-chrome-stable", "chromium", "chromium-browser")
 // program when one is installed.
 //
-// Threads: main queue (it is user action); the launcher itself is thread-safe.
+// Threads: main queue (it is user action); browsers start on a worker (the desktop may take its
+// time), and the launcher itself is thread-safe.
 #pragma once
 
 #include "platform/foundation/Value.h"
@@ -26,8 +27,10 @@ public:
     void setUrl(std::string address) { url = std::move(address); }
 
     // 0 goToSystemBrowser, 1 goToUCBrowser, 2 goToQQBrowser, 3 goToGoogleBrowser; any other
-    // number does nothing.
+    // number does nothing. The browser starts on a worker; this returns at once.
     void dealWithBrowserBType(std::int32_t type);
+    // The same, on the calling thread.
+    void openIn(std::int32_t type);
     void goToSystemBrowser();
     void goToUCBrowser();
     void goToQQBrowser();

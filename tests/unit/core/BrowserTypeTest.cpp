@@ -1,5 +1,6 @@
 #include "core/BrowserType.h"
 #include "platform/device/testing/FakeLauncher.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,15 @@ TEST(BrowserTypeTest, BrowserNumbersAndFallbacks) {
         {0, true, "-no-sandbox", {}, {}},
     };
     for (const auto& c : cases) {
+        fnd::testing::ScopedVirtualScheduler scheduler;
         ScopedFakeLauncher launcher;
         if (c.chromeInstalled) launcher->addProgram("chromium");
         BrowserType browser;
         browser.setUrl(c.url);
         browser.dealWithBrowserBType(c.type);
+        // The main queue never waits for the desktop to start a browser: that happens on a worker.
+        EXPECT_TRUE(launcher->opened().empty() && launcher->spawned().empty()) << c.type << " " << c.url;
+        scheduler->runPending();
         EXPECT_EQ(launcher->opened(), c.opened) << c.type << " " << c.url;
         EXPECT_EQ(launcher->spawned(), c.spawned) << c.type << " " << c.url;
     }

@@ -330,6 +330,7 @@ TEST_F(LeftViewControllerTest, BrowserEntryOpensOnlyAWebPageShownInATab) {
              tabs);
         const auto before = launcher->opened().size();
         menu->openURLWithBrowser();
+        scheduler->runPending();
         EXPECT_EQ(launcher->opened().size(), before + (opens ? 1 : 0)) << number;
         if (opens) {
             EXPECT_EQ(launcher->opened().back(), "https://s.example/tab");
@@ -350,6 +351,7 @@ TEST_F(LeftViewControllerTest, BrowserEntryOpensOnlyAWebPageShownInATab) {
     navigation->pushViewController(QRCodeResultController::makeFromRequest(request), ui::Animated::No);
     const auto before = launcher->opened().size();
     menu->openURLWithBrowser();
+    scheduler->runPending();
     ASSERT_EQ(launcher->opened().size(), before + 1);
     EXPECT_EQ(launcher->opened().back(), "https://s.example/offer");
 }
