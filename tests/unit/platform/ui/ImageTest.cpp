@@ -3,7 +3,7 @@
 #include "platform/foundation/testing/LogCapture.h"
 #include "platform/ui/ImageView.h"
 
-#include <zlib.h>
+#include "helpers/BlackAndWhitePng.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,29 +12,7 @@ namespace portico::ui {
 namespace {
 
 using ImageTest = UiTest;
-
-// A black-and-white PNG (one bit a pixel): a few kilobytes even when it has a hundred million pixels,
-// as a hostile server would send it.
-std::string blackAndWhitePng(std::uint32_t width, std::uint32_t height) {
-    auto be32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    };
-    auto chunk = [&](const std::string& type, const std::string& data) {
-        std::string body = type + data;
-        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
-    };
-    const std::string raw(static_cast<std::size_t>(height) * (1 + (width + 7) / 8), '\0');
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-              static_cast<uLong>(raw.size()), 9);
-    packed.resize(packedSize);
-    const std::string header = be32(width) + be32(height) + std::string{1, 0, 0, 0, 0}; // depth 1, grey
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
-           chunk("IEND", "");
-}
+using portico::testing::blackAndWhitePng;
 
 // A GIF of two 1 × 1 frames (black, then white) that loops, each shown for 0.2 s.
 std::vector<std::uint8_t> twoFrameGif() {
