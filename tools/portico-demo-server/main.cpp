@@ -7,8 +7,9 @@
 // added, and answered as JSON to GET and POST alike. A request with a page number (the query
 // parameter "page", as the native list pages send it) is first looked up as "<path>-<page>.json".
 // The native pages' answers (fixtures under native/) are served as "text/html", the only type
-// their requests accept. The server listens only on the loopback address and stops on SIGINT or
-// SIGTERM.
+// their requests accept. "/slow/NAME.png" answers the root's picture two seconds late, for the
+// loading ring of the photo pages. The server listens only on the loopback address and stops on
+// SIGINT or SIGTERM.
 #include "ServerOptions.h"
 
 #include <httplib.h>
@@ -16,6 +17,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,17 @@ int main(int argc, char** argv) {
         const bool nativePage = req.path.rfind("/native/", 0) == 0;
         res.set_content(body, nativePage ? "text/html; charset=utf-8" : "application/json; charset=utf-8");
     };
+    // "/slow/NAME.png": the site's picture two seconds late, so the photo pages show their ring.
+    server.Get(R"(/slow/([A-Za-z0-9_-]+\.png))",
+               [root = options.root](const httplib::Request& req, httplib::Response& res) {
+                   std::string body;
+                   if (!readFile(root / req.matches[1].str(), body)) {
+                       res.status = 404;
+                       return;
+                   }
+                   std::this_thread::sleep_for(std::chrono::seconds(2));
+                   res.set_content(body, "image/png");
+               });
     server.Get(".*", answerFixture);
     server.Post(".*", answerFixture);
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
