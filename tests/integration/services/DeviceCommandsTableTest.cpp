@@ -537,6 +537,7 @@ TEST_F(DeviceCommandsTableTest, EveryOtherCommandAnswersOrActsAndClosedGatesAler
             alert->tapAction("确定");
             previousAlert = alert;
         }
+        support::spinUntil([&] { return root()->presentedViewController() == nullptr; }, 5s);
         EXPECT_EQ(evaluate(*web, "window.answers.length").get<int>(), 0);
         addSettings({{gate.key, "1"}});
     }
