@@ -114,6 +114,7 @@ struct Sink {
     const HttpClient::Progress* progress = nullptr;
     float lastFraction = -1;
     const HttpClient::TransferControl* control = nullptr;
+    long status = 0; // of the answer arriving now (each hop and interim answer has its own)
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -143,6 +144,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     }
     if (line.substr(0, 5) == "HTTP/") {
         sink->headers->clear(); // a new answer (after 100 Continue)
+        const auto space = line.find(' ');
+        sink->status =
+            space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
         return n;
     }
     auto colon = line.find(':');
@@ -159,10 +163,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* sink = static_cast<Sink*>(user);
-    if (sink->control) {
-        if (sink->control->cancelled && sink->control->cancelled->load()) return 1;
-        if (sink->control->bytes) sink->control->bytes(now, total);
-    }
+    if (sink->control && sink->control->cancelled && sink->control->cancelled->load()) return 1;
+    // Only the body that was asked for makes progress: an error page or a redirect's body arriving
+    // whole must not read as the download done.
+    if (sink->status < 200 || sink->status > 299) return 0;
+    if (sink->control && sink->control->bytes) sink->control->bytes(now, total);
     if (sink->progress && *sink->progress && total > 0) {
         float fraction = static_cast<float>(static_cast<double>(now) / static_cast<double>(total));
         if (fraction - sink->lastFraction >= 0.01f || (now == total && sink->lastFraction < 1.0f)) {

@@ -93,7 +93,8 @@ enum UrlErrorCode : long {
 class HttpClient {
 public:
     using Completion = std::function<void(std::shared_ptr<const HttpOperation>)>;
-    // Fraction received (0..1), delivered on the main queue; only when the size is known.
+    // Fraction received (0..1) of a 2xx answer, delivered on the main queue; only when the size is
+    // known.
     using Progress = std::function<void(float)>;
 
     // The jar must outlive the client; by default the shared jar.
@@ -116,8 +117,8 @@ public:
 
     // What a streamed transfer reports and how it is stopped (see performInto).
     struct TransferControl {
-        // Bytes of the answer body so far and in all (0 while unknown); called on the transfer's
-        // thread.
+        // Bytes of the answer body so far and in all (0 while unknown), told only for a 2xx answer
+        // (never for an error page or a redirect's body); called on the transfer's thread.
         std::function<void(std::int64_t received, std::int64_t expected)> bytes;
         // Set to stop the transfer; it then ends with the error kUrlErrorCancelled.
         std::shared_ptr<std::atomic<bool>> cancelled;

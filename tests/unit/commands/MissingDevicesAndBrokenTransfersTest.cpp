@@ -229,7 +229,7 @@ TEST(MissingDevicesAndBrokenTransfers, ADeviceMissingOrRefusedGivesItsAnswerOrSi
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Value settings = open;
-        settings.update(row.settings);
+        if (row.settings.is_object()) settings.update(row.settings);
         Stage stage(settings);
         if (row.device) row.device(stage);
         stage.before = stage.harness.engine().evaluatedScripts().size();
