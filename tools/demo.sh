@@ -66,6 +66,14 @@ if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --c
     set -- --camera-file "$PORTRAIT" "$@"
 fi
 
+# The demo's contacts: two people in the application's vCard file, when it has none yet (the
+# default app home only; a --home of your own starts empty).
+DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
+CONTACTS="$DATA_HOME/portico/com.portico.demo/Library/Contacts.vcf"
+if [[ "$DATA_HOME" == /* ]] && [[ " $* " != *" --home "* ]] && [ ! -e "$CONTACTS" ]; then
+    (umask 077 && mkdir -p "$(dirname "$CONTACTS")" && cp "$ROOT/examples/demo/contacts.vcf" "$CONTACTS")
+fi
+
 # The social clients, the store and the carriers' login are stand-ins installed with no scripted
 # answers: every request asks on a sheet. The store's receipt check goes to the demo server.
 if [[ " $* " != *" --sdk-script "* ]] && [ -z "${PORTICO_SDK_SCRIPT:-}" ]; then
