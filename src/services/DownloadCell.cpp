@@ -1,6 +1,7 @@
 #include "services/DownloadCell.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Font.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ void DownloadCell::makeParts() {
         *a.button = ui::Button::create(ui::ButtonType::Custom);
         (*a.button)->setTitle(a.title);
         (*a.button)->setTitleColor(ui::Color::whiteColor());
+        (*a.button)->titleLabel()->setFont(ui::Font::systemFont(14)); // four characters in 60 points
         (*a.button)->setBackgroundColor(a.color);
         (*a.button)->setConstraints({.top = ui::Pin::fixed(0),
                                      .bottom = ui::Pin::fixed(0),

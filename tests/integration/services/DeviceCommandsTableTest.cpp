@@ -14,6 +14,7 @@
 #include "platform/device/testing/FakeCamera.h"
 #include "platform/device/testing/FakeContacts.h"
 #include "platform/device/testing/FakeFilePicker.h"
+#include "platform/device/testing/FakeLauncher.h"
 #include "platform/device/testing/FakeLocation.h"
 #include "platform/device/testing/FakeMotion.h"
 #include "platform/foundation/Base64.h"
@@ -280,9 +281,8 @@ TEST_F(DeviceCommandsTableTest, EveryOtherCommandAnswersOrActsAndClosedGatesAler
         std::lock_guard hold(spoken->lock);
         spoken->texts.push_back(text);
     });
-    auto opener = ui::testing::urlOpener();
-    opener->openableSchemes.push_back("baidumap");
-    opener->openableSchemes.push_back("geo");
+    device::testing::ScopedFakeLauncher launcher; // the desktop's handlers of the map schemes
+    launcher->limitHandlersTo({"baidumap", "geo"});
     const std::string codeText = "扫码演示 https://shop.example.com/?a=1&b=2";
     const auto codePng = testing::codePicture(codeText)->pngData();
     m_server.serve("/code.png", std::string(codePng.begin(), codePng.end()), "image/png");
@@ -373,8 +373,8 @@ TEST_F(DeviceCommandsTableTest, EveryOtherCommandAnswersOrActsAndClosedGatesAler
          R"({  "code" : "1",  "mapType" : "AppleMap"})",
          {},
          [&] {
-             return !opener->opened.empty() &&
-                    opener->opened.back() ==
+             return !launcher->opened().empty() &&
+                    launcher->opened().back() ==
                         "geo:31.2000000,121.5000000?q=31.2000000,121.5000000(%E4%B8%8A%E6%B5%B7%26dlat%3D0)";
          }},
         {"the Wi-Fi name", {{"methodName", "getWifiSSID"}}, "演示网络", {}, {}},
@@ -397,12 +397,14 @@ TEST_F(DeviceCommandsTableTest, EveryOtherCommandAnswersOrActsAndClosedGatesAler
          {{"methodName", "DownloadFileByPath"}, {"imageUrlArray", Value::array({page + "ad.png"}).dump()}},
          {},
          {},
-         [&] { return filesIn(album / "Pictures").size() == 1; }},
+         [&] { return filesIn(album / "Pictures").size() == 1; },
+         true},
         {"a document",
          {{"methodName", "IOSDownloadOtherFile"}, {"fileUrl", page + "style.css"}, {"fileName", "样式.txt"}},
-         "1.000000",
          {},
-         [&] { return fs::exists(album / "Downloads" / "样式.txt"); }},
+         {},
+         [&] { return fs::exists(album / "Downloads" / "样式.txt"); },
+         true},
         {"the document again: its preview",
          {{"methodName", "IOSDownloadShowOtherFile"},
           {"fileUrl", page + "style.css"},

@@ -3,6 +3,7 @@
 #include "services/DownloadCell.h"
 
 #include "platform/foundation/testing/VirtualScheduler.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Window.h"
 
 #include "helpers/PorticoTest.h"
@@ -91,6 +92,24 @@ TEST_F(DownloadCellTest, APanOpensPastSixtyPointsAndClosesShortOfIt) {
         EXPECT_EQ(recorder->heard, c.heard);
         // The sliding content has moved left by as much, uncovering the actions.
         EXPECT_EQ(cell->slideView->x(), -c.right);
+    }
+}
+
+// What the user sees: closed, the row's white content reaches the right edge; open, the red delete
+// action fills the last 60 points and the grey download-again action the 60 before.
+TEST_F(DownloadCellTest, OpenTheActionsShowAtTheRightEdge) {
+    cell->nameLabel->setText("报告.pdf");
+    auto colourAt = [&](double x) {
+        window->layoutIfNeeded();
+        auto picture = ui::Painter::snapshot(*cell, 1);
+        return picture ? picture->pixelAt(static_cast<int>(x), 60) : ui::Color{};
+    };
+    EXPECT_EQ(colourAt(345), ui::Color::whiteColor());
+    drag(-70);
+    EXPECT_EQ(colourAt(345), ui::Color::redColor());
+    EXPECT_EQ(colourAt(285), (ui::Color{0.6, 0.6, 0.6, 1}));
+    if (const char* folder = std::getenv("PORTICO_KEEP_DEVICE_PNG")) {
+        EXPECT_TRUE(ui::renderPNG(*cell, std::string(folder) + "/download-cell-open.png", 2).ok());
     }
 }
 
