@@ -60,18 +60,18 @@ if [ "$ready" != 1 ]; then
 fi
 echo "demo: server on http://127.0.0.1:$PORT/ (log: $SERVER_LOG)"
 
-# Without a camera the face screens show the test portrait as the camera (unless one is named).
-PORTRAIT=/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg
-if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --camera-file "* ]]; then
-    set -- --camera-file "$PORTRAIT" "$@"
-fi
-
 # The demo's contacts: two people in the application's vCard file, when it has none yet (the
 # default app home only; a --home of your own starts empty).
 DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
 CONTACTS="$DATA_HOME/portico/com.portico.demo/Library/Contacts.vcf"
 if [[ "$DATA_HOME" == /* ]] && [[ " $* " != *" --home "* ]] && [ ! -e "$CONTACTS" ]; then
     (umask 077 && mkdir -p "$(dirname "$CONTACTS")" && cp "$ROOT/examples/demo/contacts.vcf" "$CONTACTS")
+fi
+
+# Without a camera the face screens show the test portrait as the camera (unless one is named).
+PORTRAIT=/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg
+if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --camera-file "* ]]; then
+    set -- --camera-file "$PORTRAIT" "$@"
 fi
 
 # The social clients, the store and the carriers' login are stand-ins installed with no scripted
