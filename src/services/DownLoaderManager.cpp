@@ -2,7 +2,6 @@
 
 #include "platform/device/MediaProbe.h"
 #include "platform/device/PhotoAlbum.h"
-#include "platform/device/QrDecoder.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -137,21 +136,22 @@ void DownLoaderManager::startDownloadImageWithUrl(const std::string& url) {
     if (partial.empty()) return log::warn("download", "the Caches folder cannot be written");
     net::HttpClient::shared().download(
         net::HttpRequest{.url = url}, partial, [this](float fraction) { tellProgress(fraction); },
-        [this, partial](std::shared_ptr<const net::HttpOperation> op) {
+        [partial](std::shared_ptr<const net::HttpOperation> op) {
             if (op->error || !op->response.isSuccess()) {
                 ::unlink(partial.c_str());
                 return;
             }
-            fnd::Scheduler::main().global([this, partial] {
+            fnd::Scheduler::main().global([partial] {
                 auto bytes = fnd::readFile(partial);
                 ::unlink(partial.c_str());
-                auto picture =
-                    bytes && bytes->size() <= kMaxPictureBytes ? device::decodeBoundedImage(*bytes) : nullptr;
-                fnd::Scheduler::main().async([this, picture] {
-                    if (!picture) return log::info("download", "the download holds no picture");
-                    log::info("download", "下载图片成功");
-                    saveImage(picture);
-                });
+                if (!bytes || bytes->size() > kMaxPictureBytes)
+                    return log::info("download", "the download holds no picture");
+                // Decoded and written here, within the album's own bound: a camera's photo is far
+                // larger than the pictures a page shows.
+                if (auto saved = device::PhotoAlbum::savePicture(*bytes); !saved)
+                    return log::info("download",
+                                     "the download holds no picture to keep: " + saved.error().message);
+                log::info("download", "下载图片成功");
             });
         });
 }

@@ -6,6 +6,9 @@
 #include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/Log.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
 #include <cerrno>
@@ -78,7 +81,52 @@ std::string tempPathIn(const std::string& folder) {
     return path;
 }
 
+// The still picture in the bytes (an animation's first frame); nullptr when there is none or it has
+// more than mostPixels pixels, refused from its header before its pixels are decoded.
+GdkPixbuf* decodeWithin(const std::string& bytes, std::int64_t mostPixels) {
+    if (bytes.empty()) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    struct Bound {
+        std::int64_t mostPixels;
+        bool refused = false;
+    } bound{mostPixels};
+    g_signal_connect(loader, "size-prepared",
+                     G_CALLBACK(+[](GdkPixbufLoader* l, int width, int height, gpointer data) {
+                         auto* b = static_cast<Bound*>(data);
+                         if (static_cast<std::int64_t>(width) * height <= b->mostPixels) return;
+                         log::warn("album", "refused a picture of " + std::to_string(width) + "x" +
+                                                std::to_string(height) + " pixels");
+                         b->refused = true;
+                         gdk_pixbuf_loader_set_size(l, 0, 0); // stops the loader before it decodes
+                     }),
+                     &bound);
+    const bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* picture = written && closed && !bound.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (picture) g_object_ref(picture);
+    g_object_unref(loader);
+    return picture;
+}
+
 } // namespace
+
+// Writes a PNG through `write` into a hidden file of the picture album, then names it after the time.
+fnd::Result<std::string> PhotoAlbum::savePng(const std::function<bool(const std::string& temp)>& write) {
+    const auto now = static_cast<std::time_t>(fnd::Scheduler::main().wallTime());
+    char stamp[32];
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    const std::string dir = folder(AlbumKind::Picture);
+    const std::string temp = tempPathIn(dir);
+    if (temp.empty()) return failure("the album folder cannot be written");
+    if (!write(temp)) {
+        ::unlink(temp.c_str());
+        return failure("the picture could not be written");
+    }
+    return publish(dir, temp, std::string("IMG-") + stamp + ".png");
+}
 
 std::string PhotoAlbum::folder(AlbumKind kind) {
     const std::string dir = fnd::joinPath(desktopFolder(kind), appFolderName());
@@ -119,19 +167,17 @@ fnd::Result<std::string> PhotoAlbum::saveFile(AlbumKind kind, const std::string&
 }
 
 fnd::Result<std::string> PhotoAlbum::saveImage(const ui::Image& image) {
-    const auto now = static_cast<std::time_t>(fnd::Scheduler::main().wallTime());
-    char stamp[32];
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    const std::string dir = folder(AlbumKind::Picture);
-    const std::string temp = tempPathIn(dir);
-    if (temp.empty()) return failure("the album folder cannot be written");
-    if (!image.writePNG(temp)) {
-        ::unlink(temp.c_str());
-        return failure("the picture could not be written");
-    }
-    return publish(dir, temp, std::string("IMG-") + stamp + ".png");
+    return savePng([&image](const std::string& temp) { return image.writePNG(temp); });
+}
+
+fnd::Result<std::string> PhotoAlbum::savePicture(const std::string& bytes) {
+    GdkPixbuf* picture = decodeWithin(bytes, kMostPicturePixels);
+    if (!picture) return fnd::Error{"PhotoAlbum", 0, "no picture, or one of more pixels than an album keeps"};
+    auto saved = savePng([picture](const std::string& temp) {
+        return gdk_pixbuf_save(picture, temp.c_str(), "png", nullptr, nullptr) != FALSE;
+    });
+    g_object_unref(picture);
+    return saved;
 }
 
 } // namespace portico::device

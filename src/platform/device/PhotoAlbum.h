@@ -9,6 +9,8 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/Image.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace portico::device {
@@ -18,6 +20,11 @@ enum class AlbumKind { Picture, Video };
 class PhotoAlbum {
 public:
     PhotoAlbum() = delete;
+
+    // A picture kept in the album may be a camera's photo or a panorama, far larger than what a page
+    // shows (ui::Image::kMostPixels): up to 100 million pixels (400 MB decoded), which still refuses
+    // a small file that declares billions.
+    static constexpr std::int64_t kMostPicturePixels = 100'000'000;
 
     // The album folder of that kind, created (0700) when missing.
     static std::string folder(AlbumKind kind);
@@ -30,10 +37,15 @@ public:
                                              const std::string& name);
     // Writes the picture as PNG under a name made from the time.
     static fnd::Result<std::string> saveImage(const ui::Image& image);
+    // Decodes the picture file's bytes (within kMostPicturePixels) and writes it as saveImage does.
+    static fnd::Result<std::string> savePicture(const std::string& bytes);
 
     // The first free path for the name in the folder: the name itself, else with "-1", "-2", ...
     // before its extension.
     static std::string uniquePath(const std::string& folder, const std::string& name);
+
+private:
+    static fnd::Result<std::string> savePng(const std::function<bool(const std::string& temp)>& write);
 };
 
 } // namespace portico::device

@@ -3,12 +3,14 @@
 #include "services/DownLoaderManager.h"
 
 #include "platform/device/PhotoAlbum.h"
+#include "platform/device/QrDecoder.h"
 #include "platform/device/testing/FakeMediaProbe.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/testing/VirtualScheduler.h"
 #include "support/LoopbackServer.h"
 
+#include "helpers/BlackAndWhitePng.h"
 #include "helpers/CodePictures.h"
 #include "helpers/PorticoTest.h"
 
@@ -80,6 +82,7 @@ protected:
         const auto png = portico::testing::codePicture("picture")->pngData();
         server.serve("/p.png", std::string(png.begin(), png.end()), "image/png");
         server.serve("/clip.mp4", std::string(4000, 'v'), "video/mp4");
+        server.serve("/photo.png", portico::testing::blackAndWhitePng(6000, 4000), "image/png");
         server.serve("/error.png", "<html>oops</html>", "text/html");
         server.server().Get("/missing.mp4",
                             [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
@@ -127,6 +130,24 @@ TEST_F(AlbumDownloadTest, PicturesAndVideosLandInTheirAlbumsWithUniqueNames) {
     EXPECT_EQ(filesIn(album(device::AlbumKind::Video)), (std::vector<std::string>{"clip-1.mp4", "clip.mp4"}));
     EXPECT_EQ(fs::file_size(album(device::AlbumKind::Video) / "clip.mp4"), 4000u);
     ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), "1.000000");
+}
+
+TEST_F(AlbumDownloadTest, ACameraPhotoLargerThanAScreenIsKeptWhole) {
+    // 24 million pixels: more than any picture a page shows, less than a camera takes.
+    DownLoaderManager::DownloadMyManager().startDownloadImageWithUrl(server.url("/photo.png"));
+    const fs::path folder = album(device::AlbumKind::Picture);
+    auto kept = [&] {
+        const auto names = filesIn(folder); // the hidden file being written is not kept yet
+        return names.size() == 1 && names[0].front() != '.' ? names[0] : std::string();
+    };
+    ASSERT_TRUE(scheduler->runUntil([&] { return !kept().empty(); }, 20s));
+    const auto saved = fnd::readFile((folder / kept()).string());
+    ASSERT_TRUE(saved);
+    const auto size = device::imagePixelSize(*saved);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 6000);
+    EXPECT_EQ(size->height, 4000);
     EXPECT_EQ(progress.back(), "1.000000");
 }
 
