@@ -15,6 +15,7 @@
 #include "gtk/WebKitWidget.h"
 #include "gtk/WindowHost.h"
 #include "platform/device/Backlight.h"
+#include "platform/device/GeoClueLocation.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GLibScheduler.h"
 #include "platform/foundation/Log.h"
@@ -193,6 +194,9 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     installGStreamerAudioInput();
     ui::Screen::setMainScreen(std::make_shared<ui::Screen>(ui::Screen::presetNamed(options.device)));
     device::installBacklight(ui::Screen::mainScreen());
+    // GeoClue's agent asks the user, about the application of this name, whether it may know where
+    // they are.
+    device::installGeoClueLocation(g_get_prgname() ? g_get_prgname() : "portico");
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int exitCode = 0;

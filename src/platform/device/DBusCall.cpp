@@ -27,6 +27,25 @@ GDBusConnection* connect(GBusType standard, const std::string& address, const ch
 
 namespace {
 
+// The answer of one of the bus daemon's own methods; nullptr when it gives none within a second.
+GVariant* askBus(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType) {
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", method, parameters, G_VARIANT_TYPE(replyType),
+                                       G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+}
+
+bool listed(GVariant* names, const char* name) {
+    GVariant* list = g_variant_get_child_value(names, 0);
+    bool found = false;
+    for (gsize i = 0, n = g_variant_n_children(list); i < n && !found; ++i) {
+        const gchar* each = nullptr;
+        g_variant_get_child(list, i, "&s", &each);
+        found = each && g_strcmp0(each, name) == 0;
+    }
+    g_variant_unref(list);
+    return found;
+}
+
 void replied(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
     GError* error = nullptr;
@@ -41,6 +60,21 @@ void replied(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 } // namespace
+
+bool hasService(GDBusConnection* bus, const char* name) {
+    if (!bus) return false;
+    if (GVariant* owned = askBus(bus, "NameHasOwner", g_variant_new("(s)", name), "(b)")) {
+        gboolean has = FALSE;
+        g_variant_get(owned, "(b)", &has);
+        g_variant_unref(owned);
+        if (has) return true;
+    }
+    GVariant* names = askBus(bus, "ListActivatableNames", nullptr, "(as)");
+    if (!names) return false;
+    const bool activatable = listed(names, name);
+    g_variant_unref(names);
+    return activatable;
+}
 
 void call(GDBusConnection* bus, const char* name, const std::string& path, const char* interface,
           const char* method, GVariant* parameters, const GVariantType* replyType, Reply reply) {

@@ -15,6 +15,11 @@ namespace portico::device::dbus {
 // nullptr (logged) when it cannot be reached. The caller owns the reference.
 GDBusConnection* connect(GBusType standard, const std::string& address, const char* what);
 
+// Whether a service of that name runs on the bus or can be started by it. Asked synchronously, for a
+// backend chosen at its creation; the bus daemon answers at once, and a bus that does not answer in
+// a second counts as having no such service.
+bool hasService(GDBusConnection* bus, const char* name);
+
 // reply is nullptr on failure, with the error's message in `error` ("" on success). The reply is
 // unreferenced after the call.
 using Reply = std::function<void(GVariant* reply, const std::string& error)>;
