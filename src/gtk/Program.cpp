@@ -16,6 +16,7 @@
 #include "gtk/WindowHost.h"
 #include "platform/device/Backlight.h"
 #include "platform/device/GeoClueLocation.h"
+#include "platform/device/SensorProxyMotion.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/GLibScheduler.h"
 #include "platform/foundation/Log.h"
@@ -197,6 +198,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     // GeoClue's agent asks the user, about the application of this name, whether it may know where
     // they are.
     device::installGeoClueLocation(g_get_prgname() ? g_get_prgname() : "portico");
+    device::installSensorProxyMotion();
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int exitCode = 0;

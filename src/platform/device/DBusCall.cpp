@@ -76,6 +76,19 @@ bool hasService(GDBusConnection* bus, const char* name) {
     return activatable;
 }
 
+GVariant* propertyNow(GDBusConnection* bus, const char* name, const char* path, const char* interface,
+                      const char* property) {
+    if (!bus) return nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, name, path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, property),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (!reply) return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    return value;
+}
+
 void call(GDBusConnection* bus, const char* name, const std::string& path, const char* interface,
           const char* method, GVariant* parameters, const GVariantType* replyType, Reply reply) {
     if (!bus) {

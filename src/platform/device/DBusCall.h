@@ -20,6 +20,11 @@ GDBusConnection* connect(GBusType standard, const std::string& address, const ch
 // a second counts as having no such service.
 bool hasService(GDBusConnection* bus, const char* name);
 
+// A property's value read synchronously in the same way (a second at most); nullptr when it cannot
+// be read. The caller unreferences it.
+GVariant* propertyNow(GDBusConnection* bus, const char* name, const char* path, const char* interface,
+                      const char* property);
+
 // reply is nullptr on failure, with the error's message in `error` ("" on success). The reply is
 // unreferenced after the call.
 using Reply = std::function<void(GVariant* reply, const std::string& error)>;
