@@ -1,5 +1,6 @@
 #include "gtk/ViewWidget.h"
 
+#include "gtk/DrawnTexture.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/TextField.h"
 
@@ -18,14 +19,22 @@ struct ViewWidgetPrivate {
     GskRenderNode* content = nullptr; // none when the view draws nothing of its own
     std::uint64_t contentGeneration = 0;
     bool contentWithNative = false;
+    int contentScale = 1;
+    // The layer border, over the subviews (none without one), and what it was drawn from.
+    bool borderDrawn = false;
+    GskRenderNode* border = nullptr;
+    std::uint64_t borderGeneration = 0;
+    int borderScale = 1;
 };
 
 void clearContent(ViewWidgetPrivate* priv) {
     priv->contentDrawn = false;
-    if (priv->content != nullptr) {
-        gsk_render_node_unref(priv->content);
-        priv->content = nullptr;
-    }
+    g_clear_pointer(&priv->content, gsk_render_node_unref);
+}
+
+void clearBorder(ViewWidgetPrivate* priv) {
+    priv->borderDrawn = false;
+    g_clear_pointer(&priv->border, gsk_render_node_unref);
 }
 
 } // namespace
@@ -81,6 +90,7 @@ void viewWidgetDispose(GObject* object) {
 
 void viewWidgetFinalize(GObject* object) {
     clearContent(PORTICO_VIEW_WIDGET(object)->priv);
+    clearBorder(PORTICO_VIEW_WIDGET(object)->priv);
     delete PORTICO_VIEW_WIDGET(object)->priv;
     G_OBJECT_CLASS(portico_view_widget_parent_class)->finalize(object);
 }
@@ -206,16 +216,41 @@ void drawTextFieldFrame(cairo_t* cr, portico::ui::TextField& field) {
     }
 }
 
-// The layer border, drawn as the painter draws it, over the view's subviews.
-void appendBorder(GtkSnapshot* snapshot, View& view) {
-    if (!portico::ui::Painter::hasBorder(view)) return;
+// What `draw` draws in the view's bounds coordinates, on an area a little larger than the bounds for
+// what may stray past them, as a node in the widget's coordinates; none when it draws nothing.
+template <typename Draw> GskRenderNode* drawnViewNode(View& view, int scale, Draw draw) {
     const portico::ui::Rect bounds = view.bounds();
-    graphene_rect_t area =
-        GRAPHENE_RECT_INIT(0, 0, static_cast<float>(bounds.width()), static_cast<float>(bounds.height()));
-    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &area);
+    const portico::ui::EdgeInsets out = drawingOutsets(view);
+    cairo_rectangle_t extents{-out.left, -out.top, bounds.width() + out.left + out.right,
+                              bounds.height() + out.top + out.bottom};
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(recording);
     cairo_translate(cr, -bounds.x(), -bounds.y());
-    portico::ui::Painter::drawBorder(cr, view);
+    draw(cr);
     cairo_destroy(cr);
+    GskRenderNode* node = portico::gtk::drawnNode(recording, scale);
+    cairo_surface_destroy(recording);
+    return node;
+}
+
+// The layer border as the painter draws it.
+GskRenderNode* borderNode(View& view, int scale) {
+    if (!portico::ui::Painter::hasBorder(view)) return nullptr;
+    return drawnViewNode(view, scale, [&](cairo_t* cr) { portico::ui::Painter::drawBorder(cr, view); });
+}
+
+// The border as last drawn, drawn anew only when the view has changed.
+GskRenderNode* currentBorder(GtkWidget* widget, ViewWidgetPrivate* priv, View& view) {
+    const std::uint64_t generation = view.displayGeneration();
+    const int scale = gtk_widget_get_scale_factor(widget);
+    if (!priv->borderDrawn || priv->borderGeneration != generation || priv->borderScale != scale) {
+        clearBorder(priv);
+        priv->border = borderNode(view, scale);
+        priv->borderDrawn = true;
+        priv->borderGeneration = generation;
+        priv->borderScale = scale;
+    }
+    return priv->border;
 }
 
 // The layer shadow, drawn by GSK under the view's content.
@@ -304,40 +339,22 @@ void appendContent(GtkSnapshot* snapshot, GtkWidget* widget, ViewWidgetPrivate* 
     }
     const bool withNative = priv->native != nullptr;
     const std::uint64_t generation = view.displayGeneration();
+    const int scale = gtk_widget_get_scale_factor(widget);
     if (!priv->contentDrawn || priv->contentGeneration != generation ||
-        priv->contentWithNative != withNative) {
+        priv->contentWithNative != withNative || priv->contentScale != scale) {
         clearContent(priv);
-        const portico::ui::Rect bounds = view.bounds();
-        const portico::ui::EdgeInsets out = drawingOutsets(view);
-        cairo_rectangle_t extents{-out.left, -out.top, bounds.width() + out.left + out.right,
-                                  bounds.height() + out.top + out.bottom};
-        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-        cairo_t* cr = cairo_create(recording);
-        cairo_translate(cr, -bounds.x(), -bounds.y());
         auto* field = dynamic_cast<portico::ui::TextField*>(&view);
-        if (field != nullptr && withNative) {
-            drawTextFieldFrame(cr, *field);
-        } else {
-            portico::ui::Painter::drawContent(cr, view);
-        }
-        cairo_destroy(cr);
-        double x = 0, y = 0, width = 0, height = 0;
-        cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
-        if (width > 0 && height > 0) {
-            graphene_rect_t area =
-                GRAPHENE_RECT_INIT(static_cast<float>(extents.x), static_cast<float>(extents.y),
-                                   static_cast<float>(extents.width), static_cast<float>(extents.height));
-            GtkSnapshot* own = gtk_snapshot_new();
-            cairo_t* replay = gtk_snapshot_append_cairo(own, &area);
-            cairo_set_source_surface(replay, recording, 0, 0);
-            cairo_paint(replay);
-            cairo_destroy(replay);
-            priv->content = gtk_snapshot_free_to_node(own);
-        }
-        cairo_surface_destroy(recording);
+        priv->content = drawnViewNode(view, scale, [&](cairo_t* cr) {
+            if (field != nullptr && withNative) {
+                drawTextFieldFrame(cr, *field);
+            } else {
+                portico::ui::Painter::drawContent(cr, view);
+            }
+        });
         priv->contentDrawn = true;
         priv->contentGeneration = generation;
         priv->contentWithNative = withNative;
+        priv->contentScale = scale;
     }
     if (priv->content != nullptr) {
         gtk_snapshot_append_node(snapshot, priv->content);
@@ -373,7 +390,8 @@ void viewWidgetSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
         gtk_snapshot_pop(snapshot);
     }
     if (view && !view->bounds().isEmpty()) {
-        appendBorder(snapshot, *view);
+        if (GskRenderNode* border = currentBorder(widget, self->priv, *view))
+            gtk_snapshot_append_node(snapshot, border);
     }
 }
 

@@ -9,7 +9,10 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Indicators.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -244,6 +248,76 @@ TEST_F(WindowHostTest, BordersShowOverSubviewsAsThePainterDrawsThem) {
         EXPECT_EQ(pixel(pixbuf, p.x, p.y), p.colour) << p.what;
         EXPECT_EQ(drawn(p.x, p.y), p.colour) << p.what << ", headless";
     }
+    g_object_unref(pixbuf);
+}
+
+// Each kind of node of a picture, counted down its tree.
+void countNodes(GskRenderNode* node, std::map<GskRenderNodeType, int>& counts) {
+    if (node == nullptr) return;
+    const GskRenderNodeType type = gsk_render_node_get_node_type(node);
+    ++counts[type];
+    switch (type) {
+    case GSK_CONTAINER_NODE:
+        for (guint i = 0; i < gsk_container_node_get_n_children(node); ++i)
+            countNodes(gsk_container_node_get_child(node, i), counts);
+        break;
+    case GSK_TRANSFORM_NODE:
+        countNodes(gsk_transform_node_get_child(node), counts);
+        break;
+    case GSK_OPACITY_NODE:
+        countNodes(gsk_opacity_node_get_child(node), counts);
+        break;
+    case GSK_CLIP_NODE:
+        countNodes(gsk_clip_node_get_child(node), counts);
+        break;
+    case GSK_ROUNDED_CLIP_NODE:
+        countNodes(gsk_rounded_clip_node_get_child(node), counts);
+        break;
+    case GSK_DEBUG_NODE:
+        countNodes(gsk_debug_node_get_child(node), counts);
+        break;
+    default:
+        break;
+    }
+}
+
+// GTK's GL renderer keeps a Cairo node's picture under the node's address after the node is gone,
+// and a software-drawn web page makes a new Cairo node at every frame: a view whose drawing came as
+// a Cairo node at a reused address showed a shrunken copy of the page (the privacy card and the
+// floating button did, now and then, on a loaded machine). What the views draw reaches GTK as
+// textures, with their text, borders and pictures as before.
+TEST_F(WindowHostTest, ViewsReachGtkAsTexturesNeverAsCairoNodes) {
+    auto card = std::make_shared<ui::View>(ui::Rect(20, 100, 200, 100));
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->setBorderWidth(2);
+    card->setBorderColor(ui::Color::rgb255(0, 160, 0, 1));
+    card->setCornerRadius(8);
+    auto label = std::make_shared<ui::Label>(ui::Rect(10, 10, 180, 30));
+    label->setText("隐私政策 Privacy");
+    card->addSubview(label);
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect(20, 300, 50, 50));
+    picture->setImage(ui::Image::filled({8, 8}, ui::Color::rgb255(0xF5, 0x7C, 0x00, 1)));
+    window->addSubview(card);
+    window->addSubview(picture);
+    host->sync();
+    settle();
+
+    g_autoptr(GdkPaintable) paintable = gtk_widget_paintable_new(root());
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), gtk_widget_get_width(root()),
+                           gtk_widget_get_height(root()));
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    std::map<GskRenderNodeType, int> counts;
+    countNodes(node, counts);
+    if (node != nullptr) gsk_render_node_unref(node);
+    EXPECT_EQ(counts[GSK_CAIRO_NODE], 0);
+    EXPECT_GE(counts[GSK_TEXTURE_NODE], 4); // the card, its border, the label and the picture
+
+    GdkPixbuf* pixbuf = screenshot();
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_EQ(pixel(pixbuf, 45, 325), (std::vector<int>{0xF5, 0x7C, 0x00}));
+    EXPECT_EQ(pixel(pixbuf, 21, 150), (std::vector<int>{0, 160, 0}));
+    EXPECT_EQ(pixel(pixbuf, 200, 180), (std::vector<int>{255, 255, 255}));
     g_object_unref(pixbuf);
 }
 
