@@ -57,8 +57,10 @@ private:
     static void pageReady(GObject* source, GAsyncResult* result, gpointer data) {
         auto* self = static_cast<PageDrawnWait*>(data);
         g_autoptr(GError) error = nullptr;
-        g_autoptr(JSCValue) value =
+        // Only that the page answered matters; its value is dropped.
+        JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        g_clear_object(&value);
         --self->m_pending;
         // A page that runs no scripts of ours (or went meanwhile) is pictured as it is.
         if (error != nullptr)

@@ -123,11 +123,17 @@ TEST_F(AlbumDownloadTest, PicturesAndVideosLandInTheirAlbumsWithUniqueNames) {
     manager.startDownloadImageWithUrl(server.url("/p.png"));
     manager.startDownloadVedioWithUrl(server.url("/clip.mp4"));
     manager.startDownloadVedioWithUrl(server.url("/clip.mp4"));
-    ASSERT_TRUE(
-        scheduler->runUntil([&] { return filesIn(album(device::AlbumKind::Video)).size() == 2; }, 10s));
-    ASSERT_TRUE(
-        scheduler->runUntil([&] { return filesIn(album(device::AlbumKind::Picture)).size() == 1; }, 10s));
-    EXPECT_EQ(filesIn(album(device::AlbumKind::Video)), (std::vector<std::string>{"clip-1.mp4", "clip.mp4"}));
+    // A file being written shows as a hidden one beside the kept ones: the wait is for the kept
+    // names alone.
+    const std::vector<std::string> videos{"clip-1.mp4", "clip.mp4"};
+    ASSERT_TRUE(scheduler->runUntil([&] { return filesIn(album(device::AlbumKind::Video)) == videos; }, 10s))
+        << ::testing::PrintToString(filesIn(album(device::AlbumKind::Video)));
+    ASSERT_TRUE(scheduler->runUntil(
+        [&] {
+            const auto pictures = filesIn(album(device::AlbumKind::Picture));
+            return pictures.size() == 1 && pictures[0].front() != '.';
+        },
+        10s));
     EXPECT_EQ(fs::file_size(album(device::AlbumKind::Video) / "clip.mp4"), 4000u);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), "1.000000");
