@@ -15,6 +15,7 @@
 #include "gtk/WebKitWidget.h"
 #include "gtk/WindowHost.h"
 #include "platform/device/Backlight.h"
+#include "platform/device/EdsContactStore.h"
 #include "platform/device/GeoClueLocation.h"
 #include "platform/device/SensorProxyMotion.h"
 #include "platform/foundation/Bundle.h"
@@ -199,6 +200,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
     // they are.
     device::installGeoClueLocation(g_get_prgname() ? g_get_prgname() : "portico");
     device::installSensorProxyMotion();
+    device::ContactStore::install(device::makeDesktopContactStore(fnd::Paths::library() + "/Contacts.vcf"));
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     int exitCode = 0;

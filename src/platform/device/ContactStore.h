@@ -1,6 +1,7 @@
-// The user's contacts: read all of them and add one, behind the user's permission. The desktop keeps
-// them in a vCard file of the application's Library ("Contacts.vcf"), which the user's address book
-// applications import and export; a desktop asks no permission, so the file store is authorised.
+// The user's contacts: read all of them and add one, behind the user's permission. The program
+// installs the desktop's store (EdsContactStore.h): evolution-data-server's address book when the
+// desktop has one, else a vCard file of the application's Library ("Contacts.vcf"), which the user's
+// address book applications import and export; a desktop asks no permission, so both are authorised.
 //
 // Threads: main queue only; the answer to an access request arrives on the main queue.
 #pragma once
@@ -35,7 +36,7 @@ class ContactStore {
 public:
     virtual ~ContactStore() = default;
 
-    // The installed store (the vCard file unless a test installed another).
+    // The installed store (the Library's vCard file unless the program or a test installed another).
     static ContactStore& shared();
     static std::unique_ptr<ContactStore> install(std::unique_ptr<ContactStore> store);
 
