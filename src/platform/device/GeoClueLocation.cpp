@@ -23,7 +23,8 @@ struct GeoClueState {
         if (bus) g_object_unref(bus);
     }
     GDBusConnection* bus = nullptr;
-    bool gone = false; // its source was destroyed
+    bool gone = false;     // its source was destroyed
+    bool creating = false; // CreateClient was asked and has not answered
     std::string desktopId;
     std::string client; // the client's object path, once created
     guint signal = 0;
@@ -133,23 +134,30 @@ public:
         m_state->onFix = std::move(onFix);
         m_state->onError = std::move(onError);
         m_state->distance = distance > 0 && distance < 4e9 ? static_cast<guint32>(distance) : 0;
-        if (m_state->running && !m_state->client.empty())
-            return setClientProperty(m_state, "DistanceThreshold", g_variant_new_uint32(m_state->distance));
+        if (m_state->running) {
+            // A client still being created starts with the new distance; a started one is told it.
+            if (!m_state->client.empty())
+                setClientProperty(m_state, "DistanceThreshold", g_variant_new_uint32(m_state->distance));
+            return;
+        }
         m_state->running = true;
         const unsigned generation = ++m_state->generation;
         if (!m_state->client.empty()) return startClient(m_state, generation);
+        if (m_state->creating) return; // the client on its way starts for this start
+        m_state->creating = true;
         auto state = m_state;
         dbus::call(state->bus, kService, kManagerPath, kManager, "CreateClient", nullptr,
-                   G_VARIANT_TYPE("(o)"), [state, generation](GVariant* reply, const std::string& error) {
-                       if (reply && state->client.empty()) {
+                   G_VARIANT_TYPE("(o)"), [state](GVariant* reply, const std::string& error) {
+                       state->creating = false;
+                       if (reply) {
                            const gchar* path = nullptr;
                            g_variant_get(reply, "(&o)", &path);
                            state->client = path;
                            if (state->gone) return deleteClient(state); // created for no one
                        }
-                       if (generation != state->generation) return;
+                       if (!state->running) return; // stopped meanwhile
                        if (!reply) return fail(state, error);
-                       startClient(state, generation);
+                       startClient(state, state->generation);
                    });
     }
 

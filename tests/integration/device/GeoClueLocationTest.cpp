@@ -105,8 +105,13 @@ TEST(GeoClueLocationTest, AClientOfItsOwnGivesEachNewLocationUntilStopped) {
     EXPECT_TRUE(source->servicesEnabled());
     EXPECT_EQ(source->authorization(), device::LocationAuthorization::NotDetermined);
 
+    // A second start before GeoClue has answered the first takes its distance: one client, one start.
+    start(*source, 100);
     auto heard = start(*source, 500);
     ASSERT_TRUE(support::spinUntil([&] { return service->received("Start"); }, 5s));
+    const auto calls = service->calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CreateClient"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Start"), 1);
     GVariant* id = service->property(kClientPath, "DesktopId");
     ASSERT_TRUE(id);
     EXPECT_STREQ(g_variant_get_string(id, nullptr), "portico");
