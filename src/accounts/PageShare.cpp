@@ -1,6 +1,8 @@
 #include "accounts/PageShare.h"
 
 #include "accounts/ActivityViewController.h"
+#include "accounts/QQLoginAndShare.h"
+#include "accounts/ScreenCut.h"
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
@@ -27,9 +29,7 @@ constexpr const char* kLogArea = "share";
 
 std::vector<std::uint8_t> bundlePictureBytes(const std::string& name) {
     auto image = imageNamed(name);
-    if (!image) return {};
-    auto png = image->pngData();
-    return png.empty() ? image->jpegData(1.0) : png;
+    return image ? ScreenCut::shareBytes(*image) : std::vector<std::uint8_t>{};
 }
 
 ui::ViewPtr panelHost(PWKWebView& container) {
@@ -56,8 +56,58 @@ void presentSystemShare(const std::weak_ptr<PWKWebView>& weak, const std::string
     from->presentViewController(ActivityViewController::create(std::move(items)), ui::Animated::Yes);
 }
 
-void notAvailable(const char* platform) {
-    log::info(kLogArea, std::string("sharing to ") + platform + " is not available on this system");
+// The web page container that shares, while sharing is on; nothing otherwise (with the alert).
+PWKWebView* sharingContainer(BridgeContainer& bridge) {
+    auto* web = dynamic_cast<PWKWebView*>(&bridge);
+    if (!web) return nullptr; // only a web page container shares, signs in and scans
+    if (!settingOn("is_share")) {
+        showAlertView("提示", "没有开启分享功能");
+        return nullptr;
+    }
+    return web;
+}
+
+std::weak_ptr<PWKWebView> weakOf(PWKWebView& container) {
+    return std::static_pointer_cast<PWKWebView>(container.shared_from_this());
+}
+
+// The panel item a platform name stands for, compared exactly; nothing for another name.
+const char* platformItem(const std::string& platform) {
+    static const std::pair<const char*, const char*> kPlatforms[] = {
+        {"WEIXIN_TIMELINE", ShareItems::kMoment},
+        {"WEIXIN", ShareItems::kWeixin},
+        {"QZONE", ShareItems::kQZone},
+        {"QQ", ShareItems::kQQ},
+        {"SINA", ShareItems::kWeibo},
+    };
+    for (const auto& [name, item] : kPlatforms)
+        if (platform == name) return item;
+    return nullptr;
+}
+
+// The panel of a picture share: the app targets and the system sheet, no browser, no copy.
+void showPicturePanel(PWKWebView& container, const std::shared_ptr<ShareMsg>& message, ShareImage image,
+                      const ui::ImagePtr& sheetPicture) {
+    auto services = ShareServices::shared();
+    if (!services) return;
+    auto items = ShareItems::shownItems();
+    std::erase_if(items, [](const ShareItem& item) {
+        return item.title == ShareItems::kBrowser || item.title == ShareItems::kCopyLink;
+    });
+    image.isLocal = false;
+    services->showPanel(panelHost(container), items,
+                        [weak = weakOf(container), message, image, sheetPicture](const ShareItem& item) {
+                            log::info(kLogArea, "选中" + item.title + "项");
+                            PageShare::shareTo(item.title, *message, image, weak, sheetPicture);
+                        });
+}
+
+// A picture share carries no title, text or link.
+std::shared_ptr<ShareMsg> pictureOnly(ShareMsg message) {
+    message.title.clear();
+    message.content.clear();
+    message.targetUrl.clear();
+    return std::make_shared<ShareMsg>(std::move(message));
 }
 
 } // namespace
@@ -96,13 +146,9 @@ void PageShare::shareImageFor(ShareMsg& message, std::function<void(ShareImage)>
 }
 
 void PageShare::jsShareMsg(BridgeContainer& bridge, ShareMsg message) {
-    auto* web = dynamic_cast<PWKWebView*>(&bridge);
-    if (!web) return; // only a web page container shares, signs in and scans
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
     PWKWebView& container = *web;
-    if (!settingOn("is_share")) {
-        showAlertView("提示", "没有开启分享功能");
-        return;
-    }
     auto shared = std::make_shared<ShareMsg>(std::move(message));
     // The title and text are decoded once the page's character set is known; a choice made earlier
     // shares them as they came.
@@ -131,7 +177,7 @@ void PageShare::jsShareMsg(BridgeContainer& bridge, ShareMsg message) {
 }
 
 void PageShare::shareTo(const std::string& title, const ShareMsg& m, const ShareImage& image,
-                        const std::weak_ptr<PWKWebView>& weak) {
+                        const std::weak_ptr<PWKWebView>& weak, const ui::ImagePtr& sheetPicture) {
     std::weak_ptr<BridgeContainer> answerTo;
     if (auto c = weak.lock()) answerTo = c->weakBridgeContainer();
     const Finish answer = shareResultAnswer(answerTo, m.callbackMethod);
@@ -140,7 +186,12 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
     } else if (title == ShareItems::kWeixin) {
         shareToWeChat(m, image, 0, answer);
     } else if (title == ShareItems::kQZone || title == ShareItems::kQQ) {
-        notAvailable("QQ");
+        auto& qq = QQLoginAndShare::loginAndShare();
+        if (title == ShareItems::kQZone)
+            qq.qZoneShareWithUrl(m.targetUrl, image.bytes, m.title, m.content, image.isLocal);
+        else
+            qq.qqShareWithUrl(m.targetUrl, image.bytes, m.title, m.content, image.isLocal);
+        qq.shareFinishi = [answer](bool ok) { answer(ok, std::nullopt); };
     } else if (title == ShareItems::kWeibo) {
         auto& wb = WBLoginAndShare::loginAndShare();
         wb.shareWithTitle(m.title, image.bytes, fnd::Value(), image.isLocal, m.targetUrl, m.content);
@@ -148,7 +199,9 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
     } else if (title == ShareItems::kSystemShare) {
         log::info(kLogArea, "系统分享");
         const std::string link = m.targetUrl, words = m.title;
-        if (ImageLoader::isWebAddress(m.imageurl)) {
+        if (sheetPicture) {
+            presentSystemShare(weak, words, sheetPicture, link);
+        } else if (ImageLoader::isWebAddress(m.imageurl)) {
             ImageLoader::loadImage(m.imageurl, [weak, words, link](ui::ImagePtr picture) {
                 presentSystemShare(weak, words, picture, link);
             });
@@ -171,34 +224,14 @@ void PageShare::shareTo(const std::string& title, const ShareMsg& m, const Share
 }
 
 void PageShare::jsShareImage(BridgeContainer& bridge, ShareMsg message) {
-    auto* web = dynamic_cast<PWKWebView*>(&bridge);
-    if (!web) return; // only a web page container shares, signs in and scans
-    PWKWebView& container = *web;
-    if (!settingOn("is_share")) {
-        showAlertView("提示", "没有开启分享功能");
-        return;
-    }
-    auto items = ShareItems::shownItems();
-    std::erase_if(items, [](const ShareItem& item) {
-        return item.title == ShareItems::kBrowser || item.title == ShareItems::kCopyLink;
-    });
-    // Image-only: no title, text or link; never the application's icon in place of the picture.
-    message.title.clear();
-    message.content.clear();
-    message.targetUrl.clear();
-    auto shared = std::make_shared<ShareMsg>(std::move(message));
-    std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(container.shared_from_this());
-    auto hud = ui::ProgressHUD::showHUDAddedTo(container.shared_from_this(), ui::Animated::Yes);
-    auto open = [weak, shared, items, hud](ShareImage image) {
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
+    auto shared = pictureOnly(std::move(message));
+    auto hud = ui::ProgressHUD::showHUDAddedTo(web->shared_from_this(), ui::Animated::Yes);
+    // Never the application's icon in place of the picture.
+    auto open = [weak = weakOf(*web), shared, hud](ShareImage image) {
         if (hud) hud->removeFromSuperview();
-        image.isLocal = false;
-        auto c = weak.lock();
-        auto services = ShareServices::shared();
-        if (!c || !services) return;
-        services->showPanel(panelHost(*c), items, [weak, shared, image](const ShareItem& item) {
-            log::info(kLogArea, "选中" + item.title + "项");
-            shareTo(item.title, *shared, image, weak);
-        });
+        if (auto c = weak.lock()) showPicturePanel(*c, shared, std::move(image), nullptr);
     };
     if (shared->imageurl.empty())
         fnd::Scheduler::main().async([open] { open(ShareImage{}); });
@@ -206,30 +239,53 @@ void PageShare::jsShareImage(BridgeContainer& bridge, ShareMsg message) {
         shareImageFor(*shared, open);
 }
 
+void PageShare::jsShareCutImage(BridgeContainer& bridge, ShareMsg message) {
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
+    // Taken before the panel opens, so the panel is not in it.
+    auto picture = ScreenCut::screenshot();
+    ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{}, false};
+    showPicturePanel(*web, pictureOnly(std::move(message)), std::move(image), picture);
+}
+
 void PageShare::jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
                                        const std::string& platform) {
-    auto* web = dynamic_cast<PWKWebView*>(&bridge);
-    if (!web) return; // only a web page container shares, signs in and scans
-    PWKWebView& container = *web;
-    if (!settingOn("is_share")) {
-        showAlertView("提示", "没有开启分享功能");
-        return;
-    }
-    static const std::pair<const char*, const char*> kPlatforms[] = {
-        {"WEIXIN_TIMELINE", ShareItems::kMoment},
-        {"WEIXIN", ShareItems::kWeixin},
-        {"QZONE", ShareItems::kQZone},
-        {"QQ", ShareItems::kQQ},
-        {"SINA", ShareItems::kWeibo},
-    };
-    const char* title = nullptr;
-    for (const auto& [name, item] : kPlatforms)
-        if (platform == name) title = item;
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
+    const char* title = platformItem(platform);
     if (!title) return;
-    if (message.targetUrl.empty()) message.targetUrl = container.currentUrl();
+    if (message.targetUrl.empty()) message.targetUrl = web->currentUrl();
     auto shared = std::make_shared<ShareMsg>(std::move(message));
-    std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(container.shared_from_this());
-    shareImageFor(*shared, [weak, shared, title](ShareImage image) { shareTo(title, *shared, image, weak); });
+    shareImageFor(*shared, [weak = weakOf(*web), shared, title](ShareImage image) {
+        shareTo(title, *shared, image, weak);
+    });
+}
+
+void PageShare::jsShareImagePlatform(BridgeContainer& bridge, ShareMsg message, const std::string& platform) {
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
+    const char* title = platformItem(platform);
+    if (!title) return;
+    auto shared = pictureOnly(std::move(message));
+    auto send = [weak = weakOf(*web), shared, title](ShareImage image) {
+        image.isLocal = false;
+        shareTo(title, *shared, image, weak);
+    };
+    if (shared->imageurl.empty())
+        fnd::Scheduler::main().async([send] { send(ShareImage{}); });
+    else
+        shareImageFor(*shared, send);
+}
+
+void PageShare::jsShareCutImagePlatform(BridgeContainer& bridge, ShareMsg message,
+                                        const std::string& platform) {
+    auto* web = sharingContainer(bridge);
+    if (!web) return;
+    const char* title = platformItem(platform);
+    if (!title) return;
+    auto picture = ScreenCut::screenshot();
+    const ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{}, false};
+    shareTo(title, *pictureOnly(std::move(message)), image, weakOf(*web));
 }
 
 } // namespace portico

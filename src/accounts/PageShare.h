@@ -12,6 +12,7 @@
 
 #include "bridge/BridgeCall.h"
 #include "core/ShareMsg.h"
+#include "platform/ui/Image.h"
 #include "shell/ShareServices.h"
 
 #include <functional>
@@ -34,10 +35,19 @@ public:
     // Straight to "WEIXIN_TIMELINE", "WEIXIN", "QZONE", "QQ" or "SINA"; any other name does nothing.
     static void jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
                                        const std::string& platform);
+    // The picture at imageurl straight to a platform, as a plain picture share (no title, text or
+    // link; no icon in place of a picture that cannot be had).
+    static void jsShareImagePlatform(BridgeContainer& bridge, ShareMsg message, const std::string& platform);
+    // The screen as it shows now straight to a platform; the screenshot is also kept in the album.
+    static void jsShareCutImagePlatform(BridgeContainer& bridge, ShareMsg message,
+                                        const std::string& platform);
 
     // The share panel for a picture: the app targets and the system sheet (no browser, no copy),
     // image-only shares. The picture is fetched before the panel opens.
     static void jsShareImage(BridgeContainer& bridge, ShareMsg message);
+    // The same panel for the screen as it shows before the panel opens; the screenshot is also kept
+    // in the album, and the system sheet shares it.
+    static void jsShareCutImage(BridgeContainer& bridge, ShareMsg message);
 
     // The share-result answer: "1" or "0" to the function, in the container while it lives.
     static Finish shareResultAnswer(std::weak_ptr<BridgeContainer> container, std::string callbackMethod);
@@ -51,8 +61,10 @@ public:
     static std::string decodedByCharset(const std::string& text, const std::optional<std::string>& charset);
 
     // Sends the message to the panel item of that title, with the page's answer for app targets.
+    // The system sheet shares `sheetPicture` when given, else the picture the message names.
     static void shareTo(const std::string& title, const ShareMsg& message, const ShareImage& image,
-                        const std::weak_ptr<PWKWebView>& container);
+                        const std::weak_ptr<PWKWebView>& container,
+                        const ui::ImagePtr& sheetPicture = nullptr);
 };
 
 } // namespace portico

@@ -52,7 +52,20 @@ void shareImgByPlatfrom(BridgeCall& call) {
     ShareMsg message;
     message.imageurl = textOf(call.body(), "imageurl");
     message.callbackMethod = call.callbackMethod();
-    PageShare::jsShareMsgPlatformType(call.container(), message, textOf(call.body(), "platform"));
+    PageShare::jsShareImagePlatform(call.container(), message, textOf(call.body(), "platform"));
+}
+
+// The screen as it shows: the callback is all the message carries.
+void shareCutImage(BridgeCall& call) {
+    ShareMsg message;
+    message.callbackMethod = call.callbackMethod();
+    PageShare::jsShareCutImage(call.container(), message);
+}
+
+void shareCImgByPlatform(BridgeCall& call) {
+    ShareMsg message;
+    message.callbackMethod = call.callbackMethod();
+    PageShare::jsShareCutImagePlatform(call.container(), message, textOf(call.body(), "platform"));
 }
 
 // Video and music: a HUD while the thumbnail comes, then the answer is set and the share sent.
@@ -179,6 +192,8 @@ fnd::Status plugShare(BridgeCommandTable& table) {
                                {"shareApplet", shareApplet},
                                {"systemShare", systemShare},
                                {"shareImage", shareImage},
+                               {"shareCutImage", shareCutImage},
+                               {"ShareCImgByPlatform", shareCImgByPlatform},
                                {"ShareMultiImage", shareMultiImage},
                                {"systemShareTxt", systemShareTxt},
                                {"systemShareImg", systemShareImg},

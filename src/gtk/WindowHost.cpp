@@ -1,5 +1,6 @@
 #include "gtk/WindowHost.h"
 
+#include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
 #include "gtk/WebKitWidget.h"
 #include "platform/foundation/Bundle.h"
@@ -47,10 +48,27 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
     m_providers.push_back([this](ui::View& view) { return textFieldWidget(view); });
 
     m_window->setNeedsDisplayHandler([this] { sync(); });
+    m_window->setPictureHandler([this] { return picture(); });
+}
+
+ui::ImagePtr WindowHost::picture() {
+    sync();
+    GdkTexture* texture = renderWidget(m_root);
+    if (texture == nullptr) return nullptr;
+    const double points = m_window->bounds().width();
+    const double scale = points > 0 ? gdk_texture_get_width(texture) / points : 1.0;
+    GBytes* png = gdk_texture_save_to_png_bytes(texture);
+    g_object_unref(texture);
+    gsize size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(g_bytes_get_data(png, &size));
+    auto image = ui::Image::fromData(std::vector<std::uint8_t>(data, data + size), scale);
+    g_bytes_unref(png);
+    return image;
 }
 
 WindowHost::~WindowHost() {
     m_window->setNeedsDisplayHandler({});
+    m_window->setPictureHandler({});
     if (m_surface != nullptr) g_signal_handlers_disconnect_by_data(m_surface, this);
     g_signal_handlers_disconnect_by_data(m_gtkWindow, this);
     g_signal_handlers_disconnect_by_data(m_legacy, this);

@@ -41,6 +41,8 @@ public:
     std::function<void()> onCloseRequest;
 
 private:
+    // The view tree as it shows now, web content included; nothing while it is not shown.
+    ui::ImagePtr picture();
     struct Entry {
         std::weak_ptr<ui::View> view;
         GtkWidget* widget = nullptr; // a reference of our own

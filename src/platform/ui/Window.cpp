@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -109,6 +110,13 @@ void Window::scheduleDisplay() {
         self->m_displayPending = false;
         if (self->m_displayHandler) self->m_displayHandler();
     });
+}
+
+ImagePtr Window::picture() {
+    if (m_pictureHandler) {
+        if (auto shown = m_pictureHandler()) return shown;
+    }
+    return Painter::snapshot(*this);
 }
 
 void Window::screenDidChange() {

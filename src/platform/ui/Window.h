@@ -4,6 +4,7 @@
 // something in its tree changed. Main queue only.
 #pragma once
 
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -51,6 +52,10 @@ public:
     void screenDidChange();
     // Marks every view of the tree for layout (the status bar or safe area changed).
     void setNeedsLayoutEverywhere();
+    // What the window shows as a picture: the host's own rendering (web content included) when the
+    // host gives one, else the view tree drawn by the Painter, which leaves web content out.
+    void setPictureHandler(std::function<ImagePtr()> handler) { m_pictureHandler = std::move(handler); }
+    ImagePtr picture();
 
     // --- Touches ---
     // Feeds touches (window coordinates); each is hit-tested when it begins. The timestamp is
@@ -78,6 +83,7 @@ private:
     ViewControllerPtr m_rootViewController;
     double m_windowLevel = kWindowLevelNormal;
     std::function<void()> m_displayHandler;
+    std::function<ImagePtr()> m_pictureHandler;
     bool m_displayPending = false;
     std::map<int, TouchRecord> m_touches;
     std::vector<std::weak_ptr<ViewController>> m_presentedViews;
