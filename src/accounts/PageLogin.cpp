@@ -1,11 +1,11 @@
 #include "accounts/PageLogin.h"
 
+#include "accounts/QQLoginAndShare.h"
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "core/AlertView.h"
 #include "core/ReadUrlScheme.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Scheduler.h"
 #include "platform/foundation/Url.h"
 #include "platform/sdk/SdkScript.h"
 #include "platform/webview/URLRequest.h"
@@ -34,12 +34,6 @@ void load(const std::weak_ptr<PWKWebView>& weak, const std::string& address) {
 
 void answer(const std::weak_ptr<PWKWebView>& weak, const std::string& function, const std::string& text) {
     if (auto container = weak.lock()) container->answerPage(function, text);
-}
-
-// The clients that cannot sign in on this system end their sign-in as failed.
-void unavailable(const char* platform, const LoginFinish& finish) {
-    log::info(kLogArea, std::string(platform) + " sign-in is not available on this system");
-    fnd::Scheduler::main().async([finish] { finish(false, nullptr); });
 }
 
 } // namespace
@@ -91,7 +85,9 @@ void PageLogin::jsLoginMsg(BridgeContainer& bridge, LoginMsg message) {
             showAlertView("没有设置腾讯APPID", "");
             return;
         }
-        unavailable("QQ", bridgeLoginResultHandler(weak, message, "qq", Containers::AsText));
+        auto& qq = QQLoginAndShare::loginAndShare();
+        qq.authorize(QQLoginAndShare::loginPermissions());
+        qq.longinFinishi = bridgeLoginResultHandler(weak, message, "qq", Containers::AsText);
     } else if (platform == "SINA") {
         if (!isSet(ReadUrlScheme::getWBID())) {
             showAlertView("没有设置微博APPKEY", "");

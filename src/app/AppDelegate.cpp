@@ -246,6 +246,7 @@ void AppDelegate::UMShareSet() {
     sdk::WeiboSDK::enableDebugMode(true);
     sdk::WeiboSDK::registerApp(ReadUrlScheme::getWBID().value_or(""));
     sdk::WXApi::registerApp(ReadUrlScheme::getWXID().value_or(""), settingText("isuniversalLink"));
+    sdk::TencentOAuth::initWithAppId(ReadUrlScheme::getQQID().value_or(""));
 }
 
 void AppDelegate::getADHost() {

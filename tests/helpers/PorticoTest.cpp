@@ -2,6 +2,7 @@
 
 #include "accounts/IAPManager.h"
 #include "accounts/OXLogin.h"
+#include "accounts/QQLoginAndShare.h"
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "app/AppDelegate.h"
@@ -75,6 +76,7 @@ void resetAll() {
     testing::resetIAPManager();
     testing::resetOXLogin();
     testing::resetWBLoginAndShare();
+    testing::resetQQLoginAndShare();
     sdk::resetFaceManagers();
     resetNetAccessModel();
     resetLivingConfigModel();

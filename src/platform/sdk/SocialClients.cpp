@@ -193,8 +193,145 @@ bool WeiboSDK::isWeiboAppInstalled() {
     return SdkScript::installed("weibo");
 }
 
+namespace {
+
+constexpr const char* kQQ = "qq";
+
+std::string g_qqAppId, g_qqToken, g_qqOpenId;
+std::vector<QQRequest> g_sentQQ;
+
+HandBackRegistry& qqHandBacks() {
+    static HandBackRegistry registry;
+    return registry;
+}
+
+// The application's QQ scheme: "tencent" and the app id.
+std::string qqScheme() {
+    std::lock_guard lock(g_lock);
+    return g_qqAppId.empty() ? "" : "tencent" + g_qqAppId;
+}
+
+// Asks the client and hands its answer back under the QQ scheme; false when nothing will come back.
+bool askQQ(const std::string& kind, const char* question,
+           std::function<std::map<std::string, std::string>(const fnd::Value&)> values) {
+    const std::string scheme = qqScheme();
+    if (scheme.empty() || !QQApiInterface::isQQInstalled()) {
+        log::info("qq", "no QQ client to send the request to");
+        return false;
+    }
+    const std::string nonce = qqHandBacks().open(kind);
+    if (nonce.empty()) return false;
+    SdkScript::ask(kQQ, question, [scheme, kind, nonce, values = std::move(values)](fnd::Value answer) {
+        const std::string url = HandBackRegistry::address(scheme, kind, nonce, values(answer));
+        ui::Application::sharedApplication().handleIncomingURL(url, "com.tencent.mqq");
+    });
+    return true;
+}
+
+// The hand-back of an outstanding QQ request of that kind; the session's and the shares' hand-backs
+// share the scheme, so each handler takes only its own kind.
+std::optional<HandBack> takeQQ(const std::string& url, const std::string& kind) {
+    const std::string scheme = qqScheme();
+    if (scheme.empty() || url.rfind(scheme + "://" + kind + "?", 0) != 0) return std::nullopt;
+    return qqHandBacks().take(url, scheme);
+}
+
+bool sendQQ(const QQRequest& request) {
+    {
+        std::lock_guard lock(g_lock);
+        g_sentQQ.push_back(request);
+    }
+    return askQQ("share", request.toQZone ? "QQ空间分享" : "QQ分享", [](const fnd::Value& answer) {
+        const std::string word = SdkScript::kindOf(answer);
+        // QQ's codes: 0 success, -4 cancelled, -1 another failure.
+        std::map<std::string, std::string> values{{"type", "2"},
+                                                  {"result", word == "approve" ? "0"
+                                                             : word == "fail"  ? "-1"
+                                                                               : "-4"}};
+        if (const auto* given = fnd::find(answer, "result"))
+            values["result"] = fnd::textOf(*given).value_or("-1");
+        if (const auto* given = fnd::find(answer, "type")) values["type"] = fnd::textOf(*given).value_or("2");
+        return values;
+    });
+}
+
+} // namespace
+
+void TencentOAuth::initWithAppId(const std::string& appId) {
+    recordCall(std::string("TencentOAuth.initWithAppId ") + (appId.empty() ? "unset" : "set"));
+    std::lock_guard lock(g_lock);
+    g_qqAppId = appId;
+}
+
+std::string TencentOAuth::appId() {
+    std::lock_guard lock(g_lock);
+    return g_qqAppId;
+}
+
+bool TencentOAuth::authorize(const std::vector<std::string>& permissions) {
+    (void)permissions; // what the client asks the user; the script answers for all of them
+    return askQQ("authorize", "QQ登录", [](const fnd::Value& answer) {
+        const std::string word = SdkScript::kindOf(answer);
+        std::map<std::string, std::string> values{{"authorized", word == "approve" ? "1" : "0"},
+                                                  {"cancelled", word == "cancel" ? "1" : "0"}};
+        if (word == "approve") {
+            values["accessToken"] = fnd::textOf(answer, "accessToken").value_or(randomNonce());
+            values["openId"] = fnd::textOf(answer, "openId").value_or(randomNonce());
+        }
+        return values;
+    });
+}
+
+std::string TencentOAuth::accessToken() {
+    std::lock_guard lock(g_lock);
+    return g_qqToken;
+}
+
+std::string TencentOAuth::openId() {
+    std::lock_guard lock(g_lock);
+    return g_qqOpenId;
+}
+
+bool TencentOAuth::HandleOpenURL(const std::string& url, TencentSessionDelegate& delegate) {
+    auto handBack = takeQQ(url, "authorize");
+    if (!handBack) return false;
+    if (handBack->values["authorized"] != "1") {
+        delegate.tencentDidNotLogin(handBack->values["cancelled"] == "1");
+        return true;
+    }
+    {
+        std::lock_guard lock(g_lock);
+        g_qqToken = handBack->values["accessToken"];
+        g_qqOpenId = handBack->values["openId"];
+    }
+    delegate.tencentDidLogin();
+    return true;
+}
+
 bool QQApiInterface::isQQInstalled() {
-    return SdkScript::installed("qq");
+    return SdkScript::installed(kQQ);
+}
+
+bool QQApiInterface::sendReq(const QQRequest& request) {
+    QQRequest sent = request;
+    sent.toQZone = false;
+    return sendQQ(sent);
+}
+
+bool QQApiInterface::SendReqToQZone(const QQRequest& request) {
+    QQRequest sent = request;
+    sent.toQZone = true;
+    return sendQQ(sent);
+}
+
+bool QQApiInterface::handleOpenURL(const std::string& url, QQApiInterfaceDelegate& delegate) {
+    auto handBack = takeQQ(url, "share");
+    if (!handBack) return false;
+    QQBaseResp response;
+    response.type = static_cast<int>(fnd::intValue(handBack->values["type"]));
+    response.result = handBack->values["result"];
+    delegate.onResp(response);
+    return true;
 }
 
 namespace testing {
@@ -206,6 +343,10 @@ std::vector<WXRequest> sentWXRequests() {
     std::lock_guard lock(g_lock);
     return g_sentWX;
 }
+std::vector<QQRequest> sentQQRequests() {
+    std::lock_guard lock(g_lock);
+    return g_sentQQ;
+}
 void resetSocialClients() {
     {
         std::lock_guard lock(g_lock);
@@ -213,9 +354,14 @@ void resetSocialClients() {
         g_wxAppId.clear();
         g_sentWB.clear();
         g_wbKey.clear();
+        g_sentQQ.clear();
+        g_qqAppId.clear();
+        g_qqToken.clear();
+        g_qqOpenId.clear();
     }
     wxHandBacks().clear();
     wbHandBacks().clear();
+    qqHandBacks().clear();
 }
 } // namespace testing
 

@@ -13,6 +13,7 @@
 
 #include "platform/sdk/WeChatMessages.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,63 @@ public:
     static bool handleOpenURL(const std::string& url, WeiboSDKDelegate& delegate);
 };
 
+// QQ: an authorisation or a share asked of the client is answered by the script (or the user) and
+// comes back as an address of the application's own QQ scheme ("tencent<app id>://"), taken by
+// handleOpenURL like WeChat's. An authorisation that succeeds leaves the session's access token and
+// open id in TencentOAuth.
+class TencentSessionDelegate {
+public:
+    virtual ~TencentSessionDelegate() = default;
+    virtual void tencentDidLogin() = 0;
+    virtual void tencentDidNotLogin(bool cancelled) = 0;
+};
+
+class TencentOAuth {
+public:
+    // initWithAppId: the app id (QQ's id from the Info.plist) the client hands back to.
+    static void initWithAppId(const std::string& appId);
+    static std::string appId();
+    // Asks the client to authorise the permissions. False (and nothing comes back) when there is no
+    // app id, no client or no nonce.
+    static bool authorize(const std::vector<std::string>& permissions);
+    // The session of the last successful authorisation (empty before one).
+    static std::string accessToken();
+    static std::string openId();
+    static bool HandleOpenURL(const std::string& url, TencentSessionDelegate& delegate);
+};
+
+// A share request: a news item (link, title, text, preview picture), a picture, or QZone's picture
+// array.
+struct QQRequest {
+    enum class Kind { News, Image, ImageArrayForQZone };
+    Kind kind = Kind::News;
+    int cflag = 0; // 1: the news item goes to QZone
+    std::string url;
+    std::string title;
+    std::string description;
+    std::vector<std::uint8_t> imageData; // the news preview, the picture, or QZone's one picture
+    bool toQZone = false;                // sent with SendReqToQZone
+};
+
+// The response to a share: type 2 answers a sent message; result "0" is success.
+struct QQBaseResp {
+    int type = 2;
+    std::string result;
+};
+
+class QQApiInterfaceDelegate {
+public:
+    virtual ~QQApiInterfaceDelegate() = default;
+    virtual void onResp(const QQBaseResp& response) = 0;
+};
+
 class QQApiInterface {
 public:
     static bool isQQInstalled();
+    // False (and nothing comes back) when there is no app id, no client or no nonce.
+    static bool sendReq(const QQRequest& request);
+    static bool SendReqToQZone(const QQRequest& request);
+    static bool handleOpenURL(const std::string& url, QQApiInterfaceDelegate& delegate);
 };
 
 namespace testing {
@@ -86,6 +141,8 @@ namespace testing {
 std::vector<WBRequest> sentWBRequests();
 // The WeChat requests sent since the last reset, oldest first.
 std::vector<WXRequest> sentWXRequests();
+// The QQ share requests sent since the last reset, oldest first.
+std::vector<QQRequest> sentQQRequests();
 void resetSocialClients();
 } // namespace testing
 

@@ -90,7 +90,8 @@ TEST_F(PageLoginTest, TheResultGoesToTheForwardAddressOnlyWhenItIsTheCustomersPa
             EXPECT_EQ(seen.loads, std::vector<std::string>{c.loaded});
             EXPECT_TRUE(seen.answers.empty());
         } else {
-            EXPECT_EQ(seen.answers, std::vector<std::string>{BridgeHarness::answerToTopPage("gotUser", c.answered)});
+            EXPECT_EQ(seen.answers,
+                      std::vector<std::string>{BridgeHarness::answerToTopPage("gotUser", c.answered)});
             EXPECT_TRUE(seen.loads.empty());
         }
     }
@@ -99,10 +100,11 @@ TEST_F(PageLoginTest, TheResultGoesToTheForwardAddressOnlyWhenItIsTheCustomersPa
 TEST_F(PageLoginTest, PlatformsWithoutTheirIdAlertAndUnavailableClientsAnswerEmpty) {
     auto h = harness();
     BridgeHarness& harness = *h;
-    // QQ and Weibo cannot sign in here: the page hears the failure.
+    // Without their clients installed, QQ and Weibo sign-ins fail: the page hears "".
     for (const char* platform : {"QQ", "sina"}) {
         const auto seen = login(harness, LoginMsg{platform, "", "gotUser"});
-        EXPECT_EQ(seen.answers, std::vector<std::string>{BridgeHarness::answerToTopPage("gotUser", "")}) << platform;
+        EXPECT_EQ(seen.answers, std::vector<std::string>{BridgeHarness::answerToTopPage("gotUser", "")})
+            << platform;
     }
     // An unknown platform: nothing at all.
     PageLogin::jsLoginMsg(harness.container(), LoginMsg{"FACEBOOK", "", "gotUser"});
