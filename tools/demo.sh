@@ -75,11 +75,15 @@ if ! ls /dev/video* >/dev/null 2>&1 && [ -f "$PORTRAIT" ] && [[ " $* " != *" --c
 fi
 
 # The social clients, the store and the carriers' login are stand-ins installed with no scripted
-# answers: every request asks on a sheet. The store's receipt check goes to the demo server.
+# answers: every request asks on a sheet. The store's receipt check and WeChat's, Weibo's and QQ's
+# web APIs go to the demo server, which answers them from its fixtures.
 if [[ " $* " != *" --sdk-script "* ]] && [ -z "${PORTICO_SDK_SCRIPT:-}" ]; then
     set -- --sdk-script "$ROOT/examples/demo/sdk-script.json" "$@"
 fi
 export PORTICO_RECEIPT_HOST="${PORTICO_RECEIPT_HOST:-http://127.0.0.1:$PORT}"
+export PORTICO_WECHAT_API_HOST="${PORTICO_WECHAT_API_HOST:-http://127.0.0.1:$PORT}"
+export PORTICO_WEIBO_API_HOST="${PORTICO_WEIBO_API_HOST:-http://127.0.0.1:$PORT}"
+export PORTICO_QQ_API_HOST="${PORTICO_QQ_API_HOST:-http://127.0.0.1:$PORT}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT="$BUILD/demo.png"

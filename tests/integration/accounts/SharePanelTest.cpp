@@ -121,7 +121,8 @@ TEST_F(SharePanelTest, ThePanelShowsTheTargetsAndCopiesTheLink) {
     std::vector<std::string> titles;
     for (const auto& button : shown->centerView->homeBtns)
         titles.push_back(button->currentTitle());
-    EXPECT_EQ(titles, (std::vector<std::string>{"朋友圈", "微信好友", "系统分享", "浏览器打开", "复制链接"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"朋友圈", "微信好友", "微博", "系统分享", "浏览器打开", "复制链接"}));
     m_host->sync();
     ASSERT_TRUE(testing::waitForNextFrame(m_host->gtkWindow()));
     const std::filesystem::path picture =
@@ -144,7 +145,7 @@ TEST_F(SharePanelTest, ThePanelShowsTheTargetsAndCopiesTheLink) {
     EXPECT_LT(green.red, 0.3);
 
     // "复制链接" copies the page's address and says so.
-    const ui::Point copy = testing::centreInWindow(shown->centerView->homeBtns[4]);
+    const ui::Point copy = testing::centreInWindow(shown->centerView->homeBtns[5]);
     ASSERT_TRUE(m_pointer.click(m_host->gtkWindow(), static_cast<int>(copy.x), static_cast<int>(copy.y)));
     ASSERT_TRUE(spinUntil([] { return ui::testing::lastAlert() != nullptr; }, 5s));
     EXPECT_EQ(ui::testing::lastAlert()->title(), "复制成功");
