@@ -243,9 +243,13 @@ void PageShare::jsShareCutImage(BridgeContainer& bridge, ShareMsg message) {
     auto* web = sharingContainer(bridge);
     if (!web) return;
     // Taken before the panel opens, so the panel is not in it.
-    auto picture = ScreenCut::screenshot();
-    ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{}, false};
-    showPicturePanel(*web, pictureOnly(std::move(message)), std::move(image), picture);
+    ScreenCut::screenshot(
+        [weak = weakOf(*web), shared = pictureOnly(std::move(message))](ui::ImagePtr picture) {
+            auto container = weak.lock();
+            if (!container) return;
+            ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{}, false};
+            showPicturePanel(*container, shared, std::move(image), picture);
+        });
 }
 
 void PageShare::jsShareMsgPlatformType(BridgeContainer& bridge, ShareMsg message,
@@ -283,9 +287,12 @@ void PageShare::jsShareCutImagePlatform(BridgeContainer& bridge, ShareMsg messag
     if (!web) return;
     const char* title = platformItem(platform);
     if (!title) return;
-    auto picture = ScreenCut::screenshot();
-    const ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{}, false};
-    shareTo(title, *pictureOnly(std::move(message)), image, weakOf(*web));
+    ScreenCut::screenshot(
+        [weak = weakOf(*web), shared = pictureOnly(std::move(message)), title](ui::ImagePtr picture) {
+            const ShareImage image{picture ? ScreenCut::shareBytes(*picture) : std::vector<std::uint8_t>{},
+                                   false};
+            shareTo(title, *shared, image, weak);
+        });
 }
 
 } // namespace portico

@@ -2,21 +2,28 @@
 
 #include "platform/device/PhotoAlbum.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Scheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace portico::ScreenCut {
 
-ui::ImagePtr screenshot() {
+void screenshot(std::function<void(ui::ImagePtr)> done) {
     auto window = ui::Application::sharedApplication().keyWindow();
-    auto picture = window ? window->picture() : nullptr;
-    if (!picture) {
+    if (!window) {
         log::info("share", "no window shows: no screenshot");
-        return nullptr;
+        fnd::Scheduler::main().async([done] { done(nullptr); });
+        return;
     }
-    if (auto saved = device::PhotoAlbum::saveImage(*picture); !saved)
-        log::info("share", "the screenshot was not saved to the album: " + saved.error().message);
-    return picture;
+    window->takePicture([done](ui::ImagePtr picture) {
+        if (!picture) {
+            log::info("share", "the window shows nothing: no screenshot");
+            return done(nullptr);
+        }
+        if (auto saved = device::PhotoAlbum::saveImage(*picture); !saved)
+            log::info("share", "the screenshot was not saved to the album: " + saved.error().message);
+        done(std::move(picture));
+    });
 }
 
 std::vector<std::uint8_t> shareBytes(const ui::Image& picture) {

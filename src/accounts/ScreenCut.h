@@ -8,12 +8,14 @@
 #include "platform/ui/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace portico::ScreenCut {
 
-// The key window's picture, saved to the album; nothing when no window shows.
-ui::ImagePtr screenshot();
+// The key window's picture, saved to the album, to `done` on the main queue once the window shows
+// its pages drawn; nullptr when no window shows.
+void screenshot(std::function<void(ui::ImagePtr)> done);
 
 // The picture's PNG bytes, or its JPEG bytes at full quality when no PNG can be made.
 std::vector<std::uint8_t> shareBytes(const ui::Image& picture);

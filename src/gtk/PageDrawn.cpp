@@ -171,4 +171,52 @@ void whenPageHasDrawn(GtkWidget* webView, std::function<void()> then) {
     raw->start(std::move(wait));
 }
 
+namespace {
+
+// The pages still to be drawn and the time-out, shared by the waits and the timer.
+struct PagesWait {
+    std::size_t left = 0;
+    std::function<void()> then;
+    guint timer = 0;
+
+    // Runs `then` the first time only.
+    void finish() {
+        if (!then) return;
+        if (timer != 0) g_source_remove(timer);
+        timer = 0;
+        auto run = std::move(then);
+        then = nullptr;
+        try {
+            run();
+        } catch (const std::exception& e) {
+            log::error("PageDrawn", std::string("waiting for the pages failed: ") + e.what());
+        }
+    }
+    static gboolean timedOut(gpointer data) {
+        auto wait = *static_cast<std::shared_ptr<PagesWait>*>(data);
+        wait->timer = 0; // the source ends as this returns
+        log::info("PageDrawn", "the pages did not show a drawn picture in time; taken as they are");
+        wait->finish();
+        return G_SOURCE_REMOVE;
+    }
+    static void forget(gpointer data) { delete static_cast<std::shared_ptr<PagesWait>*>(data); }
+};
+
+} // namespace
+
+void whenPagesHaveDrawn(const std::vector<GtkWidget*>& webViews, double timeoutSeconds,
+                        std::function<void()> then) {
+    auto wait = std::make_shared<PagesWait>();
+    wait->left = webViews.size();
+    wait->then = std::move(then);
+    if (webViews.empty()) return wait->finish();
+    wait->timer =
+        g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeoutSeconds * 1000), PagesWait::timedOut,
+                           new std::shared_ptr<PagesWait>(wait), PagesWait::forget);
+    for (GtkWidget* webView : webViews)
+        whenPageHasDrawn(webView, [wait] {
+            if (--wait->left == 0) wait->finish();
+        });
+}
+
 } // namespace portico::gtk

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <vector>
 
 namespace portico::gtk {
 
@@ -16,5 +17,11 @@ namespace portico::gtk {
 // does. The wait ends without `then` when the widget leaves the screen, and nothing happens while it
 // is not shown.
 void whenPageHasDrawn(GtkWidget* webView, std::function<void()> then);
+
+// Runs `then` once, when every one of the web views' widgets shows its drawn page (as above), or when
+// `timeoutSeconds` have passed first: a page that stays blank, or a widget that leaves the screen,
+// holds `then` back only that long. Without web views `then` runs at once.
+void whenPagesHaveDrawn(const std::vector<GtkWidget*>& webViews, double timeoutSeconds,
+                        std::function<void()> then);
 
 } // namespace portico::gtk

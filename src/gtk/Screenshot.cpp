@@ -20,26 +20,21 @@ fnd::Error screenshotError(std::string message) {
     return fnd::Error{"Screenshot", 1, std::move(message)};
 }
 
-struct PendingShot {
+struct NextFrame {
     GtkWindow* window = nullptr; // a reference of our own
-    GdkFrameClock* clock = nullptr;
     gulong handler = 0;
-    std::filesystem::path file;
-    std::function<void(fnd::Status)> done;
+    std::function<void()> then;
 };
 
 void afterPaint(GdkFrameClock* clock, gpointer data) {
-    std::unique_ptr<PendingShot> shot(static_cast<PendingShot*>(data));
-    g_signal_handler_disconnect(clock, shot->handler);
+    std::unique_ptr<NextFrame> frame(static_cast<NextFrame*>(data));
+    g_signal_handler_disconnect(clock, frame->handler);
     try {
-        fnd::Status status = saveWindowScreenshot(shot->window, shot->file);
-        if (shot->done) {
-            shot->done(status);
-        }
+        frame->then();
     } catch (const std::exception& e) {
-        log::error("Screenshot", std::string("the screenshot failed: ") + e.what());
+        log::error("Screenshot", std::string("a picture after the next frame failed: ") + e.what());
     }
-    g_object_unref(shot->window);
+    g_object_unref(frame->window);
 }
 
 } // namespace
@@ -156,23 +151,25 @@ fnd::Status savePng(GdkTexture* texture, const std::filesystem::path& file) {
     return fnd::Ok{};
 }
 
-void saveWindowScreenshotAfterNextFrame(GtkWindow* window, const std::filesystem::path& file,
-                                        std::function<void(fnd::Status)> done) {
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
-    if (clock == nullptr) {
-        if (done) {
-            done(screenshotError("the window is not shown"));
-        }
-        return;
-    }
-    auto shot = std::make_unique<PendingShot>();
-    shot->window = GTK_WINDOW(g_object_ref(window));
-    shot->clock = clock;
-    shot->file = file;
-    shot->done = std::move(done);
-    PendingShot* raw = shot.release();
+bool afterNextFrame(GtkWindow* window, std::function<void()> then) {
+    GdkFrameClock* clock = window != nullptr ? gtk_widget_get_frame_clock(GTK_WIDGET(window)) : nullptr;
+    if (clock == nullptr) return false;
+    auto frame = std::make_unique<NextFrame>();
+    frame->window = GTK_WINDOW(g_object_ref(window));
+    frame->then = std::move(then);
+    NextFrame* raw = frame.release();
     raw->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(afterPaint), raw);
     gtk_widget_queue_draw(GTK_WIDGET(window));
+    return true;
+}
+
+void saveWindowScreenshotAfterNextFrame(GtkWindow* window, const std::filesystem::path& file,
+                                        std::function<void(fnd::Status)> done) {
+    auto save = [window, file, done] {
+        fnd::Status status = saveWindowScreenshot(window, file);
+        if (done) done(status);
+    };
+    if (!afterNextFrame(window, save) && done) done(screenshotError("the window is not shown"));
 }
 
 } // namespace portico::gtk

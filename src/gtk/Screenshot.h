@@ -29,9 +29,12 @@ bool showSamePicture(GdkTexture* a, GdkTexture* b);
 // one whole, also when the program dies while writing.
 fnd::Status savePng(GdkTexture* texture, const std::filesystem::path& file);
 
-// The same once the window's next frame has been laid out and painted, so that what was changed
-// just before is in the picture; done(status) runs on the main thread. Nothing happens while the
-// window shows no frames (it is not mapped).
+// Runs `then` once the window's next frame has been laid out and painted, so that what was changed
+// just before shows; false, and nothing runs, while the window shows no frames (it is not mapped).
+bool afterNextFrame(GtkWindow* window, std::function<void()> then);
+
+// saveWindowScreenshot once the window's next frame has been painted; done(status) runs on the main
+// thread (at once with the error when the window is not shown).
 void saveWindowScreenshotAfterNextFrame(GtkWindow* window, const std::filesystem::path& file,
                                         std::function<void(fnd::Status)> done);
 

@@ -1,5 +1,6 @@
 #include "gtk/WindowHost.h"
 
+#include "gtk/PageDrawn.h"
 #include "gtk/Screenshot.h"
 #include "gtk/ViewWidget.h"
 #include "gtk/WebKitWidget.h"
@@ -48,10 +49,33 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
     m_providers.push_back([this](ui::View& view) { return textFieldWidget(view); });
 
     m_window->setNeedsDisplayHandler([this] { sync(); });
-    m_window->setPictureHandler([this] { return picture(); });
+    m_window->setPictureHandler(
+        [this](std::function<void(ui::ImagePtr)> done) { takePicture(std::move(done)); });
 }
 
-ui::ImagePtr WindowHost::picture() {
+// WebKit's widget draws what the engine last handed it, which on a loaded machine may be nothing yet
+// (a white page): the picture waits until each page shows drawn, then for the next frame.
+void WindowHost::takePicture(std::function<void(ui::ImagePtr)> done) {
+    sync();
+    std::weak_ptr<bool> alive = m_alive;
+    whenPagesHaveDrawn(shownWebViewWidgets(), kPictureWaitSeconds, [this, alive, done] {
+        if (alive.expired()) return done(nullptr);
+        const bool framed = afterNextFrame(
+            m_gtkWindow, [this, alive, done] { done(alive.expired() ? nullptr : renderedPicture()); });
+        if (!framed) done(nullptr);
+    });
+}
+
+std::vector<GtkWidget*> WindowHost::shownWebViewWidgets() const {
+    std::vector<GtkWidget*> shown;
+    for (const auto& web : ui::findViews<webview::WebView>(m_window)) {
+        GtkWidget* widget = webKitWidget(*web);
+        if (widget != nullptr && gtk_widget_get_mapped(widget)) shown.push_back(widget);
+    }
+    return shown;
+}
+
+ui::ImagePtr WindowHost::renderedPicture() {
     sync();
     GdkTexture* texture = renderWidget(m_root);
     if (texture == nullptr) return nullptr;

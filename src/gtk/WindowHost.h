@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace portico::gtk {
 
@@ -41,8 +42,14 @@ public:
     std::function<void()> onCloseRequest;
 
 private:
-    // The view tree as it shows now, web content included; nothing while it is not shown.
-    ui::ImagePtr picture();
+    // The view tree as it shows, web content included, to `done` on the main thread: after the
+    // window's next frame once every shown web view shows its drawn page (or kPictureWaitSeconds
+    // have passed); nothing while the window is not shown.
+    void takePicture(std::function<void(ui::ImagePtr)> done);
+    // Renders the view tree now.
+    ui::ImagePtr renderedPicture();
+    // The widgets of the web views that show now.
+    std::vector<GtkWidget*> shownWebViewWidgets() const;
     struct Entry {
         std::weak_ptr<ui::View> view;
         GtkWidget* widget = nullptr; // a reference of our own
@@ -51,6 +58,9 @@ private:
     };
 
     static constexpr int kMaxSyncRounds = 8;
+    // How long a picture waits for pages that show nothing drawn yet (the engine has not drawn them
+    // into their widgets, as on a loaded machine); a page that stays blank is pictured blank.
+    static constexpr double kPictureWaitSeconds = 5;
     // The application's icon in the bundle (AppIcon60x60.png).
     static constexpr const char* kIconName = "AppIcon60x60";
 
@@ -93,7 +103,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_syncing = false;
-    bool m_syncAgain = false; // asked for while a sync ran
+    bool m_syncAgain = false;                                     // asked for while a sync ran
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for pictures still being taken
 };
 
 } // namespace portico::gtk

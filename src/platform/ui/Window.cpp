@@ -112,11 +112,15 @@ void Window::scheduleDisplay() {
     });
 }
 
-ImagePtr Window::picture() {
-    if (m_pictureHandler) {
-        if (auto shown = m_pictureHandler()) return shown;
-    }
-    return Painter::snapshot(*this);
+void Window::takePicture(std::function<void(ImagePtr)> done) {
+    std::weak_ptr<View> weak = weak_from_this();
+    auto shown = [weak, done = std::move(done)](ImagePtr picture) {
+        if (picture) return done(std::move(picture));
+        auto self = std::static_pointer_cast<Window>(weak.lock());
+        done(self ? Painter::snapshot(*self) : nullptr);
+    };
+    if (m_pictureHandler) return m_pictureHandler(std::move(shown));
+    fnd::Scheduler::main().async([shown] { shown(nullptr); });
 }
 
 void Window::screenDidChange() {

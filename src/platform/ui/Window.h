@@ -52,10 +52,13 @@ public:
     void screenDidChange();
     // Marks every view of the tree for layout (the status bar or safe area changed).
     void setNeedsLayoutEverywhere();
-    // What the window shows as a picture: the host's own rendering (web content included) when the
-    // host gives one, else the view tree drawn by the Painter, which leaves web content out.
-    void setPictureHandler(std::function<ImagePtr()> handler) { m_pictureHandler = std::move(handler); }
-    ImagePtr picture();
+    // What the window shows as a picture, to `done` on the main queue: the host's own rendering (web
+    // content included) when the host gives one, else the view tree drawn by the Painter, which leaves
+    // web content out. A host may take its time (until its pages show drawn); it hands nullptr when
+    // it has no picture.
+    using PictureHandler = std::function<void(std::function<void(ImagePtr)> done)>;
+    void setPictureHandler(PictureHandler handler) { m_pictureHandler = std::move(handler); }
+    void takePicture(std::function<void(ImagePtr)> done);
 
     // --- Touches ---
     // Feeds touches (window coordinates); each is hit-tested when it begins. The timestamp is
@@ -83,7 +86,7 @@ private:
     ViewControllerPtr m_rootViewController;
     double m_windowLevel = kWindowLevelNormal;
     std::function<void()> m_displayHandler;
-    std::function<ImagePtr()> m_pictureHandler;
+    PictureHandler m_pictureHandler;
     bool m_displayPending = false;
     std::map<int, TouchRecord> m_touches;
     std::vector<std::weak_ptr<ViewController>> m_presentedViews;
