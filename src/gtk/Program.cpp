@@ -57,22 +57,10 @@ fs::path defaultBundle(const std::string& argv0) {
     return self.parent_path() / "bundles" / "demo";
 }
 
-// True when the view and every view above it are shown.
-bool isShown(const std::shared_ptr<ui::View>& view) {
-    for (auto v = view; v; v = v->superview()) {
-        if (v->isHidden()) return false;
-    }
-    return true;
-}
-
-// The shown web view drawn above all others, once it has finished loading a page; nullptr before.
-// Views are drawn in tree order, so it is the last shown one found; the screen's load-failure page
-// waits below the page's container and is the front one only while the container is hidden.
-std::shared_ptr<webview::WebView> loadedFrontWebView(const std::shared_ptr<ui::Window>& window) {
-    std::shared_ptr<webview::WebView> front;
-    for (const auto& web : ui::findViews<webview::WebView>(window)) {
-        if (isShown(web)) front = web;
-    }
+// The front web view (see WindowHost::frontWebView) once it has finished loading a page; nullptr
+// before.
+std::shared_ptr<webview::WebView> loadedFrontWebView(const WindowHost& host) {
+    auto front = host.frontWebView();
     if (front && !front->URL().empty() && !front->isLoading() && front->estimatedProgress() >= 1.0) {
         return front;
     }
@@ -90,7 +78,7 @@ public:
 
 private:
     void poll() {
-        auto web = loadedFrontWebView(m_host.window());
+        auto web = loadedFrontWebView(m_host);
         if (!web) {
             return;
         }

@@ -54,11 +54,17 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window) : m_window(std::move(
 }
 
 // WebKit's widget draws what the engine last handed it, which on a loaded machine may be nothing yet
-// (a white page): the picture waits until each page shows drawn, then for the next frame.
+// (a white page): the picture waits until the page the user sees shows drawn, then for the next
+// frame. Web views covered by it (a screen's load-failure page) never draw and are not waited for.
 void WindowHost::takePicture(std::function<void(ui::ImagePtr)> done) {
     sync();
+    std::vector<GtkWidget*> pages;
+    if (auto front = frontWebView()) {
+        GtkWidget* widget = webKitWidget(*front);
+        if (widget != nullptr && gtk_widget_get_mapped(widget)) pages.push_back(widget);
+    }
     std::weak_ptr<bool> alive = m_alive;
-    whenPagesHaveDrawn(shownWebViewWidgets(), kPictureWaitSeconds, [this, alive, done] {
+    whenPagesHaveDrawn(pages, kPictureWaitSeconds, [this, alive, done] {
         if (alive.expired()) return done(nullptr);
         const bool framed = afterNextFrame(
             m_gtkWindow, [this, alive, done] { done(alive.expired() ? nullptr : renderedPicture()); });
@@ -66,13 +72,16 @@ void WindowHost::takePicture(std::function<void(ui::ImagePtr)> done) {
     });
 }
 
-std::vector<GtkWidget*> WindowHost::shownWebViewWidgets() const {
-    std::vector<GtkWidget*> shown;
-    for (const auto& web : ui::findViews<webview::WebView>(m_window)) {
-        GtkWidget* widget = webKitWidget(*web);
-        if (widget != nullptr && gtk_widget_get_mapped(widget)) shown.push_back(widget);
-    }
-    return shown;
+std::shared_ptr<webview::WebView> WindowHost::frontWebView() const {
+    const auto isShown = [](const std::shared_ptr<ui::View>& view) {
+        for (auto v = view; v; v = v->superview())
+            if (v->isHidden()) return false;
+        return true;
+    };
+    std::shared_ptr<webview::WebView> front;
+    for (const auto& web : ui::findViews<webview::WebView>(m_window))
+        if (isShown(web)) front = web;
+    return front;
 }
 
 ui::ImagePtr WindowHost::renderedPicture() {

@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+namespace portico::webview {
+class WebView;
+}
+
 namespace portico::gtk {
 
 class WindowHost {
@@ -38,18 +42,20 @@ public:
     // Brings the widgets in line with the view tree now (it also runs on every change). Asked again
     // while it runs, it runs once more before it returns.
     void sync();
+    // The shown web view drawn above all others, the page the user sees; nullptr when none shows.
+    // Views are drawn in tree order, so it is the last shown one found: the screen's load-failure
+    // page waits below the page's container and is the front one only while the container is hidden.
+    std::shared_ptr<webview::WebView> frontWebView() const;
     // Called when the user closes the GTK window.
     std::function<void()> onCloseRequest;
 
 private:
     // The view tree as it shows, web content included, to `done` on the main thread: after the
-    // window's next frame once every shown web view shows its drawn page (or kPictureWaitSeconds
-    // have passed); nothing while the window is not shown.
+    // window's next frame once the front web view shows its drawn page (or kPictureWaitSeconds have
+    // passed); nothing while the window is not shown.
     void takePicture(std::function<void(ui::ImagePtr)> done);
     // Renders the view tree now.
     ui::ImagePtr renderedPicture();
-    // The widgets of the web views that show now.
-    std::vector<GtkWidget*> shownWebViewWidgets() const;
     struct Entry {
         std::weak_ptr<ui::View> view;
         GtkWidget* widget = nullptr; // a reference of our own

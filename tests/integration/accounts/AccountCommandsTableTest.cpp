@@ -16,6 +16,7 @@
 #include "helpers/gtk/ViewPoints.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/PhotoAlbum.h"
+#include "platform/foundation/testing/LogCapture.h"
 #include "platform/net/testing/FakeReachability.h"
 #include "platform/sdk/ChatService.h"
 #include "platform/sdk/SdkScript.h"
@@ -308,6 +309,7 @@ TEST_F(AccountCommandsTableTest, SignInAndPurchaseAnswersArriveExactly) {
 }
 
 TEST_F(AccountCommandsTableTest, SharesAnswerOrShowTheirSheet) {
+    fnd::testing::LogCapture log;
     auto web = startOnMainPage();
     ASSERT_TRUE(web);
     const std::string picture = m_server.url("/ad.png");
@@ -382,6 +384,8 @@ TEST_F(AccountCommandsTableTest, SharesAnswerOrShowTheirSheet) {
         }
         EXPECT_EQ(firstAnswer(*web), row.expected);
     }
+    // The screen shares waited for the page to show drawn, not for the wait's end.
+    EXPECT_FALSE(log.contains("did not show a drawn picture in time"));
     // Each screen share left its picture in the album: the page as it showed, drawn.
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(device::PhotoAlbum::folder(device::AlbumKind::Picture)))
