@@ -39,7 +39,7 @@ std::string PWKWebView::topPageOf(const webview::ScriptMessage& message) {
 void PWKWebView::userContentController(webview::UserContentController&,
                                        const webview::ScriptMessage& message) {
     if (!m_dispatcher) return;
-    BridgeMessage bridged{message.name,     message.body,        message.frameOrigin,
+    BridgeMessage bridged{message.name,        message.body,     message.frameOrigin,
                           message.isMainFrame, message.frameURL, topPageOf(message)};
     // Answers to this message's function go to the frame that sent it, once the message is allowed.
     if (const fnd::Value* callback = fnd::find(message.body, "callbackMethod");
@@ -47,7 +47,7 @@ void PWKWebView::userContentController(webview::UserContentController&,
         CustomerSitePolicy::current()->allowsMessage({bridged.origin, bridged.frameUrl, bridged.topUrl})) {
         m_askers.remember(callback->get<std::string>(),
                           {webview::UserContentController::identityOf(bridged.topUrl), message.frameToken,
-                           message.frameOrigin});
+                           message.frameOrigin, message.pageToken});
     }
     m_dispatcher->dispatch(bridged);
 }

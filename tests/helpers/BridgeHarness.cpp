@@ -3,8 +3,8 @@
 #include "bridge/BridgeCommandTable.h"
 #include "commands/PlugCommands.h"
 #include "helpers/PorticoTest.h"
-#include "settings/GetPlist.h"
 #include "platform/webview/UserContentController.h"
+#include "settings/GetPlist.h"
 #include "web/JSSDKManager.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,8 @@ std::string BridgeHarness::answerToTopPage(const std::string& function, const st
 std::string BridgeHarness::answer(const std::string& function, const std::string& text,
                                   const std::string& origin) {
     // The top page asked (the fake posts as the relay would).
-    const webview::AnswerTarget asker{origin, webview::testing::FakeEngine::kTopFrameToken, origin};
+    const webview::AnswerTarget asker{origin, webview::testing::FakeEngine::kTopFrameToken, origin,
+                                      webview::testing::FakeEngine::kTopPageToken};
     return JSSDKManager::answerScript(asker, function, text).value_or("(no answer: not a function name)");
 }
 

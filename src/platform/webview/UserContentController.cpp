@@ -34,12 +34,14 @@ const char* const kRelaySource = R"JS((function () {
   function answerHere(name, text) {
     document.dispatchEvent(new CustomEvent('portico-answer', { detail: name + ' ' + text }));
   }
-  function post(name, body, relayed) {
+  function post(name, body, relayed, page) {
     var handler;
     try { handler = handlers[name]; } catch (e) { return false; }
     if (!handler || typeof handler.postMessage !== 'function') return false;
     var envelope = { body: body, origin: String(self.origin), top: self === top, relayed: relayed,
                      frame: token, topOrigin: topIdentity() };
+    // The top document's page-side token: its answers can then be called in the page world at once.
+    if (self === top && typeof page === 'string' && page) envelope.page = page;
     // A file page's origin is opaque ("null"); its address says which file it is.
     if (location.protocol === 'file:') envelope.href = String(location.href);
     var text;
@@ -54,7 +56,7 @@ const char* const kRelaySource = R"JS((function () {
     var message;
     try { message = JSON.parse(event.detail); } catch (e) { return; }
     if (!message || typeof message !== 'object' || typeof message.name !== 'string') return;
-    try { post(message.name, message.body, true); } catch (e) {}
+    try { post(message.name, message.body, true, message.page); } catch (e) {}
   }, true);
   // Answers: the application calls this in the top document; it answers only when that document is
   // still the one the answer is for, and then only in the frame (and document) that asked.
@@ -88,6 +90,26 @@ const char* const kPageRelaySource = R"JS((function () {
   if (Object.prototype.hasOwnProperty.call(window, '__porticoRelay')) return;
   var queue = [];
   var tries = 0;
+  // This document's token: an answer for it reaches no later document of the top frame.
+  var page = (function () {
+    var words = new Uint32Array(4);
+    crypto.getRandomValues(words);
+    return Array.prototype.map.call(words, function (w) { return w.toString(16); }).join('-');
+  })();
+  // Calls the page function at `path` with `text` exactly.
+  function call(path, text) {
+    var names = path.split('.');
+    if (!/^[A-Za-z_$][\w$]*$/.test(names[0])) return;
+    var owner = self, fn = self[names[0]];
+    // A global declared with let or const is no property of the window.
+    if (fn === undefined) { try { fn = (0, eval)(names[0]); } catch (e) { return; } }
+    for (var i = 1; i < names.length; ++i) {
+      if (fn === null || fn === undefined) return;
+      owner = fn;
+      fn = fn[names[i]];
+    }
+    if (typeof fn === 'function') fn.call(owner, text);
+  }
   function send(detail) {
     return !document.dispatchEvent(new CustomEvent('portico-relay', { detail: detail, cancelable: true }));
   }
@@ -102,11 +124,18 @@ const char* const kPageRelaySource = R"JS((function () {
   }
   Object.defineProperty(window, '__porticoRelay', {
     value: function (name, body) {
-      var detail = JSON.stringify({ name: String(name), body: body });
+      var detail = JSON.stringify({ name: String(name), body: body, page: page });
       if (queue.length || !send(detail)) {
         queue.push(detail);
         if (queue.length === 1) { tries = 0; setTimeout(flush, 0); }
       }
+    }
+  });
+  // An answer to the top document called straight in this world (the application has checked that
+  // this is the top page it is for): only while this is the document that asked.
+  Object.defineProperty(window, '__porticoAnswerTop', {
+    value: function (asker, path, text) {
+      if (asker === page && typeof path === 'string') call(path, String(text));
     }
   });
   // An answer from the private side: "<function path> <text>"; the text goes in as it came.
@@ -114,17 +143,8 @@ const char* const kPageRelaySource = R"JS((function () {
     var detail = event.detail;
     if (typeof detail !== 'string') return;
     var at = detail.indexOf(' ');
-    var path = detail.slice(0, at).split('.');
-    if (at < 1 || !/^[A-Za-z_$][\w$]*$/.test(path[0])) return;
-    var owner = self, fn = self[path[0]];
-    // A global declared with let or const is no property of the window.
-    if (fn === undefined) { try { fn = (0, eval)(path[0]); } catch (e) { return; } }
-    for (var i = 1; i < path.length; ++i) {
-      if (fn === null || fn === undefined) return;
-      owner = fn;
-      fn = fn[path[i]];
-    }
-    if (typeof fn === 'function') fn.call(owner, detail.slice(at + 1));
+    if (at < 1) return;
+    call(detail.slice(0, at), detail.slice(at + 1));
   }, true);
 })();)JS";
 
@@ -177,8 +197,21 @@ std::vector<std::string> UserContentController::scriptMessageHandlerNames() cons
     return names;
 }
 
+bool UserContentController::answersInPageWorld(const AnswerTarget& target) {
+    return !target.page.empty();
+}
+
 std::string UserContentController::answerScript(const AnswerTarget& target, std::string_view function,
                                                 std::string_view text) {
+    if (answersInPageWorld(target)) {
+        // The top page's identity is read from its location, which no page script can change or
+        // shadow; a page of another site runs nothing of the answer.
+        return "(location.protocol==='file:'||location.origin==='null'?location.href:location.origin)===" +
+               javaScriptStringLiteral(target.top) +
+               "&&window.__porticoAnswerTop&&window.__porticoAnswerTop(" +
+               javaScriptStringLiteral(target.page) + "," + javaScriptStringLiteral(function) + "," +
+               javaScriptStringLiteral(text) + ")";
+    }
     return "window.__porticoAnswer&&window.__porticoAnswer(" + javaScriptStringLiteral(target.top) + "," +
            javaScriptStringLiteral(target.frame) + "," + javaScriptStringLiteral(target.origin) + "," +
            javaScriptStringLiteral(function) + "," + javaScriptStringLiteral(text) + ")";
@@ -244,6 +277,8 @@ void UserContentController::dispatch(WebView* webView, const std::string& name,
         message.frameToken = frame->get<std::string>();
     if (auto topOrigin = envelope.find("topOrigin"); topOrigin != envelope.end() && topOrigin->is_string())
         message.topOrigin = topOrigin->get<std::string>();
+    if (auto page = envelope.find("page"); page != envelope.end() && page->is_string() && message.isMainFrame)
+        message.pageToken = page->get<std::string>();
     message.webView = webView;
     // A copy: the handler may remove itself while it runs.
     ScriptMessageHandler handler = it->second.handler;

@@ -72,8 +72,13 @@ public:
     // (through a message to the frames of target.origin), where the page world's function path
     // `function` is called with `text` exactly. The caller checks that `function` is an identifier
     // path.
+    // When the top frame asked (target.page), the script is for the top frame's page world instead: it
+    // checks the top page's identity by its location and calls the function only in the document
+    // that asked; the common round trip then costs no more than a plain call.
     static std::string answerScript(const AnswerTarget& target, std::string_view function,
                                     std::string_view text);
+    // Whether answerScript(target, ...) runs in the page world (else in the bridge world).
+    static bool answersInPageWorld(const AnswerTarget& target);
     // How the private side names the document at `url`: its origin ("https://host:port"), or the
     // address itself for a file page or an address without an origin.
     static std::string identityOf(std::string_view url);

@@ -57,7 +57,11 @@ void WebView::evaluateJavaScript(const std::string& javaScriptString, ScriptComp
 }
 
 void WebView::answerFrame(const AnswerTarget& target, const std::string& function, const std::string& text) {
-    m_engine->evaluateBridgeScript(UserContentController::answerScript(target, function, text));
+    std::string script = UserContentController::answerScript(target, function, text);
+    if (UserContentController::answersInPageWorld(target))
+        m_engine->evaluateJavaScript(script, {});
+    else
+        m_engine->evaluateBridgeScript(script);
 }
 
 void WebView::callAsyncJavaScript(const std::string& functionBody, const fnd::Value& arguments,

@@ -106,6 +106,31 @@ TEST_F(BridgeRoundTripTest, CommandsAnswerInTheFrameThatCalled) {
     EXPECT_EQ(page.evaluate("frames[0].answers.length"), Value(1));
 }
 
+// The top page is answered in its own page world; a later answer to its function reaches that
+// document while it is shown, and not the next document of the same site in the top frame.
+TEST_F(BridgeRoundTripTest, AnAnswerToTheTopPageReachesOnlyTheDocumentThatAsked) {
+    ContainerPage::serveBridgePage(server);
+    auto& page = makePage();
+    ASSERT_TRUE(page.loadBridgePage(server));
+    const std::string id = UUID::getUUID();
+    ASSERT_EQ(page.call({{"methodName", "getDeviceIdentifier"}}), id);
+    page.container().answerPage("answered", "again");
+    ASSERT_TRUE(page.waitFor("answers.length===2"));
+    EXPECT_EQ(page.evaluate("answers[1]"), Value("again"));
+
+    ASSERT_TRUE(page.load(server.url(std::string(ContainerPage::kBridgePage) + "?next"),
+                          "location.search==='?next'&&document.readyState==='complete'&&"
+                          "typeof answered==='function'"));
+    page.container().answerPage("answered", "stale");
+    // The new document's own answer takes the same road after the stale one would have.
+    page.evaluate("window.later=function(a){window.laterAnswer=a};"
+                  "QZMJSBridge({methodName:'getDeviceIdentifier',callbackMethod:'later'}),true");
+    ASSERT_TRUE(page.waitFor("window.laterAnswer!==undefined"));
+    EXPECT_EQ(page.evaluate("answers.length"), Value(0));
+    EXPECT_EQ(page.call({{"methodName", "getDeviceIdentifier"}}), id);
+    EXPECT_EQ(page.evaluate("answers.length"), Value(1));
+}
+
 TEST_F(BridgeRoundTripTest, AFrameOfAnotherSiteGetsNoAnswer) {
     server.serve(
         "/foreign.html",

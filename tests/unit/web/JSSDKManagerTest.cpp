@@ -24,6 +24,13 @@ TEST(JSSDKManager, AnswerScriptNamesTheAskingDocumentAndCarriesEveryTextAsAnExac
     // The answer text is one literal, whatever it holds (the literal rules: WebViewTest).
     EXPECT_EQ(*JSSDKManager::answerScript({}, "a.b", "\");}</script>"),
               R"x(window.__porticoAnswer&&window.__porticoAnswer("","","","a.b","\");}<\/script>"))x");
+    // The top frame asked: its page world is answered, after the top page's identity is read from
+    // its location.
+    const webview::AnswerTarget top{"https://shop.example.com", "1-2-3-4", "https://shop.example.com", "5-6"};
+    EXPECT_EQ(
+        *JSSDKManager::answerScript(top, "done", "'1'"),
+        R"((location.protocol==='file:'||location.origin==='null'?location.href:location.origin)===)"
+        R"("https://shop.example.com"&&window.__porticoAnswerTop&&window.__porticoAnswerTop("5-6","done","'1'"))");
 }
 
 } // namespace

@@ -104,8 +104,9 @@ bool FakeEngine::postMessage(const std::string& name, const fnd::Value& body, co
     // As the relay names them: the frame's document, and the top page by its origin (a file page by
     // its address); a child frame's top page is the page the fake shows.
     envelope["frame"] = isMainFrame ? kTopFrameToken : kChildFrameToken;
-    envelope["topOrigin"] = isMainFrame ? (href.empty() ? origin : href)
-                                        : UserContentController::identityOf(m_url);
+    if (isMainFrame && relayed) envelope["page"] = kTopPageToken;
+    envelope["topOrigin"] =
+        isMainFrame ? (href.empty() ? origin : href) : UserContentController::identityOf(m_url);
     return postEnvelope(name, envelope);
 }
 

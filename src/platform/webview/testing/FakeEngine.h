@@ -81,6 +81,7 @@ public:
 
     // The document tokens postMessage gives the top frame and a child frame.
     static constexpr const char* kTopFrameToken = "top-document";
+    static constexpr const char* kTopPageToken = "top-page";
     static constexpr const char* kChildFrameToken = "child-document";
 
     // Scripts run so far (texts only).
