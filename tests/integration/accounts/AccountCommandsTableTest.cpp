@@ -102,22 +102,6 @@ protected:
         sdk::testing::setScript(all);
     }
 
-    std::shared_ptr<webview::WebView> startOnMainPage() {
-        if (!start()) return nullptr;
-        auto screen = homeScreen();
-        if (!screen) return nullptr;
-        auto web = screen->myWebView()->myWebView();
-        const std::string mainUrl = m_server.url("/index.html");
-        if (!support::spinUntil([&] { return web->URL() == mainUrl && !web->isLoading(); }, 30s))
-            return nullptr;
-        return web;
-    }
-    static Value evaluate(webview::WebView& web, const std::string& script) {
-        auto result = support::awaitAnswer<fnd::Result<Value>>(
-            [&](auto done) { web.evaluateJavaScript(script, done); }, 10s);
-        if (!result || !result->ok()) return Value();
-        return **result;
-    }
     // The page posts the command; its function keeps every answer.
     static void post(webview::WebView& web, Value body) {
         body["callbackMethod"] = "gotIt";

@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "settings/GetPlist.h"
 #include "shell/GXViewController.h"
+#include "support/MainLoop.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,30 @@ std::shared_ptr<ViewController> DemoAppTest::homeScreen() {
     auto home =
         tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
     return home ? std::dynamic_pointer_cast<ViewController>(home->topViewController()) : nullptr;
+}
+
+std::shared_ptr<ViewController> DemoAppTest::startOnMainScreen() {
+    if (!start()) return nullptr;
+    auto screen = homeScreen();
+    if (!screen) return nullptr;
+    auto web = screen->myWebView()->myWebView();
+    const std::string mainUrl = m_server.url("/index.html");
+    if (!support::spinUntil([&] { return web->URL() == mainUrl && !web->isLoading(); },
+                            std::chrono::seconds(30)))
+        return nullptr;
+    return screen;
+}
+
+std::shared_ptr<webview::WebView> DemoAppTest::startOnMainPage() {
+    auto screen = startOnMainScreen();
+    return screen ? screen->myWebView()->myWebView() : nullptr;
+}
+
+fnd::Value DemoAppTest::evaluate(webview::WebView& web, const std::string& script) {
+    auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
+        [&](auto done) { web.evaluateJavaScript(script, done); }, std::chrono::seconds(10));
+    if (!result || !result->ok()) return fnd::Value();
+    return **result;
 }
 
 } // namespace portico::testing

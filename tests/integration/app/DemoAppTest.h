@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "gtk/WindowHost.h"
 #include "helpers/PorticoTest.h"
+#include "platform/webview/WebView.h"
 #include "support/LoopbackServer.h"
 #include "web/ViewController.h"
 
@@ -26,6 +27,12 @@ protected:
     void addSettings(const fnd::Value& extra);
     // The web page screen on top of the home tab; nullptr before start() or when the frame differs.
     static std::shared_ptr<ViewController> homeScreen();
+    // start(), then waits until the home tab shows the site's main page loaded: its screen, or its web
+    // view; nullptr when the start failed or the page did not come within 30 s.
+    std::shared_ptr<ViewController> startOnMainScreen();
+    std::shared_ptr<webview::WebView> startOnMainPage();
+    // The value of a script in the page; null when it failed or did not answer within 10 s.
+    static fnd::Value evaluate(webview::WebView& web, const std::string& script);
 
     std::string m_home;
     fnd::Value m_settings; // the settings installed

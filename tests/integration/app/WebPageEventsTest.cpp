@@ -37,24 +37,6 @@ using namespace std::chrono_literals;
 
 class WebPageEventsTest : public portico::testing::DemoAppTest {
 protected:
-    // Starts the application and waits until the home tab shows the site's main page.
-    std::shared_ptr<portico::ViewController> startOnMainPage() {
-        if (!start()) return nullptr;
-        auto screen = homeScreen();
-        if (!screen) return nullptr;
-        auto web = screen->myWebView()->myWebView();
-        const std::string mainUrl = m_server.url("/index.html");
-        if (!support::spinUntil([&] { return web->URL() == mainUrl && !web->isLoading(); }, 30s))
-            return nullptr;
-        return screen;
-    }
-    // The value of a script in the page; null when it failed or did not answer.
-    static fnd::Value evaluate(webview::WebView& web, const std::string& script) {
-        auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
-            [&](auto done) { web.evaluateJavaScript(script, done); }, 10s);
-        if (!result || !result->ok()) return fnd::Value();
-        return **result;
-    }
     static void follow(webview::WebView& web, const std::string& address) {
         evaluate(web, "(() => { const a = document.createElement('a'); a.href = '" + address +
                           "'; document.body.appendChild(a); a.click(); return 1; })()");
@@ -72,7 +54,7 @@ protected:
 
 // On the tab's own first page the bar shows the tab's title; once the user has gone on, the page's.
 TEST_F(WebPageEventsTest, ThePagesTitleShowsInTheBarOnceTheUserHasGoneOn) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto barTitle = [&] {
         return screen->titleLabel() ? screen->titleLabel()->text() : std::string("(none)");
@@ -85,7 +67,7 @@ TEST_F(WebPageEventsTest, ThePagesTitleShowsInTheBarOnceTheUserHasGoneOn) {
 }
 
 TEST_F(WebPageEventsTest, ATelLinkGoesToTheDesktopOpenerAndAFileLinkGoesNowhere) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     const std::string page = web->URL();
@@ -111,7 +93,7 @@ TEST_F(WebPageEventsTest, ATelLinkGoesToTheDesktopOpenerAndAFileLinkGoesNowhere)
 TEST_F(WebPageEventsTest, TheDemosRightBarButtonOpensItsDropDownList) {
     testing::FakePointer pointer;
     if (!pointer.usable()) GTEST_SKIP() << "no XTest on this display";
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto button = screen->rightBtn();
     ASSERT_TRUE(button);
@@ -159,7 +141,7 @@ TEST_F(WebPageEventsTest, ADeadAddressShowsTheFailurePageAndReloadLoadsOnceTheSe
 // The demo page's dead link leads to an address nothing answers: the failure page shows.
 TEST_F(WebPageEventsTest, TheDemosDeadLinkShowsTheFailurePage) {
     KeyChainStore::saveFirstLoad(); // not the first launch: no retry before the failure page
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto container = screen->myWebView();
     evaluate(*container->myWebView(),
@@ -173,7 +155,7 @@ TEST_F(WebPageEventsTest, TheDemosDeadLinkShowsTheFailurePage) {
 
 // The demo's floating item "首页" takes the web page back to the home page.
 TEST_F(WebPageEventsTest, TheDemosFloatingHomeItemGoesBackToTheHomePage) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     follow(*web, m_server.url("/second.html"));
@@ -217,7 +199,7 @@ TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {
             return true;
         });
     });
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto container = screen->myWebView();
     auto bar = container->progressView();
@@ -240,7 +222,7 @@ TEST_F(WebPageEventsTest, TheProgressBarMovesDuringASlowLoad) {
 }
 
 TEST_F(WebPageEventsTest, ALinkOfATabsNativePageSelectsTheTab) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto tabs =
         std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC);
@@ -255,7 +237,7 @@ TEST_F(WebPageEventsTest, ALinkOfATabsNativePageSelectsTheTab) {
 }
 
 TEST_F(WebPageEventsTest, ACustomerScriptPostingTheOldWayGetsItsAnswer) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     evaluate(*web, "window.gotAnswer = function (answer) { window.answered = String(answer); };"
@@ -284,7 +266,7 @@ TEST_F(WebPageEventsTest, TheSecondaryPageWithAForeignAddressRunsNoCommand) {
     m_server.serve("/own.html", "<html><body>" + both +
                                     "<script>QZMJSBridge({methodName:'CheckFirstInstall',callbackMethod:"
                                     "'gotOwn'})</script></body></html>");
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     // "localhost" is the same server under a name that is not the customer's.
     auto page = QRCodeResultController::pushFrom(screen, m_server.urlWithHost("localhost", "/foreign.html"));
@@ -316,7 +298,7 @@ TEST_F(WebPageEventsTest, TheSiteStyleSheetAnnouncedByTheVersionCheckColoursTheP
     addSettings({{"CheckVersionURL", m_server.url("/api/version")}});
     // The loopback server is all the network this test has; the helper asks only when online.
     net::testing::ScopedFakeReachability online{net::NetworkStatus::ReachableViaWiFi};
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     // The check after the first load stores the announcement and fetches the sheet.
     const auto sheetArrived = [] { return GetCSSManager::shareManager().getCSS().has_value(); };
@@ -342,7 +324,7 @@ TEST_F(WebPageEventsTest, ALongPressOnAPictureOffersSavingAndSavingWritesTheFile
                  {"ShieldLongPress", "0"},
                  {"longclick save_ image", "保存图片"},
                  {"longclick_ cance", "取消"}});
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto web = screen->myWebView()->myWebView();
     web->loadRequest(webview::URLRequest(m_server.url("/picture.html")));
@@ -381,7 +363,7 @@ TEST_F(WebPageEventsTest, ALongPressOnAPictureOffersSavingAndSavingWritesTheFile
 // on the second page) apply, although WebKitGTK still reports the previous address when the load
 // starts.
 TEST_F(WebPageEventsTest, AFollowedLinksPageSettingsApplyAtItsStart) {
-    auto screen = startOnMainPage();
+    auto screen = startOnMainScreen();
     ASSERT_TRUE(screen);
     auto button = screen->rightBtn();
     ASSERT_TRUE(button);

@@ -52,22 +52,6 @@ protected:
         DemoAppTest::TearDown();
     }
 
-    std::shared_ptr<webview::WebView> startOnMainPage() {
-        if (!start()) return nullptr;
-        auto screen = homeScreen();
-        if (!screen) return nullptr;
-        auto web = screen->myWebView()->myWebView();
-        const std::string mainUrl = m_server.url("/index.html");
-        if (!support::spinUntil([&] { return web->URL() == mainUrl && !web->isLoading(); }, 30s))
-            return nullptr;
-        return web;
-    }
-    static fnd::Value evaluate(webview::WebView& web, const std::string& script) {
-        auto result = support::awaitAnswer<fnd::Result<fnd::Value>>(
-            [&](auto done) { web.evaluateJavaScript(script, done); }, 10s);
-        if (!result || !result->ok()) return fnd::Value();
-        return **result;
-    }
     // The page calls the command; what its function received, or nothing within the wait.
     std::optional<std::string> call(webview::WebView& web, fnd::Value body, std::chrono::seconds wait = 40s) {
         body["callbackMethod"] = "gotFace";
