@@ -102,28 +102,6 @@ protected:
         sdk::testing::setScript(all);
     }
 
-    // The page posts the command; its function keeps every answer.
-    static void post(webview::WebView& web, Value body) {
-        body["callbackMethod"] = "gotIt";
-        evaluate(web, "window.answers = [];"
-                      "window.gotIt = function (a) { window.answers.push(String(a)); };"
-                      "QZMJSBridge(" +
-                          body.dump() + "); 1");
-    }
-    // The first answer within the wait.
-    static std::optional<std::string> firstAnswer(webview::WebView& web, std::chrono::seconds wait = 20s) {
-        if (!support::spinUntil([&] { return evaluate(web, "window.answers.length").get<int>() > 0; }, wait))
-            return std::nullopt;
-        return evaluate(web, "window.answers[0]").get<std::string>();
-    }
-    // The screen on top of everything the key window shows.
-    static std::shared_ptr<ui::ViewController> topScreen() {
-        auto window = ui::Application::sharedApplication().keyWindow();
-        auto screen = window ? window->rootViewController() : nullptr;
-        while (screen && screen->presentedViewController())
-            screen = screen->presentedViewController();
-        return screen;
-    }
     // The share sheet once it is up; its items as "text" (texts and links) or "picture WxH".
     static std::optional<std::vector<std::string>> sheetItems() {
         std::shared_ptr<ActivityViewController> sheet;

@@ -94,4 +94,26 @@ fnd::Value DemoAppTest::evaluate(webview::WebView& web, const std::string& scrip
     return **result;
 }
 
+void DemoAppTest::post(webview::WebView& web, fnd::Value body) {
+    body["callbackMethod"] = "gotIt";
+    evaluate(web, "window.answers = [];"
+                  "window.gotIt = function (a) { window.answers.push(String(a)); };"
+                  "QZMJSBridge(" +
+                      body.dump() + "); 1");
+}
+
+std::optional<std::string> DemoAppTest::firstAnswer(webview::WebView& web, std::chrono::seconds wait) {
+    if (!support::spinUntil([&] { return evaluate(web, "window.answers.length").get<int>() > 0; }, wait))
+        return std::nullopt;
+    return evaluate(web, "window.answers[0]").get<std::string>();
+}
+
+std::shared_ptr<ui::ViewController> DemoAppTest::topScreen() {
+    auto window = ui::Application::sharedApplication().keyWindow();
+    auto screen = window ? window->rootViewController() : nullptr;
+    while (screen && screen->presentedViewController())
+        screen = screen->presentedViewController();
+    return screen;
+}
+
 } // namespace portico::testing

@@ -10,7 +10,9 @@
 #include "support/LoopbackServer.h"
 #include "web/ViewController.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace portico::testing {
@@ -33,6 +35,13 @@ protected:
     std::shared_ptr<webview::WebView> startOnMainPage();
     // The value of a script in the page; null when it failed or did not answer within 10 s.
     static fnd::Value evaluate(webview::WebView& web, const std::string& script);
+    // The page posts a bridge command; its function "gotIt" keeps every answer (earlier ones dropped).
+    static void post(webview::WebView& web, fnd::Value body);
+    // The first answer kept since the last post within the wait.
+    static std::optional<std::string> firstAnswer(webview::WebView& web,
+                                                  std::chrono::seconds wait = std::chrono::seconds(20));
+    // The screen on top of everything the key window shows.
+    static std::shared_ptr<ui::ViewController> topScreen();
 
     std::string m_home;
     fnd::Value m_settings; // the settings installed

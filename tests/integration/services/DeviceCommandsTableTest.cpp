@@ -72,28 +72,6 @@ protected:
         fs::remove_all(album);
     }
 
-    // The page posts the command; its function keeps every answer.
-    void post(webview::WebView& web, Value body) {
-        body["callbackMethod"] = "gotIt";
-        evaluate(web, "window.answers = [];"
-                      "window.gotIt = function (a) { window.answers.push(String(a)); };"
-                      "QZMJSBridge(" +
-                          body.dump() + "); 1");
-    }
-    // The first answer within the wait.
-    std::optional<std::string> firstAnswer(webview::WebView& web, std::chrono::seconds wait = 20s) {
-        if (!support::spinUntil([&] { return evaluate(web, "window.answers.length").get<int>() > 0; }, wait))
-            return std::nullopt;
-        return evaluate(web, "window.answers[0]").get<std::string>();
-    }
-    // The screen on top of everything the key window shows.
-    static std::shared_ptr<ui::ViewController> topScreen() {
-        auto window = ui::Application::sharedApplication().keyWindow();
-        auto screen = window ? window->rootViewController() : nullptr;
-        while (screen && screen->presentedViewController())
-            screen = screen->presentedViewController();
-        return screen;
-    }
     // Keeps a picture of the window when PORTICO_KEEP_DEVICE_PNG names a folder.
     void keepPicture(const std::string& name) {
         const char* folder = std::getenv("PORTICO_KEEP_DEVICE_PNG");
