@@ -55,9 +55,12 @@ constexpr const char* kScrollReporter = R"JS((function () {
     setTimeout(function () { pending = false; position(); }, 16);
   }, { passive: true, capture: true });
   addEventListener('resize', size);
-  addEventListener('load', size);
+  // Reading the size lays the whole document out at once, and these listeners run before the page's
+  // own: read in the event, a page of several megabytes would hold its load event and its handlers
+  // for seconds. The observer reports after the engine's own layouts (the first one included); the
+  // load's reading waits for a task of its own, for content that overflows the page's box.
+  addEventListener('load', function () { setTimeout(size, 0); });
   document.addEventListener('DOMContentLoaded', function () {
-    size();
     if (typeof ResizeObserver === 'function') new ResizeObserver(size).observe(document.documentElement);
   });
 })();)JS";

@@ -622,5 +622,87 @@ TEST_F(WebKitEngineTest, ThePagesScrollPositionIsReported) {
     }));
 }
 
+TEST_F(WebKitEngineTest, ThePagesContentSizeIsReported) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* change; // run after the first report; empty: none
+        ui::Size expected;
+    };
+    const std::vector<Case> cases = {
+        {"a tall page at its load", "<div style='height: 5000px'></div>", "", {375, 5000}},
+        {"content wider than the window at its load",
+         "<div style='width: 3000px; height: 10px'></div>",
+         "",
+         {3000, 667}},
+        {"a page that grows after its load",
+         "<div id='d' style='height: 800px'></div>",
+         "document.getElementById('d').style.height = '7000px'; 1",
+         {375, 7000}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string path = "/size" + std::to_string(i) + ".html";
+        server.serve(path, "<html><body style='margin: 0'>" + c.body + "</body></html>");
+        auto webView = makeWebView();
+        ASSERT_TRUE(loadAndWait(*webView, server.url(path)));
+        if (*c.change) {
+            ASSERT_TRUE(spinUntil([&] { return webView->contentSize().height > 0; }));
+            ASSERT_TRUE(evaluate(*webView, c.change).ok());
+        }
+        EXPECT_TRUE(spinUntil([&] { return webView->contentSize() == c.expected; }))
+            << webView->contentSize().width << "x" << webView->contentSize().height;
+    }
+}
+
+// A page long enough that laying it out takes a measurable time.
+std::string longPage(const std::string& script) {
+    std::string body;
+    for (int i = 0; i < 6000; ++i)
+        body += "<p>" + std::to_string(i) +
+                " a paragraph of plain words that wraps over several lines in a narrow window, with "
+                "<code>code</code> and <a href='#'>a link</a> in it, as a long document has</p>\n";
+    return "<html><head><script>" + script + "</script></head><body>" + body + "</body></html>";
+}
+
+TEST_F(WebKitEngineTest, TheContentSizeReportHoldsUpNeitherTheLoadEventsNorThePagesOwnHandlers) {
+    // The page's listeners come after the engine's (added before any page script). Each notes how
+    // long the event had been under way when it ran, and at the end the page times one full layout
+    // of itself: reading the size at those events would lay the whole document out first.
+    server.serve("/long.html", longPage(R"JS(
+        var nav = function () { return performance.getEntriesByType('navigation')[0]; };
+        var r = {};
+        document.addEventListener('DOMContentLoaded', function () {
+          r.contentLoaded = performance.now() - nav().domContentLoadedEventStart;
+        });
+        addEventListener('load', function () {
+          r.load = performance.now() - nav().loadEventStart;
+          setTimeout(function () {
+            document.body.style.fontSize = '17px';
+            var t = performance.now();
+            void document.documentElement.scrollHeight;
+            r.layout = performance.now() - t;
+          }, 0);
+        });
+    )JS"));
+    auto webView = makeWebView();
+    ASSERT_TRUE(loadAndWait(*webView, server.url("/long.html")));
+    fnd::Result<fnd::Value> r = fnd::Error{"test", 0, "no figures"};
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            r = evaluate(*webView, "r.layout === undefined ? null : r");
+            return r.ok() && r->is_object();
+        },
+        30s));
+    const double layout = (*r)["layout"].get<double>();
+    ASSERT_GT(layout, 20) << "the page is too short to show a layout: " << r->dump();
+    EXPECT_LT((*r)["contentLoaded"].get<double>(), layout / 4) << r->dump();
+    EXPECT_LT((*r)["load"].get<double>(), layout / 4) << r->dump();
+    // The size still arrives.
+    EXPECT_TRUE(spinUntil([&] { return webView->contentSize().height > 10000; }))
+        << webView->contentSize().height;
+}
+
 } // namespace
 } // namespace portico::webview
