@@ -215,8 +215,7 @@ void NativeHomeRecords(benchmark::State& state) {
     std::size_t sections = 0;
     for (auto _ : state) {
         const fnd::Value value = parse(answer);
-        const fnd::Value* all = fnd::find(value, "all_data");
-        auto rows = dealHomeModules(all ? *all : fnd::Value(), metrics);
+        auto rows = dealHomeModules(records::entry(value, "all_data"), metrics);
         sections = rows.size();
         benchmark::DoNotOptimize(rows);
     }

@@ -52,8 +52,7 @@ void ListViewController::getData() {
             auto list = self();
             if (!list) return;
             endRefreshing(*list);
-            const fnd::Value* all = fnd::find(answer, "all_data");
-            const fnd::Value allData = all ? *all : fnd::Value();
+            const fnd::Value& allData = records::entry(answer, "all_data");
             list->updateDataWithDic(allData);
             if (number == 1) list->copy().store(allData);
         },

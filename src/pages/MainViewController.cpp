@@ -56,8 +56,7 @@ void MainViewController::getData() {
 }
 
 void MainViewController::updateDataWithDic(const fnd::Value& answer) {
-    const fnd::Value* all = fnd::find(answer, "all_data");
-    auto rows = dealHomeModules(all ? *all : fnd::Value(), PageMetrics::current());
+    auto rows = dealHomeModules(records::entry(answer, "all_data"), PageMetrics::current());
     std::move(rows.begin(), rows.end(), std::back_inserter(dataArray));
     hiddenHUDImage();
     collectionView->reloadData();

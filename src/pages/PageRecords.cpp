@@ -32,6 +32,12 @@ std::vector<const fnd::Value*> objects(const fnd::Value& object, std::string_vie
     return out;
 }
 
+const fnd::Value& entry(const fnd::Value& object, std::string_view key) {
+    static const fnd::Value kAbsent;
+    const fnd::Value* value = fnd::find(object, key);
+    return value ? *value : kAbsent;
+}
+
 } // namespace records
 
 namespace {

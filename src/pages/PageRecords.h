@@ -217,6 +217,9 @@ std::string text(const fnd::Value& object, std::string_view key);
 double number(const fnd::Value& object, std::string_view key);
 // The elements of the array under key that are objects (none when it is no array).
 std::vector<const fnd::Value*> objects(const fnd::Value& object, std::string_view key);
+// The value under key itself, not a copy (an answer's "all_data" can hold thousands of modules);
+// null when it is absent.
+const fnd::Value& entry(const fnd::Value& object, std::string_view key);
 } // namespace records
 
 } // namespace portico

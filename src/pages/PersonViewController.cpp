@@ -86,8 +86,7 @@ void PersonViewController::getUserData() {
             if (!self) return;
             self->hiddenHUDImage();
             endRefreshing(*self);
-            const fnd::Value* all = fnd::find(answer, "all_data");
-            const fnd::Value allData = all ? *all : fnd::Value();
+            const fnd::Value& allData = records::entry(answer, "all_data");
             self->updateDataWithDic(allData);
             self->copy().store(allData);
         },
