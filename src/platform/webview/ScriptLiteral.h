@@ -10,5 +10,7 @@ namespace portico::webview {
 // quotes, backslashes, control characters, U+2028 and U+2029 are escaped, and "</" is written "<\/"
 // so the literal is safe inside an HTML script element too. Invalid UTF-8 becomes U+FFFD.
 std::string javaScriptStringLiteral(std::string_view text);
+// The same literal appended to `out`, for scripts built of several pieces.
+void appendJavaScriptStringLiteral(std::string& out, std::string_view text);
 
 } // namespace portico::webview

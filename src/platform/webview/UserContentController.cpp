@@ -203,18 +203,30 @@ bool UserContentController::answersInPageWorld(const AnswerTarget& target) {
 
 std::string UserContentController::answerScript(const AnswerTarget& target, std::string_view function,
                                                 std::string_view text) {
+    std::string script;
+    script.reserve(text.size() + function.size() + 256);
+    const auto literal = [&script](std::string_view piece) { appendJavaScriptStringLiteral(script, piece); };
     if (answersInPageWorld(target)) {
         // The top page's identity is read from its location, which no page script can change or
         // shadow; a page of another site runs nothing of the answer.
-        return "(location.protocol==='file:'||location.origin==='null'?location.href:location.origin)===" +
-               javaScriptStringLiteral(target.top) +
-               "&&window.__porticoAnswerTop&&window.__porticoAnswerTop(" +
-               javaScriptStringLiteral(target.page) + "," + javaScriptStringLiteral(function) + "," +
-               javaScriptStringLiteral(text) + ")";
+        script += "(location.protocol==='file:'||location.origin==='null'?location.href:location.origin)===";
+        literal(target.top);
+        script += "&&window.__porticoAnswerTop&&window.__porticoAnswerTop(";
+        literal(target.page);
+    } else {
+        script += "window.__porticoAnswer&&window.__porticoAnswer(";
+        literal(target.top);
+        script += ',';
+        literal(target.frame);
+        script += ',';
+        literal(target.origin);
     }
-    return "window.__porticoAnswer&&window.__porticoAnswer(" + javaScriptStringLiteral(target.top) + "," +
-           javaScriptStringLiteral(target.frame) + "," + javaScriptStringLiteral(target.origin) + "," +
-           javaScriptStringLiteral(function) + "," + javaScriptStringLiteral(text) + ")";
+    script += ',';
+    literal(function);
+    script += ',';
+    literal(text);
+    script += ')';
+    return script;
 }
 
 std::string UserContentController::identityOf(std::string_view url) {
