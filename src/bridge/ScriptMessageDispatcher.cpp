@@ -7,7 +7,8 @@ namespace portico {
 ScriptMessageDispatcher::ScriptMessageDispatcher(const BridgeCommandTable& table, Host host)
     : m_table(table), m_host(std::move(host)) {}
 
-ScriptMessageDispatcher::Outcome ScriptMessageDispatcher::dispatch(const BridgeMessage& message) {
+ScriptMessageDispatcher::Outcome ScriptMessageDispatcher::dispatch(const BridgeMessage& message,
+                                                                   const std::function<void()>& admitted) {
     const bool command = message.name == kBridgeMessageName;
     const bool video = message.name == kVideoMessageName;
     if (!command && !video) return Outcome::Ignored;
@@ -18,6 +19,7 @@ ScriptMessageDispatcher::Outcome ScriptMessageDispatcher::dispatch(const BridgeM
                                 (message.topFrame ? "" : " (a child frame)"));
         return Outcome::Refused;
     }
+    if (admitted) admitted();
     if (!message.body.is_object()) return Outcome::Ignored;
 
     if (video) {

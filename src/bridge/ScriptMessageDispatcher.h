@@ -55,7 +55,9 @@ public:
 
     ScriptMessageDispatcher(const BridgeCommandTable& table, Host host);
 
-    Outcome dispatch(const BridgeMessage& message);
+    // `admitted`, when given, runs once the message has passed the origin check, before anything of
+    // it runs: the one place where the caller learns that the message is the customer's.
+    Outcome dispatch(const BridgeMessage& message, const std::function<void()>& admitted = {});
 
 private:
     const BridgeCommandTable& m_table;

@@ -4,7 +4,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/webview/UserContentController.h"
-#include "settings/CustomerSitePolicy.h"
 #include "settings/SettingsReaders.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
@@ -26,30 +25,53 @@ bool PWKWebView::videoPlayerPlugged() {
     return static_cast<bool>(videoPlayerFactory());
 }
 
+namespace {
+
+// A file page's address when the top page is one; the view's page is the top page then.
+std::string topFilePage(const webview::ScriptMessage& message) {
+    const std::string viewUrl = message.webView ? message.webView->URL() : "";
+    return viewUrl.rfind("file:", 0) == 0 ? viewUrl : std::string();
+}
+
+bool isOpaqueOrigin(const std::string& origin) {
+    return origin == "null" || origin == "file://";
+}
+
+// The top page's identity as an answer script compares it (UserContentController::identityOf): the
+// private side reports origins already in that form, so the top page's address is not parsed again.
+std::string topIdentityOf(const webview::ScriptMessage& message) {
+    if (message.isMainFrame) return message.frameURL.empty() ? message.frameOrigin : message.frameURL;
+    const std::string& top = message.topOrigin;
+    if (top.empty() || !isOpaqueOrigin(top)) return top;
+    return topFilePage(message);
+}
+
+} // namespace
+
 std::string PWKWebView::topPageOf(const webview::ScriptMessage& message) {
     if (message.isMainFrame) return message.frameURL.empty() ? message.frameOrigin + "/" : message.frameURL;
     const std::string& top = message.topOrigin;
     if (top.empty()) return {};
-    if (top != "null" && top != "file://") return top + "/";
+    if (!isOpaqueOrigin(top)) return top + "/";
     // A file page at the top has an opaque origin; it is the view's page when that is a file page.
-    const std::string viewUrl = message.webView ? message.webView->URL() : "";
-    return viewUrl.rfind("file:", 0) == 0 ? viewUrl : std::string();
+    return topFilePage(message);
 }
 
 void PWKWebView::userContentController(webview::UserContentController&,
                                        const webview::ScriptMessage& message) {
     if (!m_dispatcher) return;
-    BridgeMessage bridged{message.name,        message.body,     message.frameOrigin,
-                          message.isMainFrame, message.frameURL, topPageOf(message)};
+    const BridgeMessage bridged{message.name,        message.body,     message.frameOrigin,
+                                message.isMainFrame, message.frameURL, topPageOf(message)};
     // Answers to this message's function go to the frame that sent it, once the message is allowed.
-    if (const fnd::Value* callback = fnd::find(message.body, "callbackMethod");
-        callback && callback->is_string() && !message.frameToken.empty() &&
-        CustomerSitePolicy::current()->allowsMessage({bridged.origin, bridged.frameUrl, bridged.topUrl})) {
-        m_askers.remember(callback->get<std::string>(),
-                          {webview::UserContentController::identityOf(bridged.topUrl), message.frameToken,
-                           message.frameOrigin, message.pageToken});
+    const fnd::Value* callback = fnd::find(message.body, "callbackMethod");
+    if (!callback || !callback->is_string() || message.frameToken.empty()) {
+        m_dispatcher->dispatch(bridged);
+        return;
     }
-    m_dispatcher->dispatch(bridged);
+    m_dispatcher->dispatch(bridged, [this, &message, callback] {
+        m_askers.remember(callback->get<std::string>(), {topIdentityOf(message), message.frameToken,
+                                                         message.frameOrigin, message.pageToken});
+    });
 }
 
 void PWKWebView::playVideo(const std::string& url) {

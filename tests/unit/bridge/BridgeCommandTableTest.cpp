@@ -203,12 +203,17 @@ TEST_F(DispatcherTest, MessagesThatAreNotCommandsGetNothing) {
 TEST_F(DispatcherTest, ForeignOriginsAreRefusedBeforeAnything) {
     auto d = dispatcher({{"JSControlDeviceID", "0"}});
     using O = ScriptMessageDispatcher::Outcome;
+    // The caller learns of a message only once it passed the origin check (it then routes answers to
+    // the asking frame).
+    int admitted = 0;
+    const std::function<void()> admit = [&admitted] { ++admitted; };
     for (const char* origin : {"https://evil.example.net", "null", "", "https://shop.example.com.evil.net",
                                "https://evilshop.example.com"}) {
         SCOPED_TRACE(origin);
-        EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin)), O::Refused);
-        EXPECT_EQ(d.dispatch({kVideoMessageName, {{"url", "https://v/a.mp4"}}, origin, false, "", kTop}),
-                  O::Refused);
+        EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin), admit), O::Refused);
+        EXPECT_EQ(
+            d.dispatch({kVideoMessageName, {{"url", "https://v/a.mp4"}}, origin, false, "", kTop}, admit),
+            O::Refused);
     }
     // The customer's own frame inside another site's page, or over the wrong scheme or port.
     for (const auto& [origin, top] : std::vector<std::pair<const char*, const char*>>{
@@ -218,13 +223,17 @@ TEST_F(DispatcherTest, ForeignOriginsAreRefusedBeforeAnything) {
              {"https://shop.example.com:8443", kTop},
              {"https://shop.example.com", "http://shop.example.com/index.html"}}) {
         SCOPED_TRACE(std::string(origin) + " in " + top);
-        EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin, top)), O::Refused);
+        EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, origin, top), admit),
+                  O::Refused);
     }
+    EXPECT_EQ(admitted, 0);
     EXPECT_TRUE(alerts.empty()); // not even the closed gate's alert
     EXPECT_TRUE(videos.empty());
     // A subdomain of the customer's host is the customer's.
-    EXPECT_EQ(d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, "https://m.shop.example.com")),
-              O::GateAlert);
+    EXPECT_EQ(
+        d.dispatch(command({{"methodName", "getDeviceIdentifier"}}, "https://m.shop.example.com"), admit),
+        O::GateAlert);
+    EXPECT_EQ(admitted, 1);
 }
 
 } // namespace
