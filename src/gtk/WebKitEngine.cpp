@@ -702,7 +702,8 @@ void WebKitEngine::onScriptMessage(WebKitUserContentManager*, JSCValue* value, g
         guarded(kArea, "scroll", [&] { self->scrollReport(*envelope); });
         return;
     }
-    guarded(kArea, "script message", [&] { self->m_client.engineDidReceiveScriptMessage(name, *envelope); });
+    guarded(kArea, "script message",
+            [&] { self->m_client.engineDidReceiveScriptMessage(name, std::move(*envelope)); });
 }
 
 void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

@@ -50,8 +50,9 @@ public:
     virtual void engineDidFailProvisionalNavigation(const fnd::Error& error) = 0;
     virtual void engineDidFailNavigation(const fnd::Error& error) = 0;
     virtual void engineDidChange(EngineProperty property) = 0;
-    // `envelope` is what the relay script posted (see UserContentController).
-    virtual void engineDidReceiveScriptMessage(const std::string& name, const fnd::Value& envelope) = 0;
+    // `envelope` is what the relay script posted (see UserContentController); the handler takes its
+    // parts over.
+    virtual void engineDidReceiveScriptMessage(const std::string& name, fnd::Value envelope) = 0;
     virtual void engineRunJavaScriptAlert(const std::string& message, std::function<void()> done) = 0;
     virtual void engineRunJavaScriptConfirm(const std::string& message, std::function<void(bool)> done) = 0;
     virtual void engineRunJavaScriptTextInput(const std::string& prompt, const std::string& defaultText,

@@ -174,7 +174,8 @@ bool UserContentController::add(ScriptMessageHandler handler, std::string name, 
         log::warn("webview", "script message handler name is empty, reserved or already taken: " + name);
         return false;
     }
-    m_handlers.emplace(std::move(name), Handler{std::move(handler), relayed});
+    m_handlers.emplace(std::move(name),
+                       Handler{std::make_shared<const ScriptMessageHandler>(std::move(handler)), relayed});
     changed();
     return true;
 }
@@ -257,8 +258,18 @@ const std::string& UserContentController::relayScript() {
     return source;
 }
 
-void UserContentController::dispatch(WebView* webView, const std::string& name,
-                                     const fnd::Value& envelope) const {
+namespace {
+
+// The text of an envelope's field, taken out of the envelope; "" when it is no text.
+std::string takeText(fnd::Value& envelope, const char* key) {
+    auto it = envelope.find(key);
+    if (it == envelope.end() || !it->is_string()) return {};
+    return std::move(it->get_ref<std::string&>());
+}
+
+} // namespace
+
+void UserContentController::dispatch(WebView* webView, const std::string& name, fnd::Value envelope) const {
     auto it = m_handlers.find(name);
     if (it == m_handlers.end()) return;
     if (!envelope.is_object()) {
@@ -279,22 +290,17 @@ void UserContentController::dispatch(WebView* webView, const std::string& name,
     }
     ScriptMessage message;
     message.name = name;
-    auto body = envelope.find("body");
-    message.body = body == envelope.end() ? fnd::Value() : *body;
-    message.frameOrigin = origin->get<std::string>();
-    if (auto href = envelope.find("href"); href != envelope.end() && href->is_string())
-        message.frameURL = href->get<std::string>();
     message.isMainFrame = top->get<bool>();
-    if (auto frame = envelope.find("frame"); frame != envelope.end() && frame->is_string())
-        message.frameToken = frame->get<std::string>();
-    if (auto topOrigin = envelope.find("topOrigin"); topOrigin != envelope.end() && topOrigin->is_string())
-        message.topOrigin = topOrigin->get<std::string>();
-    if (auto page = envelope.find("page"); page != envelope.end() && page->is_string() && message.isMainFrame)
-        message.pageToken = page->get<std::string>();
+    if (auto body = envelope.find("body"); body != envelope.end()) message.body = std::move(*body);
+    message.frameOrigin = takeText(envelope, "origin");
+    message.frameURL = takeText(envelope, "href");
+    message.frameToken = takeText(envelope, "frame");
+    message.topOrigin = takeText(envelope, "topOrigin");
+    if (message.isMainFrame) message.pageToken = takeText(envelope, "page");
     message.webView = webView;
-    // A copy: the handler may remove itself while it runs.
-    ScriptMessageHandler handler = it->second.handler;
-    if (handler) handler(message);
+    // Held: the handler may remove itself while it runs.
+    const std::shared_ptr<const ScriptMessageHandler> handler = it->second.handler;
+    if (*handler) (*handler)(message);
 }
 
 UserContentController::ObserverId UserContentController::addObserver(std::function<void()> changed) {

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ public:
     // Delivers a message that arrived for `name`. `envelope` is what the relay posted:
     // {"body": ..., "origin": "...", "top": bool, "relayed": bool} and, from a file page,
     // "href": "file:...". Anything else is dropped.
-    void dispatch(WebView* webView, const std::string& name, const fnd::Value& envelope) const;
+    void dispatch(WebView* webView, const std::string& name, fnd::Value envelope) const;
 
     // Calls `changed` after every change of scripts or handler names, until removed.
     using ObserverId = std::uint64_t;
@@ -102,7 +103,8 @@ public:
 
 private:
     struct Handler {
-        ScriptMessageHandler handler;
+        // Shared, so that a message keeps its handler alive while it runs without copying it.
+        std::shared_ptr<const ScriptMessageHandler> handler;
         bool relayed = false;
     };
     bool add(ScriptMessageHandler handler, std::string name, bool relayed);

@@ -282,10 +282,10 @@ void WebView::engineDidChange(EngineProperty property) {
     }
 }
 
-void WebView::engineDidReceiveScriptMessage(const std::string& name, const fnd::Value& envelope) {
+void WebView::engineDidReceiveScriptMessage(const std::string& name, fnd::Value envelope) {
     auto guard = self();
     auto controller = m_configuration.userContentController; // kept alive during the handler
-    controller->dispatch(this, name, envelope);
+    controller->dispatch(this, name, std::move(envelope));
 }
 
 void WebView::engineRunJavaScriptAlert(const std::string& message, std::function<void()> done) {

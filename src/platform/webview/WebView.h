@@ -193,7 +193,7 @@ private:
     void engineDidFailProvisionalNavigation(const fnd::Error& error) override;
     void engineDidFailNavigation(const fnd::Error& error) override;
     void engineDidChange(EngineProperty property) override;
-    void engineDidReceiveScriptMessage(const std::string& name, const fnd::Value& envelope) override;
+    void engineDidReceiveScriptMessage(const std::string& name, fnd::Value envelope) override;
     void engineRunJavaScriptAlert(const std::string& message, std::function<void()> done) override;
     void engineRunJavaScriptConfirm(const std::string& message, std::function<void(bool)> done) override;
     void engineRunJavaScriptTextInput(const std::string& prompt, const std::string& defaultText,
