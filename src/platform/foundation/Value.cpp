@@ -237,9 +237,58 @@ int jsonNestingDepth(std::string_view text) {
     return deepest;
 }
 
+namespace {
+
+// nlohmann's own DOM builder, refusing a list or dictionary deeper than the bound as the reader meets
+// it: the parser stops there, so no text is read twice (a pass over 1 MB before parsing cost about
+// 2 ms) and nothing deeper than the bound is ever built.
+class BoundedDomBuilder {
+public:
+    BoundedDomBuilder(Value& result, int maxDepth) : m_dom(result, false), m_maxDepth(maxDepth) {}
+    bool null() { return m_dom.null(); }
+    bool boolean(bool b) { return m_dom.boolean(b); }
+    bool number_integer(Value::number_integer_t n) { return m_dom.number_integer(n); }
+    bool number_unsigned(Value::number_unsigned_t n) { return m_dom.number_unsigned(n); }
+    bool number_float(Value::number_float_t n, const Value::string_t& s) { return m_dom.number_float(n, s); }
+    bool string(Value::string_t& s) { return m_dom.string(s); }
+    bool binary(Value::binary_t& b) { return m_dom.binary(b); }
+    bool start_object(std::size_t n) { return deeper() && m_dom.start_object(n); }
+    bool key(Value::string_t& k) { return m_dom.key(k); }
+    bool end_object() {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n) { return deeper() && m_dom.start_array(n); }
+    bool end_array() {
+        --m_depth;
+        return m_dom.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return m_dom.parse_error(at, token, e);
+    }
+    bool failed() const { return m_tooDeep || m_dom.is_errored(); }
+
+private:
+    bool deeper() {
+        m_tooDeep = m_tooDeep || ++m_depth > m_maxDepth;
+        return !m_tooDeep;
+    }
+    nlohmann::detail::json_sax_dom_parser<Value> m_dom;
+    int m_depth = 0;
+    const int m_maxDepth;
+    bool m_tooDeep = false;
+};
+
+} // namespace
+
 Value parseBoundedJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
-    if (text.size() > maxBytes || jsonNestingDepth(text) > maxDepth) return Value(Value::value_t::discarded);
-    return Value::parse(text, nullptr, false);
+    if (text.size() > maxBytes) return Value(Value::value_t::discarded);
+    Value result;
+    BoundedDomBuilder builder(result, maxDepth);
+    const bool read = Value::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    if (!read || builder.failed()) return Value(Value::value_t::discarded);
+    return result;
 }
 
 const Value* find(const Value& dict, std::string_view key) {

@@ -46,8 +46,8 @@ std::optional<std::string> textOf(const Value& v);
 std::optional<std::string> textOf(const Value& dict, std::string_view key);
 
 // JSON text from outside (a push, another program): a discarded value when the text is longer than
-// maxBytes, nests lists and dictionaries deeper than maxDepth, or is not JSON. The depth is measured
-// before parsing, so no text can make the parser (or a later copy) recurse deeper than that.
+// maxBytes, nests lists and dictionaries deeper than maxDepth, or is not JSON. The read stops at the
+// first list or dictionary past maxDepth, so no value deeper than that is ever built or copied.
 Value parseBoundedJson(std::string_view text, std::size_t maxBytes, int maxDepth);
 // The deepest nesting of lists and dictionaries in a JSON text (texts inside strings not counted).
 int jsonNestingDepth(std::string_view text);
