@@ -91,7 +91,9 @@ void LatestRequest::start(const std::optional<std::string>& address,
     DataRequest().getForUrl(
         *address,
         [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
-            if (current()) success(answer.value_or(fnd::Value()));
+            // The answer itself, not a copy (value_or would copy every module of a home answer).
+            static const fnd::Value kNoAnswer;
+            if (current()) success(answer ? *answer : kNoAnswer);
         },
         [current, failure](DataRequest::Operation, const fnd::Error&) {
             if (current()) failure();
