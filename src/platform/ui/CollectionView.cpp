@@ -141,6 +141,7 @@ void CollectionView::computeLayout() {
     auto ds = dataSource();
     auto d = collectionDelegate();
     m_sections.clear();
+    m_sectionsInOrder = true;
     bool vertical = m_layout.scrollDirection == ScrollDirection::Vertical;
     double width = bounds().width(), height = bounds().height();
     m_laidOutWidth = width;
@@ -150,6 +151,7 @@ void CollectionView::computeLayout() {
     long sections = ds ? std::max(0L, ds->numberOfSectionsInCollectionView(*this)) : 0;
     for (long s = 0; s < sections; ++s) {
         Section sec;
+        sec.start = along;
         EdgeInsets in = m_layout.sectionInset;
         if (d)
             if (auto o = d->insetForSectionAtIndex(*this, s)) in = *o;
@@ -215,9 +217,28 @@ void CollectionView::computeLayout() {
         double footerAlong = vertical ? footerSize.height : footerSize.width;
         sec.footer = vertical ? Rect{0, along, width, footerAlong} : Rect{along, 0, footerAlong, height};
         along += footerAlong;
+        sec.end = along;
+        // Negative insets can move items out of their section's stretch: then every section is
+        // looked at.
+        if (sec.end < sec.start) m_sectionsInOrder = false;
+        for (const Rect& r : sec.items)
+            if ((vertical ? r.minY() : r.minX()) < sec.start || (vertical ? r.maxY() : r.maxX()) > sec.end)
+                m_sectionsInOrder = false;
         m_sections.push_back(std::move(sec));
     }
     setContentSize(vertical ? Size{width, along} : Size{along, height});
+}
+
+std::pair<std::size_t, std::size_t> CollectionView::sectionsAlong(double from, double to) const {
+    // Sections follow one another along the axis; one that only touches the stretch is taken too (the
+    // frames themselves decide what shows).
+    if (!m_sectionsInOrder) return {0, m_sections.size()};
+    auto begin = std::partition_point(m_sections.begin(), m_sections.end(),
+                                      [from](const Section& s) { return s.end < from; });
+    auto end =
+        std::partition_point(begin, m_sections.end(), [to](const Section& s) { return s.start <= to; });
+    return {static_cast<std::size_t>(begin - m_sections.begin()),
+            static_cast<std::size_t>(end - m_sections.begin())};
 }
 
 long CollectionView::numberOfItemsInSection(long section) const {
@@ -269,8 +290,14 @@ void CollectionView::layoutSubviews() {
     }
     auto ds = dataSource();
     auto d = collectionDelegate();
+    // Only the sections in sight are looked at: a page of a thousand sections lays out as fast as
+    // one of ten.
+    const bool vertical = m_layout.scrollDirection == ScrollDirection::Vertical;
+    const auto range = vertical ? sectionsAlong(visible.minY(), visible.maxY())
+                                : sectionsAlong(visible.minX(), visible.maxX());
+    const std::size_t first = range.first, last = range.second;
     std::set<IndexPath> wanted;
-    for (std::size_t s = 0; s < m_sections.size(); ++s)
+    for (std::size_t s = first; s < last; ++s)
         for (std::size_t i = 0; i < m_sections[s].items.size(); ++i) {
             Rect r = m_sections[s].items[i];
             if (!r.isEmpty() && r.intersects(visible))
@@ -291,7 +318,10 @@ void CollectionView::layoutSubviews() {
         cell->setSelected(m_selected == p);
         if (d) d->willDisplayCell(*this, cell, p);
     }
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+    m_supplementary.recycleUnless([first, last](const std::pair<std::string, long>& key) {
+        return key.second >= static_cast<long>(first) && key.second < static_cast<long>(last);
+    });
+    for (std::size_t s = first; s < last; ++s) {
         for (const char* kind : {kCollectionElementKindSectionHeader, kCollectionElementKindSectionFooter}) {
             auto key = std::make_pair(std::string(kind), static_cast<long>(s));
             Rect r = frameForSupplementaryElement(kind, static_cast<long>(s));

@@ -147,8 +147,11 @@ private:
     struct Section {
         Rect header, footer;
         std::vector<Rect> items;
+        double start = 0, end = 0; // along the scrolling axis, everything of the section in between
     };
     void computeLayout();
+    // The sections that reach into a stretch of the scrolling axis, as [first, last).
+    std::pair<std::size_t, std::size_t> sectionsAlong(double from, double to) const;
     void ensureLoaded();
 
     CollectionViewFlowLayout m_layout;
@@ -156,6 +159,7 @@ private:
     std::weak_ptr<CollectionViewDelegate> m_delegate;
     bool m_loaded = false;
     std::vector<Section> m_sections;
+    bool m_sectionsInOrder = true; // each section's frames within its stretch, stretches in order
     CellReuse<CollectionViewCell, IndexPath> m_cells;
     // Keyed by kind and section; pooled by kind and identifier.
     CellReuse<CollectionReusableView, std::pair<std::string, long>> m_supplementary;

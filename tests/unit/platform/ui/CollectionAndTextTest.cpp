@@ -4,6 +4,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include <set>
+
 namespace portico::ui {
 namespace {
 
@@ -85,6 +87,74 @@ TEST_F(CollectionAndTextTest, HorizontalPagingSnapsToTheNextPage) {
     window->sendTouch(1, TouchPhase::Ended, {180, 100});
     EXPECT_EQ(cv->contentOffset(), (Point{300, 0}));
     EXPECT_TRUE(grid->selected.empty());
+}
+
+// Many sections with headers; records which cells and headers the view asks for.
+struct LongGrid : Grid {
+    std::vector<IndexPath> asked;
+    CollectionViewCellPtr cellForItemAtIndexPath(CollectionView& cv, IndexPath p) override {
+        asked.push_back(p);
+        return Grid::cellForItemAtIndexPath(cv, p);
+    }
+    CollectionReusableViewPtr viewForSupplementaryElement(CollectionView& cv, const std::string& kind,
+                                                          IndexPath p) override {
+        return cv.dequeueReusableSupplementaryView(kind, "header", p);
+    }
+};
+
+TEST_F(CollectionAndTextTest, OnlyWhatIsInSightIsBuiltWhereverTheViewIsScrolled) {
+    // Brute force over every frame: what a view at this offset must show.
+    auto inSight = [](CollectionView& cv) {
+        std::set<IndexPath> items;
+        long headers = 0;
+        for (long s = 0; s < cv.numberOfSections(); ++s) {
+            for (long i = 0; i < cv.numberOfItemsInSection(s); ++i)
+                if (cv.frameForItemAtIndexPath({s, i}).intersects(cv.bounds())) items.insert({s, i});
+            if (cv.frameForSupplementaryElement(kCollectionElementKindSectionHeader, s)
+                    .intersects(cv.bounds()))
+                ++headers;
+        }
+        return std::make_pair(items, headers);
+    };
+    struct Case {
+        const char* what;
+        EdgeInsets insets;
+    };
+    // Negative insets move items out of their own section's stretch, over the one before.
+    for (const Case& c : {Case{"plain sections", {5, 0, 5, 0}}, Case{"negative insets", {-40, 0, -30, 0}}}) {
+        CollectionViewFlowLayout layout;
+        layout.itemSize = {140, 50};
+        layout.sectionInset = c.insets;
+        layout.headerReferenceSize = {0, 20};
+        auto cv = std::make_shared<CollectionView>(Rect{0, 0, 300, 400}, layout);
+        auto grid = std::make_shared<LongGrid>();
+        grid->counts.assign(1000, 3); // two lines a section
+        cv->registerCell("cell", [] { return std::make_shared<CollectionViewCell>(); });
+        cv->registerSupplementaryView(kCollectionElementKindSectionHeader, "header",
+                                      [] { return std::make_shared<CollectionReusableView>(); });
+        cv->setDataSource(grid);
+        cv->setCollectionDelegate(grid);
+        cv->layoutIfNeeded();
+        const double end = cv->contentSize().height - 400;
+        // Top, middle, on a section's first edge, the very end.
+        for (double y :
+             {0.0, end / 2, cv->frameForSupplementaryElement(kCollectionElementKindSectionHeader, 500).minY(),
+              end}) {
+            grid->asked.clear();
+            cv->setContentOffset({0, y});
+            cv->layoutIfNeeded();
+            const auto [items, headers] = inSight(*cv);
+            const auto shown = cv->indexPathsForVisibleItems();
+            EXPECT_EQ(std::set<IndexPath>(shown.begin(), shown.end()), items) << c.what << " at " << y;
+            EXPECT_LE(grid->asked.size(), items.size()) << c.what << " at " << y;
+            long shownHeaders = 0;
+            for (const auto& sub : cv->subviews())
+                if (std::dynamic_pointer_cast<CollectionReusableView>(sub) &&
+                    !std::dynamic_pointer_cast<CollectionViewCell>(sub))
+                    ++shownHeaders;
+            EXPECT_EQ(shownHeaders, headers) << c.what << " at " << y;
+        }
+    }
 }
 
 struct LinkDelegate : TextViewDelegate {
