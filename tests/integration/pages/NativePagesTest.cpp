@@ -14,6 +14,7 @@
 #include "pages/MainViewController.h"
 #include "pages/ModuleCells.h"
 #include "pages/PersonViewController.h"
+#include "platform/net/testing/FakeReachability.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/GXViewController.h"
 #include "support/MainLoop.h"
@@ -114,6 +115,8 @@ protected:
     static bool pictureArrived(const std::shared_ptr<ui::ImageView>& view) { return view && view->image(); }
 
     testing::FakePointer m_pointer;
+    // The pages ask a loopback server: they ask it whatever network the machine itself has.
+    net::testing::ScopedFakeReachability m_reachability;
 };
 
 // The site's shop link pushes the native home page (the web load is cancelled): its header, banner,

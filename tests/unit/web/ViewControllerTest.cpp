@@ -180,6 +180,8 @@ TEST_F(WebScreenTest, ContentEndsAboveTheCopyrightStripAndTheNotchInset) {
 // The copyright button shows the red-packet offer of "setCopyrightBtn"; a tap opens the offer's page
 // and reports the tap with the offer's identifier, and the answer's offer replaces it.
 TEST_F(WebScreenTest, TheCopyrightButtonTakesTheRedPacketOffer) {
+    // The report goes to a loopback server: it is sent whatever network the machine itself has.
+    net::testing::ScopedFakeReachability reachability;
     support::LoopbackServer maker;
     auto reports = std::make_shared<std::vector<std::string>>();
     auto lock = std::make_shared<std::mutex>();
