@@ -1,5 +1,6 @@
-// GStreamer is started on the first use of a video, the camera or the media probe, not at launch:
-// loading its plugin registry costs start-up time and a few megabytes that most runs never use.
+// GStreamer is started on the first use of a video, the camera, the microphone or the media probe,
+// not at launch: loading its plugin registry costs start-up time and a few megabytes that most runs
+// never use.
 // Any thread; it is started once, and a failure stays a failure.
 #pragma once
 

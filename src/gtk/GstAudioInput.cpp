@@ -1,5 +1,6 @@
 #include "gtk/GstAudioInput.h"
 
+#include "gtk/GStreamerStart.h"
 #include "gtk/Guarded.h"
 #include "platform/device/AudioInput.h"
 #include "platform/foundation/Log.h"
@@ -129,15 +130,8 @@ private:
 } // namespace
 
 void installGStreamerAudioInput(AudioSourceChoice choice) {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        log::info(kLogArea,
-                  std::string("no microphone: ") + (error ? error->message : "GStreamer did not start"));
-        if (error) g_error_free(error);
-        return;
-    }
     device::AudioInput::setFactory([choice](int rate, int channels) -> std::unique_ptr<device::AudioInput> {
-        if (rate <= 0 || channels <= 0) return nullptr;
+        if (rate <= 0 || channels <= 0 || !startGStreamer(kLogArea, "microphone")) return nullptr;
         return std::make_unique<GstAudioInput>(choice, rate, channels);
     });
 }

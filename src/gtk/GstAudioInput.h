@@ -14,7 +14,7 @@ struct AudioSourceChoice {
     std::string wavFile; // WavFile only
 };
 
-// Initialises GStreamer and installs the microphone backend.
+// Installs the microphone backend; GStreamer starts with the first input made.
 void installGStreamerAudioInput(AudioSourceChoice choice = {});
 
 } // namespace portico::gtk
