@@ -4,14 +4,17 @@
 // shown a second time would.
 //
 //   NativeHomeParse     JSON text → answer (the HTTP helper's part, on its worker in the app)
-//   NativeHomeRecords   JSON text → answer → records and sections
-//   NativeHome1000      the same, then given to a shown home page and laid out (375 × 667)
+//   NativeHomeRecords   answer → records and sections
+//   NativeHome1000      the answer given to a shown home page: records, sections and the screen laid out
+//                       (375 × 667): the page's work on the main queue
+//   NativeHomeCopy      the answer written as the page's offline copy (on a worker in the app)
 //   NativeHomeScroll    every screen of that page laid out once, top to bottom (the cells of all kinds)
 //   NativeHomePng       the shown screen drawn by the Painter and encoded as PNG
 #include "BenchEnvironment.h"
 
 #include "core/ImageLoader.h"
 #include "pages/MainViewController.h"
+#include "pages/PageData.h"
 #include "pages/PageModules.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Painter.h"
@@ -179,11 +182,12 @@ struct ShownHome {
         window->setRootViewController(nullptr);
         testing::installSettings(settings);
     }
-    void show() {
+    void show(const fnd::Value& answerValue) {
         page->dataArray.clear();
-        page->updateDataWithDic(parse(answer));
+        page->updateDataWithDic(answerValue);
         window->layoutTree();
     }
+    void show() { show(parse(answer)); }
     // Returns the number of screens laid out.
     int scrollThrough() {
         auto& list = *page->collectionView;
@@ -213,8 +217,8 @@ void NativeHomeRecords(benchmark::State& state) {
     const std::string answer = homeAnswer("https://shop.example.com/img");
     const PageMetrics metrics = PageMetrics::current();
     std::size_t sections = 0;
+    const fnd::Value value = parse(answer);
     for (auto _ : state) {
-        const fnd::Value value = parse(answer);
         auto rows = dealHomeModules(records::entry(value, "all_data"), metrics);
         sections = rows.size();
         benchmark::DoNotOptimize(rows);
@@ -227,13 +231,28 @@ BENCHMARK(NativeHomeRecords)->Unit(benchmark::kMillisecond);
 void NativeHome1000(benchmark::State& state) {
     auto& home = shownHome();
     for (auto _ : state) {
-        home.show();
+        // The answer is read on the request's worker and freed on the copy's, as in the app.
+        state.PauseTiming();
+        auto answer = std::make_unique<fnd::Value>(parse(home.answer));
+        state.ResumeTiming();
+        home.show(*answer);
         benchmark::DoNotOptimize(home.page->collectionView->visibleCells());
+        state.PauseTiming();
+        answer.reset();
+        state.ResumeTiming();
     }
     state.counters["sections"] = static_cast<double>(home.page->collectionView->numberOfSections());
     state.counters["cells_shown"] = static_cast<double>(home.page->collectionView->visibleCells().size());
 }
 BENCHMARK(NativeHome1000)->Unit(benchmark::kMillisecond);
+
+void NativeHomeCopy(benchmark::State& state) {
+    const fnd::Value answer = parse(homeAnswer("https://shop.example.com/img"));
+    const PageCopy copy("mainData.plist", "bench", CopyShape::HomeAnswer);
+    for (auto _ : state)
+        copy.store(answer);
+}
+BENCHMARK(NativeHomeCopy)->Unit(benchmark::kMillisecond);
 
 void NativeHomeScroll(benchmark::State& state) {
     auto& home = shownHome();

@@ -111,21 +111,19 @@ void DataRequest::start(net::HttpRequest request, std::vector<std::string> accep
             });
             return;
         }
-        net::HttpClient::shared().send(
-            std::move(request), [acceptedTypes = std::move(acceptedTypes), success = std::move(success),
-                                 failure = std::move(failure)](DataRequest::Operation op) {
-                auto answer = decode(*op, acceptedTypes);
-                if (answer.ok()) {
-                    if (success) {
-                        success(op, answer.value());
-                    }
-                } else {
-                    log::debug(kLogArea, "request failed: " + answer.error().message);
-                    if (failure) {
-                        failure(op, answer.error());
-                    }
-                }
-            });
+        // The transfer and the reading of the answer both stay on this worker: a large answer read on
+        // the main queue held it for tens of milliseconds.
+        auto op = std::make_shared<const net::HttpOperation>(net::HttpClient::shared().perform(request));
+        auto answer = decode(*op, acceptedTypes);
+        if (!answer.ok()) log::debug(kLogArea, "request failed: " + answer.error().message);
+        fnd::Scheduler::main().async([op = std::move(op), answer = std::move(answer),
+                                      success = std::move(success), failure = std::move(failure)]() mutable {
+            if (answer.ok()) {
+                if (success) success(op, std::move(answer.value()));
+            } else if (failure) {
+                failure(op, answer.error());
+            }
+        });
     });
 }
 

@@ -12,8 +12,9 @@
 // Cookies go only to the addresses they belong to: the shared cookie jar's cookies for the address
 // (domain, path, secure flag) are sent with every request.
 //
-// Threads: the operations may be called from any thread; the blocks run on the main queue. The
-// helper copies what it needs, so it may be released as soon as the call returns.
+// Threads: the operations may be called from any thread; the transfer and the reading of the answer
+// run on a worker, the blocks on the main queue. The helper copies what it needs, so it may be released
+// as soon as the call returns.
 #pragma once
 
 #include "platform/foundation/Result.h"
@@ -32,7 +33,8 @@ namespace portico {
 class DataRequest {
 public:
     using Operation = std::shared_ptr<const net::HttpOperation>;
-    using Success = std::function<void(Operation operation, const std::optional<fnd::Value>& answer)>;
+    // The answer is handed over: a block may keep it (take it by value) or read it (take it by reference).
+    using Success = std::function<void(Operation operation, std::optional<fnd::Value> answer)>;
     using Failure = std::function<void(Operation operation, const fnd::Error& error)>;
 
     static constexpr std::string_view kOfflineDomain = "NetWorkWrong";

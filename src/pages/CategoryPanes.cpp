@@ -78,9 +78,9 @@ void BHCategoryLeftTabelView::getDataListApiUrl1() {
     auto pane = [weak] { return std::static_pointer_cast<BHCategoryLeftTabelView>(weak.lock()); };
     m_requests.start(
         ImageLoader::isWebAddress(address) ? std::optional<std::string>(address) : std::nullopt,
-        [pane](const fnd::Value& answer) {
+        [pane](fnd::Value answer) {
             if (auto self = pane()) self->updateDataWithDic(answer);
-            copy().store(answer);
+            copy().storeInBackground(std::move(answer));
         },
         [pane] {
             if (auto self = pane()) self->updateDataWithDic(copy().load().value_or(fnd::Value()));
@@ -171,13 +171,13 @@ void BHCategoryRightCollectionView::getDataListApiUrl2() {
     auto grid = [weak] { return std::static_pointer_cast<BHCategoryRightCollectionView>(weak.lock()); };
     m_requests.start(
         pageAddress(number),
-        [grid, number](const fnd::Value& answer) {
+        [grid, number](fnd::Value answer) {
             auto self = grid();
             if (!self) return;
             if (auto f = self->footer()) f->endRefreshing();
             self->hiddenHUDImage();
             self->updateDataWithDic(answer);
-            if (number == 1) self->copy().store(answer);
+            if (number == 1) self->copy().storeInBackground(std::move(answer));
         },
         [grid, number] {
             if (auto self = grid()) {

@@ -54,7 +54,7 @@ void ListViewController::getData() {
             endRefreshing(*list);
             const fnd::Value& allData = records::entry(answer, "all_data");
             list->updateDataWithDic(allData);
-            if (number == 1) list->copy().store(allData);
+            if (number == 1) list->copy().storeInBackground(allData);
         },
         [self, number, endRefreshing] {
             auto list = self();

@@ -39,12 +39,12 @@ void MainViewController::getData() {
     auto page = [weak] { return std::static_pointer_cast<MainViewController>(weak.lock()); };
     request(
         nativeDataAddress("nativeMainApiUrl", param()),
-        [page](const fnd::Value& answer) {
+        [page](fnd::Value answer) {
             auto self = page();
             if (!self) return;
             if (auto header = self->collectionView->refreshHeader()) header->endRefreshing();
             self->updateDataWithDic(answer);
-            self->copy().store(answer);
+            self->copy().storeInBackground(std::move(answer));
         },
         [page] {
             auto self = page();

@@ -127,8 +127,7 @@ void NativePageFrame::hiddenNav() {
 // --- Data ---
 
 void NativePageFrame::request(const std::optional<std::string>& address,
-                              std::function<void(const fnd::Value& answer)> success,
-                              std::function<void()> failure) {
+                              std::function<void(fnd::Value answer)> success, std::function<void()> failure) {
     m_requests.start(address, std::move(success), std::move(failure));
 }
 

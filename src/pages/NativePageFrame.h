@@ -113,9 +113,9 @@ protected:
 
     // GETs the address (none: fails at once). Exactly one of the blocks runs, on the main queue, and
     // only while this is still the latest request of the page: an answer overtaken by a reload or a
-    // newer request is dropped.
-    void request(const std::optional<std::string>& address,
-                 std::function<void(const fnd::Value& answer)> success, std::function<void()> failure);
+    // newer request is dropped. The answer is handed over to `success`.
+    void request(const std::optional<std::string>& address, std::function<void(fnd::Value answer)> success,
+                 std::function<void()> failure);
     // The common end of a failure: the launch screen ends and the indicator hides.
     void endAfterFailure();
 

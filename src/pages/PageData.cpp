@@ -8,6 +8,9 @@
 #include "platform/foundation/Url.h"
 #include "settings/SettingsReaders.h"
 
+#include <map>
+#include <mutex>
+
 namespace portico {
 
 namespace {
@@ -67,6 +70,38 @@ void PageCopy::store(const fnd::Value& value) const {
     if (hasShape(value, m_shape)) writeDic(value, m_fileName);
 }
 
+namespace {
+// The latest write asked for each copy file; a write runs only while it is still the latest.
+struct CopyWrites {
+    std::mutex mutex;
+    std::map<std::string, std::uint64_t, std::less<>> latest;
+};
+CopyWrites& copyWrites() {
+    static auto* writes = new CopyWrites; // workers may still write while the program ends
+    return *writes;
+}
+} // namespace
+
+void PageCopy::storeInBackground(fnd::Value value) const {
+    if (!hasShape(value, m_shape)) return;
+    auto& writes = copyWrites();
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(writes.mutex);
+        ticket = ++writes.latest[m_fileName];
+    }
+    auto kept = std::make_shared<fnd::Value>(std::move(value));
+    fnd::Scheduler::main().global([copy = *this, kept = std::move(kept), ticket]() mutable {
+        auto& writes = copyWrites();
+        {
+            // Held while writing, so that a newer write cannot finish before an older one checks.
+            std::lock_guard lock(writes.mutex);
+            if (writes.latest[copy.m_fileName] == ticket) copy.store(*kept);
+        }
+        kept.reset(); // freed here, not on the main queue
+    });
+}
+
 std::optional<fnd::Value> PageCopy::load() const {
     fnd::Value value = readDicFromFile(m_fileName);
     if (!hasShape(value, m_shape)) return std::nullopt;
@@ -74,8 +109,7 @@ std::optional<fnd::Value> PageCopy::load() const {
 }
 
 void LatestRequest::start(const std::optional<std::string>& address,
-                          std::function<void(const fnd::Value& answer)> success,
-                          std::function<void()> failure) {
+                          std::function<void(fnd::Value answer)> success, std::function<void()> failure) {
     const std::uint64_t generation = ++*m_generation;
     std::weak_ptr<std::uint64_t> weak = m_generation;
     auto current = [weak, generation] {
@@ -90,10 +124,9 @@ void LatestRequest::start(const std::optional<std::string>& address,
     }
     DataRequest().getForUrl(
         *address,
-        [current, success](DataRequest::Operation, const std::optional<fnd::Value>& answer) {
-            // The answer itself, not a copy (value_or would copy every module of a home answer).
-            static const fnd::Value kNoAnswer;
-            if (current()) success(answer ? *answer : kNoAnswer);
+        [current, success](DataRequest::Operation, std::optional<fnd::Value> answer) {
+            // The answer itself, not a copy (a home answer has a thousand modules).
+            if (current()) success(answer ? std::move(*answer) : fnd::Value());
         },
         [current, failure](DataRequest::Operation, const fnd::Error&) {
             if (current()) failure();

@@ -48,6 +48,10 @@ public:
     const std::string& fileName() const { return m_fileName; }
     // Writes the value when it has the copy's shape; anything else leaves the old copy.
     void store(const fnd::Value& value) const;
+    // The same on a worker, for pages that show an answer first: writing (and freeing) a large answer
+    // on the main queue held back the page's first frame. Of the writes asked for one file, the last
+    // asked is the one kept: an older answer never lands over a newer one.
+    void storeInBackground(fnd::Value value) const;
     // The stored value, when there is one of the copy's shape.
     std::optional<fnd::Value> load() const;
 
@@ -63,8 +67,9 @@ class LatestRequest {
 public:
     // GETs the address (none: fails at once). Exactly one of the blocks runs, on the main queue, and
     // only while no newer request was started here and this object lives.
-    void start(const std::optional<std::string>& address,
-               std::function<void(const fnd::Value& answer)> success, std::function<void()> failure);
+    // The answer is handed over to `success` (null when the body was empty).
+    void start(const std::optional<std::string>& address, std::function<void(fnd::Value answer)> success,
+               std::function<void()> failure);
     // The number of requests started.
     std::uint64_t count() const { return *m_generation; }
 

@@ -88,7 +88,7 @@ void PersonViewController::getUserData() {
             endRefreshing(*self);
             const fnd::Value& allData = records::entry(answer, "all_data");
             self->updateDataWithDic(allData);
-            self->copy().store(allData);
+            self->copy().storeInBackground(allData);
         },
         [page, endRefreshing] {
             auto self = page();

@@ -162,8 +162,11 @@ TEST_F(CategoryPageTest, AnAnswerOfTheCategoryLeftIsDropped) {
 TEST_F(CategoryPageTest, OfflineEachCategoryShowsItsOwnFirstPage) {
     show();
     ASSERT_TRUE(gridShows(2));
+    const PageCopy firstCategory = page->rightView->copy();
     page->leftView->didSelectRowAtIndexPath(*page->leftView, {0, 1});
     ASSERT_TRUE(settle([&] { return names() == std::vector<std::string>{"B1", "B1"}; }));
+    // Copies are written on a worker.
+    ASSERT_TRUE(settle([&] { return BHCategoryLeftTabelView::copy().load() && firstCategory.load(); }));
     reachability->setStatus(NetworkStatus::NotReachable);
     // The list from its copy shows the first category again, with A's stored page, not B's.
     page->reload();

@@ -111,7 +111,7 @@ TEST_F(HomeListPagesTest, HomeShowsItsAnswerAndKeepsACopyPerAddress) {
     EXPECT_EQ(kinds(home->dataArray),
               (std::vector<std::string>{"PageScrollModel", "GoodsViewModel", "GoodsViewModel"}));
     EXPECT_EQ(home->collectionView->numberOfSections(), 3);
-    EXPECT_TRUE(home->copy().load());
+    EXPECT_TRUE(settle([&] { return home->copy().load().has_value(); })); // written on a worker
     // Another address has no copy of its own yet: offline it shows nothing rather than page 7.
     reachability->setStatus(NetworkStatus::NotReachable);
     auto other = show<MainViewController>("8");
@@ -172,6 +172,7 @@ TEST_F(HomeListPagesTest, ListPagesAreInsertedAndTheFooterFollowsThem) {
 TEST_F(HomeListPagesTest, ListOfflineShowsItsFirstPageCopy) {
     auto list = show<ListViewController>("");
     ASSERT_TRUE(settle([&] { return list->dataArray.size() == 2; }));
+    ASSERT_TRUE(settle([&] { return list->copy().load().has_value(); })); // written on a worker
     reachability->setStatus(NetworkStatus::NotReachable);
     list->reload();
     ASSERT_TRUE(settle([&] { return list->dataArray.size() == 2 && !list->hudImage()->isShowing(); }));

@@ -201,7 +201,7 @@ TEST_F(MemberPageTest, OfflineTheCopyIsShownAndAnAnswerWithoutDataLeavesIt) {
     setAnswer(signedIn("1", "4", kFiveEntries));
     show();
     ASSERT_TRUE(answered(1));
-    ASSERT_TRUE(PersonViewController::copy().load());
+    ASSERT_TRUE(settle([] { return PersonViewController::copy().load().has_value(); }));
     // A good answer without "all_data": nobody signed in, no entries, the copy stays.
     {
         std::lock_guard lock(mutex);

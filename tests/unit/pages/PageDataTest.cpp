@@ -4,10 +4,12 @@
 #include "helpers/PorticoTest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/testing/VirtualScheduler.h"
 #include "settings/GetPlist.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace portico {
@@ -65,6 +67,21 @@ TEST_F(PageDataTest, CopiesAreKeptPerAddressAndOnlyOfTheirShape) {
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
     EXPECT_EQ(own.load(), std::nullopt);
+}
+
+TEST_F(PageDataTest, CopiesWrittenOnWorkersKeepTheLastAnswerAsked) {
+    fnd::testing::ScopedVirtualScheduler scheduler{false}; // writes on the real worker pool
+    const PageCopy copy("mainData.plist", "", CopyShape::HomeAnswer);
+    auto answer = [](int n) { return fnd::Value{{"all_data", fnd::Value::array({{{"n", n}}})}}; };
+    // Many writes in flight at once on several workers: whichever order they run in, the last asked
+    // is what stays; an answer of another shape asked last changes nothing.
+    constexpr int kWrites = 40;
+    for (int n = 1; n <= kWrites; ++n)
+        copy.storeInBackground(answer(n));
+    copy.storeInBackground({{"code", 500}});
+    ASSERT_TRUE(scheduler->runUntil([&] { return copy.load() == answer(kWrites); }));
+    scheduler->runUntil([] { return false; }, std::chrono::milliseconds(300)); // room for a late write
+    EXPECT_EQ(copy.load(), answer(kWrites));
 }
 
 } // namespace
