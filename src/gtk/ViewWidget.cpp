@@ -108,6 +108,32 @@ int pixels(double points) {
     return std::max(0, static_cast<int>(std::ceil(points - 1e-6)));
 }
 
+// A view's transform as GSK's own 2D steps: translation, rotation, shear along x, scale. GTK's Cairo
+// renderer draws only transforms it knows to be 2D (one given as a general matrix comes out as a
+// pink box), and the GL renderer takes its cheaper 2D paths for them as well.
+GskTransform* appendAffine(GskTransform* transform, const portico::ui::AffineTransform& t) {
+    if (t.isIdentity()) return transform;
+    graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(t.tx), static_cast<float>(t.ty));
+    transform = gsk_transform_translate(transform, &offset);
+    if (t.b == 0 && t.c == 0)
+        return gsk_transform_scale(transform, static_cast<float>(t.a), static_cast<float>(t.d));
+    // [a c; b d] = rotation(atan2(b, a)) * shear(k / sy) * scale(sx, sy).
+    const double sx = std::hypot(t.a, t.b);
+    const double sy = sx == 0 ? 0 : (t.a * t.d - t.b * t.c) / sx;
+    if (sy == 0) {
+        // A view flattened to a line shows nothing; GSK keeps it as a plain matrix.
+        graphene_matrix_t matrix;
+        graphene_matrix_init_from_2d(&matrix, t.a, t.b, t.c, t.d, 0, 0);
+        return gsk_transform_matrix(transform, &matrix);
+    }
+    const double k = (t.a * t.c + t.b * t.d) / sx;
+    constexpr double kDegrees = 180 / G_PI;
+    transform = gsk_transform_rotate(transform, static_cast<float>(std::atan2(t.b, t.a) * kDegrees));
+    if (k != 0)
+        transform = gsk_transform_skew(transform, static_cast<float>(std::atan(k / sy) * kDegrees), 0);
+    return gsk_transform_scale(transform, static_cast<float>(sx), static_cast<float>(sy));
+}
+
 // Places a child at its view's frame: translate to the centre (in the parent's bounds
 // coordinates), apply the view's transform, translate back by half the bounds size.
 void allocateChildView(GtkWidget* child, const View& parent, const View& view) {
@@ -118,12 +144,7 @@ void allocateChildView(GtkWidget* child, const View& parent, const View& view) {
     graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>(center.x - parentBounds.x()),
                                                   static_cast<float>(center.y - parentBounds.y()));
     transform = gsk_transform_translate(transform, &origin);
-    const portico::ui::AffineTransform& t = view.transform();
-    if (!t.isIdentity()) {
-        graphene_matrix_t matrix;
-        graphene_matrix_init_from_2d(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
-        transform = gsk_transform_matrix(transform, &matrix);
-    }
+    transform = appendAffine(transform, view.transform());
     graphene_point_t half = GRAPHENE_POINT_INIT(static_cast<float>(-bounds.width() / 2),
                                                 static_cast<float>(-bounds.height() / 2));
     transform = gsk_transform_translate(transform, &half);

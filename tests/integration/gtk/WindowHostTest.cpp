@@ -321,6 +321,69 @@ TEST_F(WindowHostTest, ViewsReachGtkAsTexturesNeverAsCairoNodes) {
     g_object_unref(pixbuf);
 }
 
+// A transformed view (the main screen slid aside by the side menu, a turned icon, a shear) shows at
+// its place with GTK's GL renderer, which draws the window here, and with its Cairo renderer, which
+// draws the windows where OpenGL runs in software: Cairo painted a transform given as a general
+// matrix as a pink box.
+TEST_F(WindowHostTest, TransformedViewsShowWithBothOfGtksRenderers) {
+    struct Case {
+        const char* what;
+        ui::Rect frame;
+        ui::AffineTransform transform;
+        ui::Point inside;  // red only with the transform
+        ui::Point outside; // red only without it
+    };
+    const std::vector<Case> cases = {
+        {"slid aside and scaled",
+         {100, 100, 100, 100},
+         ui::AffineTransform::makeTranslation(50, 0).scale(0.5, 0.5),
+         {215, 160},
+         {160, 150}},
+        {"turned", {100, 250, 100, 100}, ui::AffineTransform::makeRotation(G_PI / 4), {150, 235}, {105, 255}},
+        {"sheared", {100, 450, 100, 100}, ui::AffineTransform{1, 0, 0.5, 1, 0, 0}, {215, 540}, {105, 540}},
+    };
+    for (const Case& c : cases) {
+        auto view = std::make_shared<ui::View>(c.frame);
+        view->setBackgroundColor(ui::Color::redColor());
+        view->setTransform(c.transform);
+        window->addSubview(view);
+    }
+    host->sync();
+    settle();
+
+    g_autoptr(GdkPaintable) paintable = gtk_widget_paintable_new(root());
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), 375, 667);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    ASSERT_NE(node, nullptr);
+    GskRenderer* cairo = gsk_cairo_renderer_new();
+    ASSERT_TRUE(gsk_renderer_realize(cairo, nullptr, nullptr));
+    const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, 375, 667);
+    GdkTexture* drawn = gsk_renderer_render_texture(cairo, node, &viewport);
+    gsk_renderer_unrealize(cairo);
+    g_object_unref(cairo);
+    gsk_render_node_unref(node);
+    g_autoptr(GBytes) png = gdk_texture_save_to_png_bytes(drawn);
+    g_object_unref(drawn);
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(png);
+    GdkPixbuf* byCairo = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+    ASSERT_NE(byCairo, nullptr);
+    GdkPixbuf* byWindow = screenshot();
+    ASSERT_NE(byWindow, nullptr);
+
+    const std::vector<int> red{255, 0, 0}, white{255, 255, 255};
+    for (const Case& c : cases) {
+        for (auto [picture, renderer] : {std::pair{byWindow, "the window's"}, std::pair{byCairo, "Cairo"}}) {
+            const int x = static_cast<int>(c.inside.x), y = static_cast<int>(c.inside.y);
+            EXPECT_EQ(pixel(picture, x, y), red) << c.what << ", " << renderer;
+            EXPECT_EQ(pixel(picture, static_cast<int>(c.outside.x), static_cast<int>(c.outside.y)), white)
+                << c.what << ", " << renderer;
+        }
+    }
+    g_object_unref(byCairo);
+    g_object_unref(byWindow);
+}
+
 // Views are drawn again only when they change: a change after the first picture must still show,
 // including one a view inherits (the tint of its superview), while unchanged views stay drawn.
 TEST_F(WindowHostTest, ChangesAfterTheFirstPictureShowAndUnchangedViewsStay) {
