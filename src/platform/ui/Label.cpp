@@ -11,26 +11,32 @@ void Label::setText(const std::string& text) {
     setNeedsDisplay();
 }
 void Label::setFont(const Font& font) {
+    if (font == m_font) return;
     m_font = font;
     setNeedsDisplay();
 }
 void Label::setTextColor(const Color& c) {
+    if (c == m_textColor) return;
     m_textColor = c;
     setNeedsDisplay();
 }
 void Label::setTextAlignment(TextAlignment a) {
+    if (a == m_alignment) return;
     m_alignment = a;
     setNeedsDisplay();
 }
 void Label::setNumberOfLines(int n) {
+    if (std::max(0, n) == m_numberOfLines) return;
     m_numberOfLines = std::max(0, n);
     setNeedsDisplay();
 }
 void Label::setLineBreakMode(LineBreakMode m) {
+    if (m == m_lineBreakMode) return;
     m_lineBreakMode = m;
     setNeedsDisplay();
 }
 void Label::setHighlighted(bool h) {
+    if (h == m_highlighted) return;
     m_highlighted = h;
     setNeedsDisplay();
 }

@@ -253,6 +253,7 @@ bool TabBarController::isTabBarHidden() const {
 }
 
 void TabBarController::setTabBarHidden(bool hidden) {
+    if (tabBar()->isHidden() == hidden) return;
     tabBar()->setHidden(hidden);
     if (isViewLoaded()) view()->setNeedsLayout();
 }

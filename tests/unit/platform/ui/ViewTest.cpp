@@ -1,6 +1,8 @@
 #include "UiTestBase.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
 namespace portico::ui {
@@ -200,6 +202,52 @@ TEST_F(ViewTreeTest, ButtonFallsBackToNormalStateAndFiresTouchUpInside) {
     button->setEnabled(false);
     window->tap({50, 30});
     EXPECT_EQ(taps, 1);
+}
+
+// A view is drawn again only when what it shows changes. Pages set the title's colour, and show the
+// tab bar, at every step of every load: the same value again must not have the window draw the
+// title, the bar and the whole tab screen anew (a full frame each, in software).
+TEST_F(ViewTreeTest, SettingWhatAViewAlreadyShowsDoesNotDrawItAgain) {
+    auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
+    struct Setter {
+        const char* what;
+        std::function<void(Label&)> same;
+        std::function<void(Label&)> other;
+    };
+    const std::vector<Setter> setters = {
+        {"text", [](Label& l) { l.setText(l.text()); }, [](Label& l) { l.setText(l.text() + "x"); }},
+        {"font", [](Label& l) { l.setFont(l.font()); }, [](Label& l) { l.setFont(Font::boldSystemFont(9)); }},
+        {"colour", [](Label& l) { l.setTextColor(l.textColor()); },
+         [](Label& l) { l.setTextColor(Color::redColor()); }},
+        {"alignment", [](Label& l) { l.setTextAlignment(l.textAlignment()); },
+         [](Label& l) { l.setTextAlignment(TextAlignment::Right); }},
+        {"lines", [](Label& l) { l.setNumberOfLines(l.numberOfLines()); },
+         [](Label& l) { l.setNumberOfLines(3); }},
+        {"line breaks", [](Label& l) { l.setLineBreakMode(l.lineBreakMode()); },
+         [](Label& l) { l.setLineBreakMode(LineBreakMode::WordWrap); }},
+        {"highlight", [](Label& l) { l.setHighlighted(l.isHighlighted()); },
+         [](Label& l) { l.setHighlighted(true); }},
+    };
+    for (const Setter& setter : setters) {
+        const auto before = label->displayGeneration();
+        setter.same(*label);
+        EXPECT_EQ(label->displayGeneration(), before) << setter.what;
+        setter.other(*label);
+        EXPECT_GT(label->displayGeneration(), before) << setter.what;
+    }
+
+    auto window = std::make_shared<Window>();
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({std::make_shared<ViewController>()});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    window->layoutTree();
+    const auto screen = tabs->view()->displayGeneration();
+    tabs->setTabBarHidden(false);
+    EXPECT_EQ(tabs->view()->displayGeneration(), screen);
+    tabs->setTabBarHidden(true);
+    EXPECT_GT(tabs->view()->displayGeneration(), screen);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
 }
 
 } // namespace
