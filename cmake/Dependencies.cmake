@@ -23,6 +23,8 @@ pkg_check_modules(FEEDBACK REQUIRED IMPORTED_TARGET libfeedback-0.0)
 pkg_check_modules(NM REQUIRED IMPORTED_TARGET libnm)
 pkg_check_modules(MM REQUIRED IMPORTED_TARGET mm-glib)
 pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk4)
+# OpenGL calls through GTK's own loader: which driver draws the windows (gtk/WindowRenderer).
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-pbutils-1.0)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)

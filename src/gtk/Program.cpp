@@ -14,6 +14,7 @@
 #include "gtk/WebKitEngine.h"
 #include "gtk/WebKitWidget.h"
 #include "gtk/WindowHost.h"
+#include "gtk/WindowRenderer.h"
 #include "platform/device/Backlight.h"
 #include "platform/device/EdsContactStore.h"
 #include "platform/device/GeoClueLocation.h"
@@ -171,6 +172,7 @@ int run(const ProgramOptions& options, const LaunchFunction& launch) {
         std::fprintf(stderr, "portico: cannot open a display (set DISPLAY, or run under xvfb-run)\n");
         return 1;
     }
+    chooseWindowRenderer(gdk_display_get_default());
 
     auto previous = fnd::Scheduler::install(std::make_unique<fnd::GLibScheduler>());
     previous.reset();
