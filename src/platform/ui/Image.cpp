@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -130,8 +131,8 @@ namespace {
 
 bool withinPixelLimit(int width, int height) {
     if (static_cast<std::int64_t>(width) * height <= Image::kMostPixels) return true;
-    log::warn("image", "refused a picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                           " pixels");
+    log::warn("image",
+              "refused a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels");
     return false;
 }
 
@@ -171,7 +172,8 @@ std::shared_ptr<Image> Image::fromData(const std::vector<std::uint8_t>& bytes, d
                      &refused);
     const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
     const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbufAnimation* anim = written && closed && !refused ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+    GdkPixbufAnimation* anim =
+        written && closed && !refused ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
     if (anim) g_object_ref(anim);
     g_object_unref(loader);
     if (!anim) return nullptr;
@@ -350,6 +352,24 @@ std::shared_ptr<Image> Image::tinted(Color color) const {
     return img;
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixels are converted as little-endian words");
+
+// One premultiplied ARGB32 pixel (a native word) as the word whose bytes in memory are straight
+// R, G, B, A. Opaque pixels, most of a screen, only change their byte order.
+inline std::uint32_t straightRgba(std::uint32_t px) {
+    const std::uint32_t a = px >> 24;
+    if (a != 255 && a != 0) {
+        auto straight = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+        px = a << 24 | straight((px >> 16) & 0xFF) << 16 | straight((px >> 8) & 0xFF) << 8 |
+             straight(px & 0xFF);
+    }
+    return (px & 0xFF00FF00u) | ((px >> 16) & 0xFFu) | ((px & 0xFFu) << 16);
+}
+
+} // namespace
+
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -368,19 +388,8 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
         auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
         std::uint8_t* o = pixels + static_cast<std::size_t>(y) * ostride;
         for (int x = 0; x < w; ++x, o += 4) {
-            std::uint32_t px = row[x];
-            std::uint32_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
-            if (a == 255) {
-                // Opaque pixels are the same either way; most of a screen is opaque.
-            } else if (a) {
-                r = std::min(255u, (r * 255 + a / 2) / a);
-                g = std::min(255u, (g * 255 + a / 2) / a);
-                bl = std::min(255u, (bl * 255 + a / 2) / a);
-            }
-            o[0] = static_cast<std::uint8_t>(r);
-            o[1] = static_cast<std::uint8_t>(g);
-            o[2] = static_cast<std::uint8_t>(bl);
-            o[3] = static_cast<std::uint8_t>(a);
+            const std::uint32_t px = straightRgba(row[x]);
+            std::memcpy(o, &px, sizeof px);
         }
     }
     std::shared_ptr<Image> img(new Image);
