@@ -5,6 +5,9 @@
 
 #include "helpers/BlackAndWhitePng.h"
 
+#include <array>
+#include <cairo.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -96,6 +99,35 @@ TEST_F(ImageTest, EncodeResizeTintAndScaleFromTheFileName) {
 
 // A picture of more pixels than any screen shows is refused from its header, before its pixels are
 // decoded (12000 x 12000 pixels in a few hundred kilobytes took gigabytes).
+// Painted canvases hold premultiplied ARGB words; pictures hold straight R, G, B, A bytes.
+TEST_F(ImageTest, ACanvasBecomesStraightColours) {
+    struct Case {
+        std::uint32_t argb; // premultiplied, as painted
+        int r, g, b, a;     // the picture's bytes
+    } cases[] = {
+        {0xFF0A141E, 10, 20, 30, 255}, // opaque: only the byte order changes
+        {0x00000000, 0, 0, 0, 0},      // clear
+        {0x80402000, 128, 64, 0, 128}, // half: divided, rounded to the nearest
+        {0x01010101, 255, 255, 255, 1},
+        {0x40FF0000, 255, 0, 0, 64}, // a channel above its alpha stays within a byte
+    };
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::size(cases), 1);
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(canvas));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        row[i] = cases[i].argb;
+    cairo_surface_mark_dirty(canvas);
+    auto picture = Image::fromSurface(canvas);
+    cairo_surface_destroy(canvas);
+    ASSERT_TRUE(picture);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Color px = picture->pixelAt(static_cast<int>(i), 0);
+        const auto byte = [](double c) { return static_cast<int>(std::lround(c * 255)); };
+        EXPECT_EQ((std::array{byte(px.red), byte(px.green), byte(px.blue), byte(px.alpha)}),
+                  (std::array{cases[i].r, cases[i].g, cases[i].b, cases[i].a}))
+            << std::hex << cases[i].argb;
+    }
+}
+
 TEST_F(ImageTest, APictureOfTooManyPixelsIsRefusedBeforeDecoding) {
     const std::string small = blackAndWhitePng(64, 48);
     auto fine = Image::fromData(small);
