@@ -9,7 +9,7 @@ namespace {
 
 using fnd::Value;
 
-struct Outcome {
+struct QQOutcome {
     bool success = false;
     Value user;
 };
@@ -31,9 +31,9 @@ protected:
                                   res.set_content(m_profile, "application/json");
                               });
     }
-    std::vector<Outcome> signIn(const Value& answer) {
+    std::vector<QQOutcome> signIn(const Value& answer) {
         script(Value{{"qq", {{"installed", true}, {"answers", Value::array({answer})}}}});
-        std::vector<Outcome> outcomes;
+        std::vector<QQOutcome> outcomes;
         auto& qq = QQLoginAndShare::loginAndShare();
         qq.authorize(QQLoginAndShare::loginPermissions());
         qq.longinFinishi = [&](bool ok, Value user) { outcomes.push_back({ok, std::move(user)}); };

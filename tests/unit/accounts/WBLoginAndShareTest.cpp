@@ -9,7 +9,7 @@ namespace {
 
 using fnd::Value;
 
-struct Outcome {
+struct WBOutcome {
     bool success = false;
     Value user;
 };
@@ -27,9 +27,9 @@ protected:
                                   res.set_content(m_profile, "application/json");
                               });
     }
-    std::vector<Outcome> signIn(const Value& answer) {
+    std::vector<WBOutcome> signIn(const Value& answer) {
         script(Value{{"weibo", {{"installed", true}, {"answers", Value::array({answer})}}}});
-        std::vector<Outcome> outcomes;
+        std::vector<WBOutcome> outcomes;
         auto& wb = WBLoginAndShare::loginAndShare();
         wb.wbLoginWithRedirectURI("", Value());
         wb.longinFinishi = [&](bool ok, Value user) { outcomes.push_back({ok, std::move(user)}); };

@@ -39,7 +39,7 @@ struct Finger {
     std::shared_ptr<ui::Window> window;
 };
 
-Answers answered(const std::string& text) {
+Answers biometricsAnswered(const std::string& text) {
     return {BridgeHarness::answer("cb", text)};
 }
 
@@ -48,7 +48,7 @@ TEST(BiometricsCommands, SensorType) {
              {BiometryType::None, "0"}, {BiometryType::Fingerprint, "1"}, {BiometryType::Face, "2"}}) {
         Finger f;
         f.devices.biometrics().type = type;
-        EXPECT_EQ(f.call("CheckBiometrics"), answered(text));
+        EXPECT_EQ(f.call("CheckBiometrics"), biometricsAnswered(text));
     }
 }
 
@@ -62,7 +62,7 @@ TEST(BiometricsCommands, ConfirmationOutcomes) {
         ASSERT_TRUE(prompt);
         EXPECT_EQ(prompt->title(), "按指纹");
         f.devices.biometrics().finishVerify(outcome);
-        EXPECT_EQ(f.settle(), answered(text));
+        EXPECT_EQ(f.settle(), biometricsAnswered(text));
         EXPECT_TRUE(ui::testing::presentedAlerts().empty()); // the prompt went away
     }
 }
@@ -73,7 +73,7 @@ TEST(BiometricsCommands, CancelOnThePromptAnswersNo) {
     auto prompt = ui::testing::lastAlert();
     ASSERT_TRUE(prompt);
     ASSERT_TRUE(prompt->tapAction("取消"));
-    EXPECT_EQ(f.settle(), answered("0"));
+    EXPECT_EQ(f.settle(), biometricsAnswered("0"));
     EXPECT_EQ(f.devices.biometrics().cancels, 1);
 }
 

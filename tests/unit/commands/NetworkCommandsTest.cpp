@@ -19,7 +19,7 @@ using net::NetworkStatus;
 using testing::BridgeHarness;
 using Answers = std::vector<std::string>;
 
-const Value kGatesOpen = {{"isNetwork", "1"}, {"JSGetNetworkType", "1"}};
+const Value kNetworkGatesOpen = {{"isNetwork", "1"}, {"JSGetNetworkType", "1"}};
 
 TEST(NetworkCommands, TypeOnDemand) {
     struct Case {
@@ -37,7 +37,7 @@ TEST(NetworkCommands, TypeOnDemand) {
         SCOPED_TRACE(c.netType);
         net::testing::ScopedFakeReachability reachability(c.status);
         reachability->setRadioAccessTechnology(c.technology);
-        BridgeHarness harness(kGatesOpen);
+        BridgeHarness harness(kNetworkGatesOpen);
         EXPECT_EQ(harness.call({{"methodName", "getNetType"}, {"callbackMethod", "cb"}}),
                   Answers{BridgeHarness::answer("cb", c.netType)});
         EXPECT_EQ(harness.call({{"methodName", "getNetworkType"}, {"callbackMethod", "cb"}}),
@@ -47,7 +47,7 @@ TEST(NetworkCommands, TypeOnDemand) {
 
 TEST(NetworkCommands, ChangesAreAnsweredOnceEachUntilClosed) {
     net::testing::ScopedFakeReachability reachability(NetworkStatus::ReachableViaWiFi);
-    BridgeHarness harness(kGatesOpen);
+    BridgeHarness harness(kNetworkGatesOpen);
     auto root = SliderViewController::sharedSliderController();
     auto change = [&harness](int status) {
         const auto before = harness.engine().evaluatedScripts().size();
@@ -74,7 +74,7 @@ TEST(NetworkCommands, ChangesAreAnsweredOnceEachUntilClosed) {
 
 TEST(NetworkCommands, TheWebPageScreenAnnouncesEveryChange) {
     net::testing::ScopedFakeReachability reachability(NetworkStatus::ReachableViaWiFi);
-    BridgeHarness harness(kGatesOpen);
+    BridgeHarness harness(kNetworkGatesOpen);
     std::vector<Value> posted;
     auto observer = fnd::NotificationCenter::defaultCenter().addObserver(
         notification::kNetworkReachabilityChangedNotification,

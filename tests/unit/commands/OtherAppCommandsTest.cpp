@@ -40,7 +40,7 @@ struct Apps {
     BridgeHarness harness;
 };
 
-Answers answered(const std::string& text) {
+Answers otherAppAnswered(const std::string& text) {
     return {BridgeHarness::answer("cb", text)};
 }
 
@@ -65,7 +65,7 @@ TEST(OtherAppCommands, BrowsersByNameAndTheirCodes) {
         Apps apps;
         if (c.chrome) apps.devices.launcher().addProgram("google-chrome");
         EXPECT_EQ(apps.call({{"methodName", "openBrowser"}, {"url", c.url}, {"type", c.type}}),
-                  answered(c.code));
+                  otherAppAnswered(c.code));
         EXPECT_EQ(apps.devices.launcher().opened(), c.opened);
         EXPECT_EQ(apps.devices.launcher().spawned().size(), c.chrome ? 1u : 0u);
     }
@@ -90,7 +90,7 @@ TEST(OtherAppCommands, OpeningNeedsTheSwitch) {
     EXPECT_EQ(alerts.back()->message(), "没有开启打开其他APP功能");
     // Asking is no opening: it does not need the switch.
     EXPECT_EQ(apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", "weixin://"}}),
-              answered("{code:1,app:weixin://}"));
+              otherAppAnswered("{code:1,app:weixin://}"));
 }
 
 // The switch starts as the setting "isOpenOtherApp" when the container makes its first window.
@@ -149,8 +149,8 @@ TEST(OtherAppCommands, ApplicationsBySchemeEchoTheScheme) {
         }
         const std::string answer = "{code:" + c.code + ",app:" + c.scheme + "}";
         EXPECT_EQ(apps.call({{"methodName", "checkAppInstalled"}, {"urlScheme", c.scheme}}),
-                  answered(answer));
-        EXPECT_EQ(apps.call({{"methodName", "openApp"}, {"urlScheme", c.scheme}}), answered(answer));
+                  otherAppAnswered(answer));
+        EXPECT_EQ(apps.call({{"methodName", "openApp"}, {"urlScheme", c.scheme}}), otherAppAnswered(answer));
         EXPECT_EQ(apps.devices.launcher().opened(),
                   c.code == "1" ? std::vector<std::string>{c.scheme} : std::vector<std::string>{});
         fnd::Bundle::resetMain();
@@ -189,8 +189,8 @@ TEST(OtherAppCommands, OpeningWaitsOnAWorkerNotOnTheMainQueue) {
 TEST(OtherAppCommands, PaymentAppsAndTheConfiguredBrowser) {
     Apps apps(Value{{"BrowserType", ""}});
     apps.devices.launcher().addHandler("wechat");
-    EXPECT_EQ(apps.call({{"methodName", "checkWX"}}), answered("1"));
-    EXPECT_EQ(apps.call({{"methodName", "checkZFB"}}), answered("0"));
+    EXPECT_EQ(apps.call({{"methodName", "checkWX"}}), otherAppAnswered("1"));
+    EXPECT_EQ(apps.call({{"methodName", "checkZFB"}}), otherAppAnswered("0"));
     // Only what an address cannot hold is escaped; "%20" stays.
     apps.harness.call(
         {{"methodName", "awakeOtherWebview"}, {"webviewUrl", "https://a.example/x y%20z?q=你"}});

@@ -29,7 +29,7 @@ Calls callsOf(const Calls& calls, std::string_view kind) {
     return picked;
 }
 
-const Value kGatesOpen = {
+const Value kPageBarGatesOpen = {
     {"JSControlTabBar", "1"},
     {"JSControlNavBar", "1"},
     {"jsControlRefresh", "1"},
@@ -48,7 +48,7 @@ Value with(Value settings, const Value& more) {
 
 // A harness whose container sits in a recording screen, inside a tab bar, under a root container.
 struct Page {
-    explicit Page(const Value& settings = kGatesOpen,
+    explicit Page(const Value& settings = kPageBarGatesOpen,
                   RecordingScreen::Serves serves = RecordingScreen::Serves::All)
         : harness(settings) {
         root = SliderViewController::sharedSliderController();
@@ -116,7 +116,7 @@ TEST(PageBarCommands, BarsShowHideAndTheLastingChoice) {
 }
 
 TEST(PageBarCommands, TheSecondaryPageServesOnlyTheNavigationBarHiding) {
-    Page page(kGatesOpen, RecordingScreen::Serves::SecondaryPage);
+    Page page(kPageBarGatesOpen, RecordingScreen::Serves::SecondaryPage);
     page.root->showTabBar = page.root->showNavBar = true;
     // Not served: nothing happens, and the lasting choice stays.
     EXPECT_EQ(page.run({{"methodName", "controlBottomTabLayout"}, {"show", 0}, {"foreve", 1}}), Calls{});
@@ -164,7 +164,7 @@ TEST(PageBarCommands, TabBarColourTakesItsAlphaFromTheTabBar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Page page(with(kGatesOpen, c.settings));
+        Page page(with(kPageBarGatesOpen, c.settings));
         page.tabs->setTabAlpha(c.tabAlpha);
         page.tabs->tabBarView()->setBackgroundColor(ui::Color::rgba(1, 1, 1, c.barAlpha));
         Posted posted("tabbarcolor");
@@ -174,7 +174,7 @@ TEST(PageBarCommands, TabBarColourTakesItsAlphaFromTheTabBar) {
                   c.posted.empty() ? "" : "FF0000");
     }
     // A screen that is in no tab bar posts nothing.
-    BridgeHarness alone(with(kGatesOpen, {{"tabBackgroundType", "1"}}));
+    BridgeHarness alone(with(kPageBarGatesOpen, {{"tabBackgroundType", "1"}}));
     Posted posted("tabbarcolor");
     alone.call(body);
     EXPECT_TRUE(posted.userInfo.empty());
@@ -192,7 +192,7 @@ TEST(PageBarCommands, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
     const std::string red50 = RecordingScreen::describe(ui::Color::rgba(1, 0, 0, 0.5));
     {
         SCOPED_TRACE("for this page");
-        Page page(with(kGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
+        Page page(with(kPageBarGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
         EXPECT_EQ(page.run({{"methodName", "navbarAlpha"}, {"alpha", 0.5}, {"foreve", 0}}),
                   Calls{"jsChangeNavbarAlpha " + red50 + " 0.50"});
         EXPECT_EQ(page.harness.container().bridgeFields().navbarColorString, "FF0000");
@@ -204,7 +204,7 @@ TEST(PageBarCommands, NavigationBarAlphaLastsOrGivesWayAtTheNextPage) {
     }
     {
         SCOPED_TRACE("for good");
-        Page page(with(kGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
+        Page page(with(kPageBarGatesOpen, {{"NavBarBgColor", "FF0000"}, {"NavBarAlpha", "1"}}));
         page.run({{"methodName", "navbarAlpha"}, {"alpha", "0.5"}, {"foreve", "1"}});
         EXPECT_DOUBLE_EQ(page.harness.container().bridgeFields().navAlpha, 0.5);
         page.screen->calls.clear();
@@ -285,7 +285,7 @@ TEST(PageBarCommands, StatusBarHiddenIsTheInverseOfHidden) {
 }
 
 TEST(PageBarCommands, ScreenStateAndContainerFields) {
-    Page page(with(kGatesOpen, {{"WebAppCodeVersion", "3"}}));
+    Page page(with(kPageBarGatesOpen, {{"WebAppCodeVersion", "3"}}));
     auto& container = page.harness.container();
     EXPECT_EQ(page.run({{"methodName", "navbarTitle"}, {"title", "标题"}, {"color", "00FF00"}}),
               Calls{"jsChangeNavbarString 标题 " + RecordingScreen::describe(ui::Color::rgba(0, 1, 0, 1))});

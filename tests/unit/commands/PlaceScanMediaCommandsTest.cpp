@@ -28,7 +28,7 @@ using testing::BridgeHarness;
 using Answers = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-Answers answer(const std::string& text, const std::string& function = "cb") {
+Answers mediaAnswer(const std::string& text, const std::string& function = "cb") {
     return {BridgeHarness::answer(function, text)};
 }
 
@@ -59,7 +59,7 @@ TEST(PlaceCommands, LocationOnceOrUntilStoppedFromTheChosenProvider) {
             got.insert(got.end(), scripts.begin() + static_cast<std::ptrdiff_t>(before), scripts.end());
         }
         ASSERT_EQ(got.size(), c.answers);
-        EXPECT_EQ(got[0], answer("{\"Latitude\":\"1.000000\",\"Longitude\":\"100.500000\"}")[0]);
+        EXPECT_EQ(got[0], mediaAnswer("{\"Latitude\":\"1.000000\",\"Longitude\":\"100.500000\"}")[0]);
         harness.call({{"methodName", "stopLocation"}});
         EXPECT_EQ(gps.running(), 0);
     }
@@ -81,9 +81,9 @@ TEST(PlaceCommands, MapsAnswerTheirCodeAndNameBehindTheirOwnGate) {
     }
     BridgeHarness harness(Value{{"jsCallNativeNav", "1"}});
     EXPECT_EQ(harness.call({{"methodName", "checkMap"}, {"mapType", "BDMap"}, {"callbackMethod", "cb"}}),
-              answer(R"({  "code" : "1",  "mapType" : "BDMap"})"));
+              mediaAnswer(R"({  "code" : "1",  "mapType" : "BDMap"})"));
     EXPECT_EQ(harness.call({{"methodName", "checkMap"}, {"mapType", "XYZ"}, {"callbackMethod", "cb"}}),
-              answer(R"({  "code" : "0",  "mapType" : "XYZ"})"));
+              mediaAnswer(R"({  "code" : "0",  "mapType" : "XYZ"})"));
     harness.call({{"methodName", "navMap"},
                   {"mapType", "BDMap"},
                   {"startlat", "1"},
@@ -94,7 +94,7 @@ TEST(PlaceCommands, MapsAnswerTheirCodeAndNameBehindTheirOwnGate) {
     EXPECT_TRUE(harness.scheduler().runUntil(
         [&] {
             const auto s = harness.engine().evaluatedScripts();
-            return !s.empty() && s.back() == answer(R"({  "code" : "0",  "mapType" : "BDMap"})")[0];
+            return !s.empty() && s.back() == mediaAnswer(R"({  "code" : "0",  "mapType" : "BDMap"})")[0];
         },
         5s));
 }
@@ -109,10 +109,10 @@ TEST(PlaceCommands, MotionEveryTenthOfASecondUntilStoppedAndNoPedometer) {
     harness.scheduler().runPending();
     ASSERT_EQ(harness.engine().evaluatedScripts().size(), before + 1);
     EXPECT_EQ(harness.engine().evaluatedScripts().back(),
-              answer(R"({"x":"0.123457","y":"0.000000","z":"-1.000000"})")[0]);
+              mediaAnswer(R"({"x":"0.123457","y":"0.000000","z":"-1.000000"})")[0]);
     harness.call({{"methodName", "StopAccelerate"}});
     EXPECT_FALSE(sensors.accelerometerRunning());
-    EXPECT_EQ(harness.call({{"methodName", "GetStepCount"}, {"callbackMethod", "cb"}}), answer("(null)"));
+    EXPECT_EQ(harness.call({{"methodName", "GetStepCount"}, {"callbackMethod", "cb"}}), mediaAnswer("(null)"));
 }
 
 TEST(PlaceCommands, TheWifiNameOrNothing) {
@@ -120,7 +120,7 @@ TEST(PlaceCommands, TheWifiNameOrNothing) {
         auto previous = net::WifiInfo::setSource([ssid] { return ssid; });
         BridgeHarness harness(Value{{"is_ssid", "1"}});
         harness.call({{"methodName", "getWifiSSID"}, {"callbackMethod", "cb"}});
-        EXPECT_EQ(harness.engine().evaluatedScripts().back(), answer(ssid)[0]);
+        EXPECT_EQ(harness.engine().evaluatedScripts().back(), mediaAnswer(ssid)[0]);
         net::WifiInfo::setSource(previous);
     }
 }
@@ -138,7 +138,7 @@ TEST(ScanCommands, TheModeIsKeptAndTheAlbumAnswersThePage) {
     EXPECT_TRUE(harness.scheduler().runUntil(
         [&] {
             const auto s = harness.engine().evaluatedScripts();
-            return !s.empty() && s.back() == answer("相册")[0];
+            return !s.empty() && s.back() == mediaAnswer("相册")[0];
         },
         5s));
     // "qrcoder" without a mode keeps none: a scanned text is then shown, not answered.
@@ -181,7 +181,7 @@ TEST(MediaCommands, AlbumDownloadsInThePagesOrderWithProgressToTheKeptFunction) 
         EXPECT_EQ(asked[1], server.url("/page.html"));
         EXPECT_EQ(asked[2], server.url("/v.mp4"));
         const auto scripts = harness.engine().evaluatedScripts();
-        EXPECT_NE(std::find(scripts.begin(), scripts.end(), answer("1.000000", "progress")[0]),
+        EXPECT_NE(std::find(scripts.begin(), scripts.end(), mediaAnswer("1.000000", "progress")[0]),
                   scripts.end());
     }
     device::PhotoAlbum::setRoots("", "");

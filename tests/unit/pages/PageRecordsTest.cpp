@@ -5,7 +5,7 @@
 namespace portico {
 namespace {
 
-fnd::Value json(const char* text) {
+fnd::Value parsed(const char* text) {
     return fnd::Value::parse(text);
 }
 
@@ -25,26 +25,26 @@ TEST(PageRecordsTest, NumbersAndTextsConvertBothWaysAndWrongTypesGiveEmptyValues
         {R"({})", 0, 0},
     };
     for (const auto& c : cases) {
-        auto model = PageScrollModel::fromJson(json(c.object));
+        auto model = PageScrollModel::fromJson(parsed(c.object));
         ASSERT_TRUE(model) << c.object;
         EXPECT_EQ(model->height, c.height) << c.object;
         EXPECT_EQ(model->itmeModelArray.size(), c.items) << c.object;
         EXPECT_EQ(model->imageArray.size(), c.items) << c.object;
     }
     for (const char* notObject : {"null", "3", R"("text")", "[]"})
-        EXPECT_FALSE(PageScrollModel::fromJson(json(notObject))) << notObject;
+        EXPECT_FALSE(PageScrollModel::fromJson(parsed(notObject))) << notObject;
 }
 
 TEST(PageRecordsTest, BannerPicturesStayPairedWithTheirItemsWhenOneHasNoPicture) {
     auto model = PageScrollModel::fromJson(
-        json(R"({"list":[{"imgurl":"a","link":"la"},{"link":"lb"},{"imgurl":"c","link":"lc"}]})"));
+        parsed(R"({"list":[{"imgurl":"a","link":"la"},{"link":"lb"},{"imgurl":"c","link":"lc"}]})"));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->imageArray, (std::vector<std::string>{"a", "", "c"}));
     EXPECT_EQ(model->itmeModelArray[2].link, "lc");
 }
 
 TEST(PageRecordsTest, RenamedListsAndTextFields) {
-    auto list = ListImgModel::fromJson(json(
+    auto list = ListImgModel::fromJson(parsed(
         R"({"imgurl":"p","link":9,"titles":[{"text":"t","textsize":"14","textcolor":"","imgleftwidth":30}],
             "list":[{"text":"wrong key"}]})"));
     ASSERT_TRUE(list);
@@ -54,16 +54,16 @@ TEST(PageRecordsTest, RenamedListsAndTextFields) {
     EXPECT_EQ(list->itemModelArray[0].imgleftwidth, 30);
     EXPECT_EQ(list->itemModelArray[0].textcolor, std::optional<std::string>(""));
 
-    auto map = MapModel::fromJson(json(R"({"type":"img4","list":[{"title":"x"}]})"));
+    auto map = MapModel::fromJson(parsed(R"({"type":"img4","list":[{"title":"x"}]})"));
     ASSERT_TRUE(map);
     EXPECT_EQ(map->itemModelArray.size(), 1u);
     EXPECT_EQ(map->itemModelArray[0].titlecolor, std::nullopt); // absent: the cell keeps black
 
-    auto two = TwoTextModel::fromJson(json(R"({"titles":[{"left_text":"L","right_textsize":20}]})"));
+    auto two = TwoTextModel::fromJson(parsed(R"({"titles":[{"left_text":"L","right_textsize":20}]})"));
     ASSERT_TRUE(two);
     EXPECT_EQ(two->itemModelArray[0].left.text, "L");
     EXPECT_EQ(two->itemModelArray[0].right.textsize, 20);
-    auto row = ImgRowModel::fromJson(json(R"({"radius":1,"list":[{"img":"i","link":"l"}]})"));
+    auto row = ImgRowModel::fromJson(parsed(R"({"radius":1,"list":[{"img":"i","link":"l"}]})"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->radius, "1");
     EXPECT_EQ(row->itemModelArray[0].img, "i");

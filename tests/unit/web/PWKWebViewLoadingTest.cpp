@@ -33,7 +33,7 @@ using fnd::Value;
 using webview::testing::FakeEngine;
 
 // A screen that records the container's events and presents its panels.
-class RecordingScreen : public ui::ViewController, public PWKWebViewDelegate {
+class RecordingLoadScreen : public ui::ViewController, public PWKWebViewDelegate {
 public:
     void webViewDidFinishLoad(PWKWebView&) override { ++finished; }
     void webViewDidFailLoad(PWKWebView&, const fnd::Error& error) override { failures.push_back(error); }
@@ -58,7 +58,7 @@ protected:
         Value base = {{"MainUrl", "https://shop.example.com/"}};
         base.update(settings);
         portico::testing::installSettings(base);
-        screen = std::make_shared<RecordingScreen>();
+        screen = std::make_shared<RecordingLoadScreen>();
         window = std::make_shared<ui::Window>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
@@ -74,7 +74,7 @@ protected:
 
     fnd::testing::ScopedVirtualScheduler scheduler;
     fnd::testing::ScopedMemoryKeychain keychain;
-    std::shared_ptr<RecordingScreen> screen;
+    std::shared_ptr<RecordingLoadScreen> screen;
     std::shared_ptr<ui::Window> window;
     std::string dir;
 };
