@@ -18,13 +18,32 @@ GskRenderNode* cairoNode(cairo_surface_t* recording, const graphene_rect_t& area
     return gtk_snapshot_free_to_node(snapshot);
 }
 
+// The rastered picture as a Cairo node of GTK's Cairo renderer: one composite of the picture.
+GskRenderNode* pictureNode(cairo_surface_t* raster, const graphene_rect_t& area, int scale) {
+    GskRenderNode* node = gsk_cairo_node_new(&area);
+    cairo_t* cr = gsk_cairo_node_get_draw_context(node);
+    cairo_translate(cr, area.origin.x, area.origin.y);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, raster, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return node;
+}
+
 } // namespace
 
-GskRenderNode* drawnNode(cairo_surface_t* recording, int scale) {
+DrawnForm drawnFormFor(GtkWidget* widget) {
+    GtkNative* native = gtk_widget_get_native(widget);
+    GskRenderer* renderer = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
+    return {std::max(gtk_widget_get_scale_factor(widget), 1),
+            !(renderer != nullptr && GSK_IS_CAIRO_RENDERER(renderer))};
+}
+
+GskRenderNode* drawnNode(cairo_surface_t* recording, DrawnForm form) {
     double x = 0, y = 0, width = 0, height = 0;
     cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
     if (width <= 0 || height <= 0) return nullptr;
-    scale = std::max(scale, 1);
+    const int scale = std::max(form.scale, 1);
     // Whole device pixels around the ink, so that the texture is drawn one to one.
     const int left = static_cast<int>(std::floor(x * scale));
     const int top = static_cast<int>(std::floor(y * scale));
@@ -48,6 +67,11 @@ GskRenderNode* drawnNode(cairo_surface_t* recording, int scale) {
     if (cairo_surface_status(raster) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(raster);
         return nullptr;
+    }
+    if (!form.asTexture) {
+        GskRenderNode* node = pictureNode(raster, area, scale);
+        cairo_surface_destroy(raster);
+        return node;
     }
     // The bytes stay with the surface; the texture holds the surface until it goes.
     const int stride = cairo_image_surface_get_stride(raster);

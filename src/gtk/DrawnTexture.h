@@ -12,8 +12,20 @@
 
 namespace portico::gtk {
 
+// How a drawing is rastered and handed to GTK for one widget's window: at the window's scale, and
+// as a texture, except for GTK's Cairo renderer. That renderer keeps no picture between frames and
+// converts the pixels of every texture it draws again at every frame (the whole window's, whatever
+// changed), so there the rastered picture goes as a Cairo node, which it only composites; it keeps
+// no pictures by node address either, so the mix-up above cannot happen there.
+struct DrawnForm {
+    int scale = 1;
+    bool asTexture = true;
+    bool operator==(const DrawnForm&) const = default;
+};
+DrawnForm drawnFormFor(GtkWidget* widget);
+
 // A node showing what `recording` (a recording surface in the node's coordinates) inked, rastered
-// at `scale` device pixels per point; nothing when it inked nothing. The caller owns the node.
-GskRenderNode* drawnNode(cairo_surface_t* recording, int scale);
+// in `form`; nothing when it inked nothing. The caller owns the node.
+GskRenderNode* drawnNode(cairo_surface_t* recording, DrawnForm form);
 
 } // namespace portico::gtk

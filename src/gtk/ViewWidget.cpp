@@ -19,12 +19,12 @@ struct ViewWidgetPrivate {
     GskRenderNode* content = nullptr; // none when the view draws nothing of its own
     std::uint64_t contentGeneration = 0;
     bool contentWithNative = false;
-    int contentScale = 1;
+    portico::gtk::DrawnForm contentForm;
     // The layer border, over the subviews (none without one), and what it was drawn from.
     bool borderDrawn = false;
     GskRenderNode* border = nullptr;
     std::uint64_t borderGeneration = 0;
-    int borderScale = 1;
+    portico::gtk::DrawnForm borderForm;
 };
 
 void clearContent(ViewWidgetPrivate* priv) {
@@ -239,7 +239,7 @@ void drawTextFieldFrame(cairo_t* cr, portico::ui::TextField& field) {
 
 // What `draw` draws in the view's bounds coordinates, on an area a little larger than the bounds for
 // what may stray past them, as a node in the widget's coordinates; none when it draws nothing.
-template <typename Draw> GskRenderNode* drawnViewNode(View& view, int scale, Draw draw) {
+template <typename Draw> GskRenderNode* drawnViewNode(View& view, portico::gtk::DrawnForm form, Draw draw) {
     const portico::ui::Rect bounds = view.bounds();
     const portico::ui::EdgeInsets out = drawingOutsets(view);
     cairo_rectangle_t extents{-out.left, -out.top, bounds.width() + out.left + out.right,
@@ -249,27 +249,27 @@ template <typename Draw> GskRenderNode* drawnViewNode(View& view, int scale, Dra
     cairo_translate(cr, -bounds.x(), -bounds.y());
     draw(cr);
     cairo_destroy(cr);
-    GskRenderNode* node = portico::gtk::drawnNode(recording, scale);
+    GskRenderNode* node = portico::gtk::drawnNode(recording, form);
     cairo_surface_destroy(recording);
     return node;
 }
 
 // The layer border as the painter draws it.
-GskRenderNode* borderNode(View& view, int scale) {
+GskRenderNode* borderNode(View& view, portico::gtk::DrawnForm form) {
     if (!portico::ui::Painter::hasBorder(view)) return nullptr;
-    return drawnViewNode(view, scale, [&](cairo_t* cr) { portico::ui::Painter::drawBorder(cr, view); });
+    return drawnViewNode(view, form, [&](cairo_t* cr) { portico::ui::Painter::drawBorder(cr, view); });
 }
 
 // The border as last drawn, drawn anew only when the view has changed.
 GskRenderNode* currentBorder(GtkWidget* widget, ViewWidgetPrivate* priv, View& view) {
     const std::uint64_t generation = view.displayGeneration();
-    const int scale = gtk_widget_get_scale_factor(widget);
-    if (!priv->borderDrawn || priv->borderGeneration != generation || priv->borderScale != scale) {
+    const portico::gtk::DrawnForm form = portico::gtk::drawnFormFor(widget);
+    if (!priv->borderDrawn || priv->borderGeneration != generation || priv->borderForm != form) {
         clearBorder(priv);
-        priv->border = borderNode(view, scale);
+        priv->border = borderNode(view, form);
         priv->borderDrawn = true;
         priv->borderGeneration = generation;
-        priv->borderScale = scale;
+        priv->borderForm = form;
     }
     return priv->border;
 }
@@ -360,12 +360,12 @@ void appendContent(GtkSnapshot* snapshot, GtkWidget* widget, ViewWidgetPrivate* 
     }
     const bool withNative = priv->native != nullptr;
     const std::uint64_t generation = view.displayGeneration();
-    const int scale = gtk_widget_get_scale_factor(widget);
+    const portico::gtk::DrawnForm form = portico::gtk::drawnFormFor(widget);
     if (!priv->contentDrawn || priv->contentGeneration != generation ||
-        priv->contentWithNative != withNative || priv->contentScale != scale) {
+        priv->contentWithNative != withNative || priv->contentForm != form) {
         clearContent(priv);
         auto* field = dynamic_cast<portico::ui::TextField*>(&view);
-        priv->content = drawnViewNode(view, scale, [&](cairo_t* cr) {
+        priv->content = drawnViewNode(view, form, [&](cairo_t* cr) {
             if (field != nullptr && withNative) {
                 drawTextFieldFrame(cr, *field);
             } else {
@@ -375,7 +375,7 @@ void appendContent(GtkSnapshot* snapshot, GtkWidget* widget, ViewWidgetPrivate* 
         priv->contentDrawn = true;
         priv->contentGeneration = generation;
         priv->contentWithNative = withNative;
-        priv->contentScale = scale;
+        priv->contentForm = form;
     }
     if (priv->content != nullptr) {
         gtk_snapshot_append_node(snapshot, priv->content);
