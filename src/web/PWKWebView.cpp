@@ -72,7 +72,7 @@ void PWKWebView::setUp() {
     m_dispatcher =
         std::make_unique<ScriptMessageDispatcher>(BridgeCommandTable::shareInstance(), std::move(host));
 
-    // The first window comes with the user-agent query.
+    // The first window has its user agent before anything loads in it.
     creatUserAgent();
 
     m_panGesture = std::make_shared<ui::PanGestureRecognizer>();
@@ -276,10 +276,6 @@ void PWKWebView::decidePolicyForNavigationAction(
     // not taken for the main frame's: a child frame never replaces or routes the whole view, and the
     // main frame's own load is caught when it starts (didStartProvisionalNavigation).
     const bool mainFrame = !action.targetFrame || action.targetFrame->isMainFrame;
-    if (mainFrame && waitForAgent(webView, action.request)) {
-        decision(webview::NavigationActionPolicy::Cancel);
-        return;
-    }
     NavigationInput input{action.request, action.navigationType, mainFrame, action.isUserGesture};
     NavigationEnvironment env = navigationEnvironment();
     const NavigationOutcome outcome = decideNavigation(input, env);
@@ -401,13 +397,6 @@ std::optional<NavigationOutcome> PWKWebView::takeRoute(webview::WebView& webView
     return found;
 }
 
-bool PWKWebView::waitForAgent(webview::WebView& webView, const webview::URLRequest& request) {
-    // The user agent goes out with the first request: a main-frame load from the network waits for it.
-    if (!fnd::isHttpUrl(request.URL) || !isWaitingForAgent(webView)) return false;
-    m_waitingForAgent.emplace_back(std::static_pointer_cast<WebView>(webView.shared_from_this()), request);
-    return true;
-}
-
 std::optional<std::string> PWKWebView::bundlePageFor(const std::string& url) const {
     // Whole pages of the replacement map come from the bundle.
     auto map = readFile();
@@ -428,13 +417,8 @@ bool PWKWebView::replaceWholePage(webview::WebView& webView, const std::string& 
 
 void PWKWebView::didStartProvisionalNavigation(webview::WebView& webView) {
     // Only the main frame's loads start here, so a load whose frame was unknown at its decision is
-    // known now: it may still have to wait for the agent or come from the bundle.
+    // known now: it may still come from the bundle.
     const std::string url = webView.URL();
-    if (waitForAgent(webView, webview::URLRequest(url))) {
-        m_routesAtStart.clear();
-        webView.stopLoading();
-        return;
-    }
     // Every load shows its own address here (the engine tells a followed link's start at its answer).
     if (auto route = takeRoute(webView, url, false)) {
         webView.stopLoading();

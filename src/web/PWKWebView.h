@@ -69,8 +69,8 @@ public:
     // Whether the swipe that closes an extra window, once released, closes it or lets it slide back.
     enum class SwipeRelease { SlideBack, Close };
 
-    // The container as the scene makes it: its first window is set up (scripts, handlers, a pending
-    // user-agent query) before the screen sets a delegate or loads anything.
+    // The container as the scene makes it: its first window is set up (scripts, handlers, its user
+    // agent) before the screen sets a delegate or loads anything.
     static std::shared_ptr<PWKWebView> create(ui::Rect frame);
 
     explicit PWKWebView(ui::Rect frame); // use create()
@@ -116,7 +116,7 @@ public:
 
     // --- User agent ---
     // Sets the user agent of the current window: the engine's agent, the suffix of "userAgentType",
-    // and the token "qzm/1.0". Until the agent is known, main-frame navigations wait for it.
+    // and the token "qzm/1.0".
     void creatUserAgent();
     // The suffix of a "userAgentType" ("" for none).
     static std::string userAgentSuffix(const std::string& userAgentType, const std::string& customUA);
@@ -333,15 +333,10 @@ private:
     void finishTransition();
     void loadAddress(webview::WebView& webView, const std::string& url);
     static bool isLoadableAddress(const std::string& url);
-    void userAgentArrived(const std::string& agent);
     void playVideo(const std::string& url);
     void layoutDelegateView();
     void placeProgressView(webview::WebView& window);
     static void endRefreshing(webview::WebView& window);
-    bool isWaitingForAgent(const webview::WebView& webView) const;
-    // Main-frame loads only. True when the load was taken over: it waits for the user agent, or
-    // the bundle's page stands in for it.
-    bool waitForAgent(webview::WebView& webView, const webview::URLRequest& request);
     bool replaceWholePage(webview::WebView& webView, const std::string& url);
     std::optional<std::string> bundlePageFor(const std::string& url) const;
     // What the container knows for the navigation decision, read afresh for each navigation.
@@ -364,10 +359,8 @@ private:
     BridgeAskers m_askers;
     std::shared_ptr<ui::ProgressView> m_progressView;
     fnd::NotificationCenter::Observer m_payResultObserver;
-    std::vector<std::weak_ptr<webview::WebView>> m_agentPending; // windows still waiting for their agent
     bool m_transitioning = false;            // a window is sliding out; the stack changes when it has gone
     std::function<void()> m_afterTransition; // asked for during the slide
-    std::vector<std::pair<std::weak_ptr<webview::WebView>, webview::URLRequest>> m_waitingForAgent;
     std::vector<std::tuple<std::weak_ptr<webview::WebView>, std::string, NavigationOutcome>> m_routesAtStart;
     std::shared_ptr<ui::ProgressHUD> m_hud;
     fnd::NotificationCenter::Observer m_orientationObserver;

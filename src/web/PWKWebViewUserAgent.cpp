@@ -1,12 +1,9 @@
 // The user agent of the container's windows, the reachability texts, the camera check and the short
 // message.
-#include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ProgressHUD.h"
 #include "settings/SettingsReaders.h"
 #include "web/PWKWebView.h"
-
-#include <algorithm>
 
 namespace portico {
 
@@ -40,47 +37,13 @@ std::string PWKWebView::composeUserAgent(const std::string& base, const std::str
     return agent;
 }
 
-bool PWKWebView::isWaitingForAgent(const WebView& webView) const {
-    return std::any_of(m_agentPending.begin(), m_agentPending.end(),
-                       [&](const std::weak_ptr<WebView>& w) { return w.lock().get() == &webView; });
-}
-
 void PWKWebView::creatUserAgent() {
+    // A fresh page reports the engine's own agent as navigator.userAgent, so the agent is made from
+    // the engine's at once: it is in force before the window's first request, and that request does
+    // not wait for a page (and a web process) to be asked first.
     auto window = myWebView();
-    if (!isWaitingForAgent(*window)) m_agentPending.push_back(window);
-    std::weak_ptr<PWKWebView> weak = self();
-    std::weak_ptr<WebView> weakWindow = window;
-    window->evaluateJavaScript("navigator.userAgent", [weak, weakWindow](fnd::Result<fnd::Value> result) {
-        auto container = weak.lock();
-        auto asked = weakWindow.lock();
-        if (!container || !asked) return;
-        std::string base;
-        if (result.ok() && result->is_string() && !result->get<std::string>().empty()) {
-            base = result->get<std::string>();
-        } else {
-            // The page could not say: the engine's own agent is the base all the same.
-            log::warn("web", "the page did not tell the user agent; the engine's default is used");
-            base = asked->defaultUserAgent();
-        }
-        // The agent belongs to the window that asked for it.
-        asked->setCustomUserAgent(
-            composeUserAgent(base, settingText("userAgentType"), settingText("CustomUA")));
-        std::erase_if(container->m_agentPending, [&](const std::weak_ptr<WebView>& w) {
-            auto locked = w.lock();
-            return !locked || locked == asked;
-        });
-        // Loads that waited for the agent go now.
-        auto waiting = std::move(container->m_waitingForAgent);
-        container->m_waitingForAgent.clear();
-        for (auto& [window, request] : waiting) {
-            auto target = window.lock();
-            if (!target) continue;
-            if (container->isWaitingForAgent(*target))
-                container->m_waitingForAgent.emplace_back(target, request);
-            else
-                target->loadRequest(request);
-        }
-    });
+    window->setCustomUserAgent(
+        composeUserAgent(window->defaultUserAgent(), settingText("userAgentType"), settingText("CustomUA")));
 }
 
 bool PWKWebView::isExistenceNetwork() {

@@ -65,7 +65,7 @@ protected:
         auto container = PWKWebView::create(screen->view()->bounds());
         screen->view()->addSubview(container);
         container->setDelegate(screen);
-        scheduler->runPending(); // the user agent
+        scheduler->runPending();
         return container;
     }
     static FakeEngine& engine(const std::shared_ptr<PWKWebView>& container) {

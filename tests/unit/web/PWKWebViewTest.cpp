@@ -83,6 +83,17 @@ protected:
     std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
 };
 
+// A navigation in a frame the engine names (or cannot name) as it decides.
+webview::NavigationAction frameNavigation(const std::string& url, bool mainFrame, bool known) {
+    webview::NavigationAction action;
+    action.request = webview::URLRequest(url);
+    action.navigationType = webview::NavigationType::LinkActivated;
+    action.targetFrame = webview::FrameInfo{};
+    action.targetFrame->isMainFrame = mainFrame;
+    action.targetFrame->isMainFrameKnown = known;
+    return action;
+}
+
 TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeTheFirstLoad) {
     auto container = make();
     ASSERT_EQ(container->webArray().size(), 1u);
@@ -109,30 +120,15 @@ TEST_F(PWKWebViewTest, ANewContainerHasItsWindowScriptsHandlersAndAgentBeforeThe
     for (const auto& s : scripts)
         EXPECT_FALSE(s.forMainFrameOnly);
 
-    // A load asked before the engine told its agent waits, and goes out with the agent.
-    auto early = fake.decideNavigationAction("https://shop.example.com/index.html");
-    EXPECT_EQ(**early, webview::NavigationActionPolicy::Cancel);
-    EXPECT_TRUE(fake.loadedRequests.empty());
-    // Loads that send no agent (local text, files) need not wait.
-    EXPECT_EQ(**fake.decideNavigationAction("about:blank"), webview::NavigationActionPolicy::Allow);
-    scheduler->runPending();
+    // The agent is in force before the first load, which goes at once, whatever its frame.
     EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + " qzm/1.0");
-    ASSERT_EQ(fake.loadedRequests.size(), 1u);
-    EXPECT_EQ(fake.loadedRequests[0].URL, "https://shop.example.com/index.html");
-    // Afterwards navigations pass.
-    EXPECT_EQ(**fake.decideNavigationAction("https://shop.example.com/a.html"),
+    EXPECT_EQ(**fake.decideNavigationAction("https://shop.example.com/index.html"),
               webview::NavigationActionPolicy::Allow);
-}
-
-// A navigation in a frame the engine names (or cannot name) as it decides.
-webview::NavigationAction frameNavigation(const std::string& url, bool mainFrame, bool known) {
-    webview::NavigationAction action;
-    action.request = webview::URLRequest(url);
-    action.navigationType = webview::NavigationType::LinkActivated;
-    action.targetFrame = webview::FrameInfo{};
-    action.targetFrame->isMainFrame = mainFrame;
-    action.targetFrame->isMainFrameKnown = known;
-    return action;
+    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("https://shop.example.com/a.html", false, false)),
+              webview::NavigationActionPolicy::Allow);
+    fake.startLoad("https://shop.example.com/a.html");
+    EXPECT_EQ(fake.stopLoadingCount, 0);
+    EXPECT_TRUE(fake.loadedRequests.empty());
 }
 
 TEST_F(PWKWebViewTest, AChildFrameNeverReplacesOrRoutesTheWholeView) {
@@ -144,14 +140,6 @@ TEST_F(PWKWebViewTest, AChildFrameNeverReplacesOrRoutesTheWholeView) {
     const std::string page = "https://shop.example.com/page.html";
     const std::string local = "portico-resource://bundle/page.html";
     using webview::NavigationActionPolicy;
-
-    // Before the agent is known: a child frame's load is neither held back nor loaded in the view.
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("https://ads.example.net/", false, true)),
-              NavigationActionPolicy::Allow);
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("https://ads.example.net/", false, false)),
-              NavigationActionPolicy::Allow);
-    scheduler->runPending();
-    EXPECT_TRUE(fake.loadedRequests.empty());
 
     // A child frame (named, or one the engine cannot name) going to a replaced page: the view stays.
     EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, false, true)),
@@ -187,7 +175,6 @@ TEST_F(PWKWebViewTest, AnUnnamedFramesLinkMovesTheViewOnlyWhenItStartsAsTheMainF
     container->layoutIfNeeded();
     auto first = container->myWebView();
     auto& fake = engine(first);
-    scheduler->runPending(); // the agent is known
     const std::string link = "https://shop.example.com/next.html";
 
     // A named child frame's link stays in that frame.
@@ -214,33 +201,6 @@ TEST_F(PWKWebViewTest, AnUnnamedFramesLinkMovesTheViewOnlyWhenItStartsAsTheMainF
     EXPECT_EQ(**fake.decideNavigationAction(frameNavigation("file:///etc/passwd", false, false)),
               webview::NavigationActionPolicy::Allow);
     EXPECT_EQ(ui::testing::urlOpener()->opened, std::vector<std::string>{"tel:10086"});
-}
-
-TEST_F(PWKWebViewTest, AMainFrameLoadTheEngineCouldNotNameWaitsForTheAgentWhenItStarts) {
-    auto container = make();
-    auto& fake = engine(container->myWebView());
-    const std::string page = "https://shop.example.com/index.html";
-    EXPECT_EQ(**fake.decideNavigationAction(frameNavigation(page, false, false)),
-              webview::NavigationActionPolicy::Allow);
-    fake.startLoad(page);
-    EXPECT_EQ(fake.stopLoadingCount, 1);
-    EXPECT_TRUE(fake.loadedRequests.empty());
-    scheduler->runPending(); // the agent arrives
-    ASSERT_EQ(fake.loadedRequests.size(), 1u);
-    EXPECT_EQ(fake.loadedRequests[0].URL, page);
-}
-
-TEST_F(PWKWebViewTest, AnAgentThePageCannotTellFallsBackToTheEnginesOwn) {
-    auto container = make();
-    auto& fake = engine(container->myWebView());
-    scheduler->runPending();
-    fake.engineUserAgent = "Engine/2";
-    fake.scriptResponder = [](const FakeEngine::ScriptCall&) -> fnd::Result<Value> {
-        return fnd::Error{"WKErrorDomain", 4, "no page"};
-    };
-    container->creatUserAgent();
-    scheduler->runPending();
-    EXPECT_EQ(fake.customUserAgent, "Engine/2 qzm/1.0");
 }
 
 TEST_F(PWKWebViewTest, ShortMessageShowsForThreeSeconds) {
@@ -302,6 +262,9 @@ TEST_F(PWKWebViewTest, AgentTypeSettingIsReadAsText) {
         auto container = make();
         scheduler->runPending();
         auto& fake = engine(container->myWebView());
+        EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + suffix + " qzm/1.0");
+        // Asked again, the agent is made afresh from the engine's: nothing is added twice.
+        container->creatUserAgent();
         EXPECT_EQ(fake.customUserAgent, fake.engineUserAgent + suffix + " qzm/1.0");
     }
 }
@@ -492,7 +455,6 @@ TEST_F(PWKWebViewTest, TwoExtraWindowsThenHome) {
     EXPECT_FALSE(container->webArray()[2].title);
     auto top = container->webArray()[2].webView;
     EXPECT_EQ(container->myWebView(), top);
-    scheduler->runPending(); // the new windows learn their agent and load
     ASSERT_EQ(engine(top).loadedRequests.size(), 1u);
     EXPECT_EQ(engine(top).loadedRequests[0].URL, "https://shop.example.com/two.html");
     EXPECT_EQ(engine(top).customUserAgent, engine(top).engineUserAgent + " qzm/1.0");
