@@ -3,7 +3,9 @@
 // (variance of the Laplacian) of the face, and the measures the liveness actions are judged by.
 //
 // The models are read once, on first use, from the system's data folders (opencv-data and
-// libdlib-data); without them no face is ever found and a line is logged.
+// libdlib-data); without them no face is ever found and a line is logged. OpenCV and dlib themselves
+// are in the face module (FaceModuleLoader.h), opened at the first question that needs them, so that a
+// start of the program does not pay for them; without the module no face is found either.
 //
 // Threads: any thread; analyse() may run on several threads at once.
 #pragma once
