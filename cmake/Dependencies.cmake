@@ -29,8 +29,9 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0 gstreamer-pbutils-1.0)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # The face SDK stand-in's module (modules/portico-face.so, the only target that links these two):
-# OpenCV finds faces (opencv-data's cascade), dlib places their landmarks (libdlib-data's model). Debian's OpenCV module packages bring no CMake or pkg-config files of their
-# own; its headers warn under C++20, so they come in as system headers.
+# OpenCV finds faces (opencv-data's cascade), dlib places their landmarks (libdlib-data's model).
+# Debian's OpenCV module packages bring no CMake or pkg-config files of their own; its headers warn
+# under C++20, so they come in as system headers.
 find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
 find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
 find_library(OPENCV_OBJDETECT_LIBRARY opencv_objdetect REQUIRED)

@@ -20,7 +20,8 @@ void restoreTabBar(CustomTabBar& tabs, CustomTabBar::Restore variant) {
     auto backgroundImage = [&] {
         bar->setBackgroundColor(ui::Color::clear());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(bar))
-            picture->setImage(tabs.imageChangeAlpha(tabs.tabAlpha(), imageNamed(settingText("tabBackgroundImage"))));
+            picture->setImage(
+                tabs.imageChangeAlpha(tabs.tabAlpha(), imageNamed(settingText("tabBackgroundImage"))));
     };
     if (tabs.changeTabbarAlpha()) {
         if (type == "1") {
